@@ -1,0 +1,45 @@
+# Pixmoor: make run | make test | make bench
+BUILD    ?= build
+ASAN     ?= build-asan
+JOBS     ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test bench fuzz clean format
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run $(FILE)
+
+test: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMOOR_SANITIZE=ON \
+		-DPIXMOOR_CORE_TESTS_ONLY=ON -DPIXMOOR_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+
+bench: deps
+	@scripts/install-deps --bench
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	$(BUILD)/bin/pixmoor-bench
+	bench/compare-peers $(BUILD)
+
+fuzz:
+	@scripts/install-deps --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPIXMOOR_LIBFUZZER=ON -DPIXMOOR_CORE_TESTS_ONLY=ON -DPIXMOOR_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(ASAN) build-fuzz

@@ -1,0 +1,28 @@
+// cDocument: the open picture and what describes it beside its pixels.
+//
+// DIB is the 32-bit working image; DIBbpp the document depth (1, 4, 8 or 24, 0 without a
+// picture). At palette depths DIBPal holds the colour table and DIBDither the index of every
+// pixel; both describe the pixels only while nothing else has changed them, which is why
+// every pixel-changing command leaves the document at 24 bits.
+#pragma once
+
+#include "image/cDIB.h"
+#include "image/cDIBDither.h"
+#include "image/cDIBPal.h"
+
+#include <string>
+
+class cDocument {
+  public:
+    cDIB DIB;
+    cDIBPal DIBPal;
+    cDIBDither DIBDither;
+    int DIBbpp = 0;
+    std::string Filename;
+
+    bool HasImage() const { return DIB.hDIB() != 0; }
+    // "True color": the document becomes 24 bits; the pixels do not change.
+    void MakeTrueColor() {
+        if (HasImage()) DIBbpp = 24;
+    }
+};

@@ -1,0 +1,10 @@
+#include "app/mSteps.h"
+
+namespace mSteps {
+
+const std::vector<Step>& PointSteps() {
+    static const std::vector<Step> steps = {};
+    return steps;
+}
+
+} // namespace mSteps

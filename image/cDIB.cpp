@@ -1,0 +1,230 @@
+#include "image/cDIB.h"
+
+#include "image/cDIBDither.h"
+#include "image/cDIBPal.h"
+#include "image/mMath.h"
+#include "image/mParallel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kAlign = 64;
+
+std::uint32_t CellFromColorRef(std::uint32_t c) {
+    const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return b | (g << 8) | (r << 16);
+}
+
+// Centre-sampling source index for destination index i of a span of dw showing sw from sx.
+inline int CentreSample(int sx, int sw, int dw, int i) {
+    return sx + static_cast<int>((2 * std::int64_t{i} + 1) * sw / (2 * std::int64_t{dw}));
+}
+
+} // namespace
+
+bool cDIB::Create(int NewWidth, int NewHeight, std::uint32_t BackColor) {
+    Destroy();
+    m_width = NewWidth;
+    m_height = NewHeight;
+    if (NewWidth <= 0 || NewHeight <= 0) return false;
+    if (std::int64_t{NewWidth} * NewHeight > kMaxPixels) return false;
+    const std::size_t bytes = static_cast<std::size_t>(Size());
+    const std::size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
+    m_bits = static_cast<std::uint8_t*>(std::aligned_alloc(kAlign, rounded));
+    if (!m_bits) return false;
+    const std::uint32_t cell = CellFromColorRef(BackColor);
+    if (cell == 0) {
+        std::memset(m_bits, 0, bytes);
+    } else {
+        std::fill_n(reinterpret_cast<std::uint32_t*>(m_bits), std::int64_t{m_width} * m_height,
+                    cell);
+    }
+    return true;
+}
+
+void cDIB::Destroy() {
+    std::free(m_bits);
+    m_bits = nullptr;
+}
+
+int cDIB::CreateFromStdPicture(const cPicture& Picture, cDIBPal& Pal, cDIBDither& Dither) {
+    if (!Picture.IsValid()) return 0;
+    if (!Create(Picture.Width, Picture.Height, 0)) return 0;
+    const int w = Picture.Width, h = Picture.Height, bpp = Picture.Bpp;
+    const std::int64_t stride = Picture.Stride();
+    if (bpp == 32) {
+        for (int y = 0; y < h; ++y) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(Picture.Bits.data() + y * stride);
+            std::uint32_t* dst = Row(y);
+            for (int x = 0; x < w; ++x) dst[x] = src[x] & 0x00FFFFFF;
+        }
+        return 24;
+    }
+    const int n = 1 << bpp;
+    std::memcpy(Pal.InitializePalette(n), Picture.ColorTable.data(), std::size_t(n) * 4);
+    std::uint32_t table[256];
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* e = &Picture.ColorTable[std::size_t(i) * 4];
+        table[i] = e[0] | (std::uint32_t{e[1]} << 8) | (std::uint32_t{e[2]} << 16);
+    }
+    std::uint8_t* ids = Dither.InitializePalID(w, h, bpp);
+    std::memcpy(ids, Picture.Bits.data(), Picture.Bits.size());
+    const int mask = n - 1;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = ids + y * stride;
+        std::uint32_t* dst = Row(y);
+        for (int x = 0; x < w; ++x) {
+            const std::int64_t bit = std::int64_t{x} * bpp;
+            const int shift = 8 - bpp - static_cast<int>(bit & 7);
+            dst[x] = table[(src[bit >> 3] >> shift) & mask];
+        }
+    }
+    return bpp;
+}
+
+void cDIB::LoadBlt(const cDIB& src, int x, int y) {
+    if (!m_bits) return;
+    for (int r = 0; r < m_height; ++r) {
+        std::uint32_t* dst = Row(m_height - 1 - r);
+        const std::int64_t sr = std::int64_t{y} + r; // source row from the top
+        if (!src.m_bits || sr < 0 || sr >= src.m_height) {
+            std::memset(dst, 0, static_cast<std::size_t>(BytesPerScanLine()));
+            continue;
+        }
+        const std::uint32_t* s = src.Row(src.m_height - 1 - static_cast<int>(sr));
+        for (int c = 0; c < m_width; ++c) {
+            const std::int64_t sc = std::int64_t{x} + c;
+            dst[c] = (sc >= 0 && sc < src.m_width) ? s[sc] : 0;
+        }
+    }
+}
+
+void cDIB::LoadDIBBlt(const cDIB& src) {
+    if (!m_bits || !src.m_bits) return;
+    src.Stretch(*this, 0, 0, m_width, m_height, 0, 0, src.m_width, src.m_height);
+}
+
+void cDIB::Stretch(cDIB& dst, int x, int y, int nWidth, int nHeight, int xSrc, int ySrc,
+                   int nSrcWidth, int nSrcHeight) const {
+    if (!m_bits || !dst.m_bits || nWidth <= 0 || nHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0)
+        return;
+    const int i0 = std::max(0, -x), i1 = std::min(nWidth, dst.m_width - x);
+    const int j0 = std::max(0, -y), j1 = std::min(nHeight, dst.m_height - y);
+    if (i0 >= i1 || j0 >= j1) return;
+    std::vector<int> cols(static_cast<std::size_t>(i1 - i0));
+    for (int i = i0; i < i1; ++i) cols[i - i0] = CentreSample(xSrc, nSrcWidth, nWidth, i);
+    mParallel::ForRows(
+        j1 - j0,
+        [&](int b0, int b1) {
+            for (int j = j0 + b0; j < j0 + b1; ++j) {
+                const int sr = CentreSample(ySrc, nSrcHeight, nHeight, j);
+                std::uint32_t* d = dst.Row(dst.m_height - 1 - (y + j)) + x;
+                if (sr < 0 || sr >= m_height) {
+                    std::fill(d + i0, d + i1, 0u);
+                    continue;
+                }
+                const std::uint32_t* s = Row(m_height - 1 - sr);
+                for (int i = i0; i < i1; ++i) {
+                    const int sc = cols[i - i0];
+                    d[i] = (sc >= 0 && sc < m_width) ? s[sc] : 0;
+                }
+            }
+        },
+        {}, mParallel::BandRowsFor(i1 - i0));
+}
+
+std::uint32_t cDIB::GetPixel(int x, int y) const {
+    if (!m_bits || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    const std::uint32_t c = Row(m_height - 1 - y)[x];
+    return ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+}
+
+void cDIB::MirrorLeftRight() {
+    mParallel::ForRows(
+        m_height,
+        [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) std::reverse(Row(y), Row(y) + m_width);
+        },
+        {}, mParallel::BandRowsFor(m_width));
+}
+
+void cDIB::MirrorTopBottom() {
+    const int half = m_height / 2;
+    mParallel::ForRows(
+        half,
+        [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::swap_ranges(Row(y), Row(y) + m_width, Row(m_height - 1 - y));
+        },
+        {}, mParallel::BandRowsFor(m_width));
+}
+
+void cDIB::Rotate90CounterClockwise() {
+    // Destination (x', y') = source (y', oldHeight - 1 - x'), done in square tiles so that
+    // both the reads and the scattered writes stay in cache.
+    const int oldW = m_width, oldH = m_height;
+    const std::size_t bytes = static_cast<std::size_t>(Size());
+    auto* rotated = static_cast<std::uint8_t*>(
+        std::aligned_alloc(kAlign, (bytes + kAlign - 1) / kAlign * kAlign));
+    if (!rotated) return;
+    const auto* src = reinterpret_cast<const std::uint32_t*>(m_bits);
+    auto* dst = reinterpret_cast<std::uint32_t*>(rotated);
+    const int newW = oldH;
+    constexpr int kTile = 32;
+    mParallel::ForRows(
+        oldH,
+        [&](int c0, int c1) {
+            for (int r0 = 0; r0 < oldW; r0 += kTile) {
+                const int r1 = std::min(oldW, r0 + kTile);
+                for (int cb = c0; cb < c1; cb += kTile) {
+                    const int cbEnd = std::min(c1, cb + kTile);
+                    for (int c = cb; c < cbEnd; ++c) {
+                        const std::uint32_t* s = src + std::int64_t{c} * oldW;
+                        std::uint32_t* d = dst + (newW - 1 - c);
+                        for (int r = r0; r < r1; ++r) d[std::int64_t{r} * newW] = s[r];
+                    }
+                }
+            }
+        },
+        [&](int c) { RaiseProgress(c); }, kTile);
+    std::free(m_bits);
+    m_bits = rotated;
+    m_width = oldH;
+    m_height = oldW;
+}
+
+void cDIB::Orientation(bool Rotate90, bool FlipH, bool FlipV) {
+    if (!m_bits) return;
+    if ((FlipH && !Rotate90) || (Rotate90 && FlipV)) MirrorLeftRight();
+    if ((FlipV && !Rotate90) || (Rotate90 && FlipH)) MirrorTopBottom();
+    if (Rotate90) Rotate90CounterClockwise();
+    RaiseProgressEnd();
+}
+
+void cDIB::GetBestFitInfo(int DstW, int DstH, int& bfx, int& bfy, int& bfW, int& bfH,
+                          bool StretchFit) const {
+    bfx = bfy = 0;
+    if (m_width > 0 && m_height > 0 && (StretchFit || DstW < m_width || DstH < m_height)) {
+        const float ratioH = mMath::Single(double(DstH) / m_height);
+        const float ratioW = mMath::Single(double(DstW) / m_width);
+        if (ratioH > ratioW) {
+            bfW = DstW;
+            bfH = mMath::RoundHalfEven(double(m_height) * double(ratioW));
+        } else {
+            bfH = DstH;
+            bfW = mMath::RoundHalfEven(double(m_width) * double(ratioH));
+        }
+        // A picture with pixels keeps at least one pixel on each side.
+        if (DstW > 0 && bfW < 1) bfW = 1;
+        if (DstH > 0 && bfH < 1) bfH = 1;
+    } else {
+        bfW = m_width;
+        bfH = m_height;
+    }
+    bfx = (DstW - bfW) / 2;
+    bfy = (DstH - bfH) / 2;
+}

@@ -1,0 +1,25 @@
+// Rounding and clamping helpers shared by every pixel algorithm.
+//
+// The program's arithmetic must come out to the bit:
+//  - RoundHalfEven: nearest integer, halves to the even neighbour (2.5 -> 2, -0.5 -> 0);
+//    it relies on the default rounding mode, which nothing in the program changes.
+//  - Single: a value rounded to single precision where an algorithm stores a float;
+//    all other arithmetic stays in double.
+//  - Clamp255: channel values clamp to 0..255.
+//  - Integer division is C++ `/` on ints, which truncates toward zero.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace mMath {
+
+inline int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+inline float Single(double v) { return static_cast<float>(v); }
+
+inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+inline std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(Clamp255(v)); }
+
+} // namespace mMath

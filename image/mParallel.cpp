@@ -1,0 +1,164 @@
+#include "image/mParallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace mParallel {
+namespace {
+
+struct Job {
+    const std::function<void(int, int)>* work = nullptr;
+    int nRows = 0;
+    int bandRows = 1;
+    int nBands = 0;
+    std::atomic<int> next{0};
+    std::unique_ptr<std::atomic<bool>[]> done;
+    std::mutex mutex;
+    std::condition_variable finished;
+
+    // Claims and runs one band; false when none is left.
+    bool RunOne() {
+        const int b = next.fetch_add(1, std::memory_order_relaxed);
+        if (b >= nBands) return false;
+        const int y0 = b * bandRows;
+        (*work)(y0, std::min(nRows, y0 + bandRows));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done[b].store(true, std::memory_order_release);
+        }
+        finished.notify_all();
+        return true;
+    }
+};
+
+class Pool {
+  public:
+    explicit Pool(int nWorkers) {
+        for (int i = 0; i < nWorkers; ++i) m_threads.emplace_back([this] { WorkerLoop(); });
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (auto& t : m_threads) t.join();
+    }
+    void Submit(const std::shared_ptr<Job>& job) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(job);
+        }
+        m_wake.notify_all();
+    }
+    void Retire(const std::shared_ptr<Job>& job) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), job), m_jobs.end());
+    }
+    int Workers() const { return static_cast<int>(m_threads.size()); }
+
+  private:
+    void WorkerLoop() {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || FirstOpen() != nullptr; });
+                if (m_stop) return;
+                job = FirstOpen();
+            }
+            while (job->RunOne()) {
+            }
+        }
+    }
+    std::shared_ptr<Job> FirstOpen() const {
+        for (const auto& j : m_jobs)
+            if (j->next.load(std::memory_order_relaxed) < j->nBands) return j;
+        return nullptr;
+    }
+
+    std::vector<std::thread> m_threads;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+};
+
+int DefaultThreads() {
+    if (const char* env = std::getenv("PIXMOOR_THREADS")) {
+        const int n = std::atoi(env);
+        if (n > 0) return n;
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::atomic<int> g_threads{DefaultThreads()};
+
+Pool& SharedPool() {
+    static Pool pool(std::max(0, DefaultThreads() - 1));
+    return pool;
+}
+
+} // namespace
+
+int ThreadCount() { return g_threads.load(); }
+
+void SetThreadCount(int n) { g_threads.store(std::max(1, n)); }
+
+int BandRowsFor(int width) { return std::max(1, 16384 / std::max(1, width)); }
+
+void ForRows(int nRows, const std::function<void(int, int)>& work,
+             const std::function<void(int)>& rowDone, int minBandRows) {
+    if (nRows <= 0) return;
+    const int threads = std::min(ThreadCount(), SharedPool().Workers() + 1);
+    const int bandRows = std::max({1, minBandRows, nRows / std::max(1, threads * 8)});
+    if (threads <= 1 || bandRows >= nRows) {
+        // Sequential: the same bands, one after the other.
+        for (int y0 = 0; y0 < nRows; y0 += bandRows) {
+            const int y1 = std::min(nRows, y0 + bandRows);
+            work(y0, y1);
+            if (rowDone)
+                for (int y = y0; y < y1; ++y) rowDone(y);
+        }
+        return;
+    }
+
+    auto job = std::make_shared<Job>();
+    job->work = &work;
+    job->nRows = nRows;
+    job->bandRows = bandRows;
+    job->nBands = (nRows + bandRows - 1) / bandRows;
+    job->done = std::make_unique<std::atomic<bool>[]>(job->nBands);
+    for (int b = 0; b < job->nBands; ++b) job->done[b].store(false);
+    SharedPool().Submit(job);
+
+    int reported = 0; // bands whose rows have been reported
+    auto report = [&](bool wait) {
+        while (reported < job->nBands) {
+            if (!job->done[reported].load(std::memory_order_acquire)) {
+                if (!wait) return;
+                std::unique_lock<std::mutex> lock(job->mutex);
+                job->finished.wait(lock, [&] {
+                    return job->done[reported].load(std::memory_order_acquire);
+                });
+            }
+            const int y0 = reported * bandRows;
+            const int y1 = std::min(nRows, y0 + bandRows);
+            if (rowDone)
+                for (int y = y0; y < y1; ++y) rowDone(y);
+            ++reported;
+        }
+    };
+    while (job->RunOne()) report(false);
+    SharedPool().Retire(job);
+    report(true);
+}
+
+} // namespace mParallel
