@@ -1,0 +1,25 @@
+// Shared pieces of pixmoor-bench: the 6000 x 4000 photo-like picture and the ratio bars.
+//
+// A bar says that benchmark `Name` must take at most `Limit` times as long as benchmark
+// `Baseline`, both measured in the same run; pixmoor-bench prints every bar at the end.
+// Register one from any bench file:
+//     static const bool kBar = mBench::AddBar("BM_Negative", "BM_Memcpy", 1.5);
+#pragma once
+
+#include "image/cDIB.h"
+
+#include <string>
+
+namespace mBench {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// The photo-like picture, made once per run.
+const cDIB& Photo();
+// dst becomes a copy of Photo().
+void CopyPhoto(cDIB& dst);
+
+bool AddBar(const std::string& Name, const std::string& Baseline, double Limit);
+
+} // namespace mBench

@@ -1,0 +1,50 @@
+# Functions shared by the compare-peers fragments. Sourced, not run.
+
+# Best wall time of three runs of a command, in seconds.
+best_time() {
+  local best="" t0 t1 t
+  for _ in 1 2 3; do
+    t0=$(date +%s%N)
+    eval "$1" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    t=$(( t1 - t0 ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  awk -v n="$best" 'BEGIN { printf "%.3f", n / 1e9 }'
+}
+
+# bar_at_most NAME LIMIT "our command" "peer command": ours / peer must be <= LIMIT.
+bar_at_most() {
+  local ours peer
+  ours=$(best_time "$3")
+  peer=$(best_time "$4")
+  report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')" "<=" "$2"
+}
+
+# bar_faster NAME FACTOR "our command" "peer command": peer / ours must be >= FACTOR.
+bar_faster() {
+  local ours peer
+  ours=$(best_time "$3")
+  peer=$(best_time "$4")
+  report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')" ">=" "$2"
+}
+
+# report NAME OURS PEER RATIO OP LIMIT: one line per bar.
+report() {
+  local ok
+  ok=$(awk -v r="$4" -v l="$6" -v op="$5" 'BEGIN { print (op == "<=" ? (r <= l) : (r >= l)) ? "ok" : "MISSED" }')
+  [ "$ok" = ok ] || failed=$((failed + 1))
+  if [ "$5" = "<=" ]; then
+    printf '  %-44s ours %7.3f s  peer %7.3f s  ratio %5.2f x (at most %s) %s\n' "$1" "$2" "$3" "$4" "$6" "$ok"
+  else
+    printf '  %-44s ours %7.3f s  peer %7.3f s  %5.2f x faster (at least %s) %s\n' "$1" "$2" "$3" "$4" "$6" "$ok"
+  fi
+}
+
+# The 6000 x 4000 photo-like picture in the formats the fragments use.
+make_inputs() {
+  [ -f "$WORK/photo.bmp" ] || "$BIN/make-photo" 6000 4000 "$WORK/photo.bmp"
+  [ -f "$WORK/photo.jpg" ] || cjpeg -quality 90 -outfile "$WORK/photo.jpg" "$WORK/photo.bmp"
+  [ -f "$WORK/photo.png" ] || vips copy "$WORK/photo.bmp" "$WORK/photo.png"
+  [ -f "$WORK/photo.v" ] || vips copy "$WORK/photo.bmp" "$WORK/photo.v"
+}
