@@ -1,0 +1,153 @@
+// Helpers shared by the filter tests: random pictures, a progress recorder, pixel comparison.
+//
+// Random pictures come from their own hash, never from mRandom, so making one does not move
+// the program's random sequence. Every byte is random, the reserved one included, so a
+// comparison also catches a filter that touches it.
+#pragma once
+
+#include "filters/cDIBFilter.h"
+#include "filters/mRandom.h"
+#include "image/cDIB.h"
+#include "image/cProgressListener.h"
+#include "image/mParallel.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TestImages {
+
+// The awkward sizes every reference comparison runs on (width, height).
+inline const std::vector<std::pair<int, int>>& AwkwardSizes() {
+    static const std::vector<std::pair<int, int>> sizes = {
+        {1, 1}, {2, 5}, {3, 3}, {37, 23}, {300, 7}};
+    return sizes;
+}
+
+inline std::uint32_t Hash(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// A w x h picture of random cells (all four bytes), the same for the same seed.
+inline void RandomPicture(cDIB& dib, int w, int h, std::uint32_t seed = 1) {
+    ASSERT_TRUE(dib.Create(w, h, 0));
+    std::uint32_t s = Hash(seed * 0x9E3779B9u + 0x632BE5ABu);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dib.Row(y)[x] = s = Hash(s + 0x6D2B79F5u);
+}
+
+// A picture whose blue, green and red are all one random grey per pixel (a relief tile).
+inline void RandomGreyPicture(cDIB& dib, int w, int h, std::uint32_t seed = 1) {
+    RandomPicture(dib, w, h, seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dib.Row(y)[x] = (dib.Row(y)[x] & 0xFF) * 0x010101u;
+}
+
+inline void CopyPicture(const cDIB& src, cDIB& dst) {
+    ASSERT_TRUE(dst.Create(src.Width(), src.Height(), 0));
+    std::memcpy(dst.lpBits(), src.lpBits(), static_cast<std::size_t>(src.Size()));
+}
+
+// Records Progress values in order; ProgressEnd is recorded as kEnd.
+struct ProgressRecorder : cProgressListener {
+    static constexpr int kEnd = INT_MIN;
+    std::vector<int> events;
+    void Progress(int p) override { events.push_back(p); }
+    void ProgressEnd() override { events.push_back(kEnd); }
+};
+
+// The events of a run that raises Progress(v) for each of values, then ProgressEnd.
+inline std::vector<int> Events(std::vector<int> values) {
+    values.push_back(ProgressRecorder::kEnd);
+    return values;
+}
+
+// Same size and every cell equal; otherwise says how many cells differ and where the first is.
+inline ::testing::AssertionResult SamePixels(const cDIB& actual, const cDIB& expected) {
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height() ||
+        (actual.hDIB() == 0) != (expected.hDIB() == 0))
+        return ::testing::AssertionFailure()
+               << "size " << actual.Width() << " x " << actual.Height() << ", expected "
+               << expected.Width() << " x " << expected.Height();
+    if (!actual.hDIB()) return ::testing::AssertionSuccess();
+    long differing = 0;
+    std::ostringstream first;
+    for (int y = 0; y < actual.Height(); ++y)
+        for (int x = 0; x < actual.Width(); ++x)
+            if (actual.Row(y)[x] != expected.Row(y)[x] && differing++ == 0)
+                first << "first at memory (" << x << ", " << y << "): 0x" << std::hex
+                      << actual.Row(y)[x] << ", expected 0x" << expected.Row(y)[x];
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " cell(s) differ, " << first.str();
+}
+
+// Sets the thread count of mParallel for one scope.
+class ThreadCountScope {
+  public:
+    explicit ThreadCountScope(int n) : m_saved(mParallel::ThreadCount()) {
+        mParallel::SetThreadCount(n);
+    }
+    ~ThreadCountScope() { mParallel::SetThreadCount(m_saved); }
+    ThreadCountScope(const ThreadCountScope&) = delete;
+    ThreadCountScope& operator=(const ThreadCountScope&) = delete;
+
+  private:
+    int m_saved;
+};
+
+// The program's random sequence written out again, for references: a copy that starts from
+// a given state and steps on its own.
+struct ReferenceRandom {
+    std::uint32_t s;
+    float Next() {
+        s = 1664525u * s + 1013904223u;
+        return float(s >> 8) / 16777216.0f;
+    }
+};
+
+// Moves the program's sequence on until its next draw is exactly top24 / 2^24 (to meet a
+// rounding half on purpose); about 2^24 steps at most on average.
+inline void MoveToDraw(std::uint32_t top24) {
+    std::uint32_t s = mRandom::State();
+    std::uint64_t n = 0;
+    for (; (mRandom::Step(s) >> 8) != top24; s = mRandom::Step(s)) ++n;
+    mRandom::Take(n);
+}
+
+// Runs a filter and its reference on copies of the same random picture of every size given,
+// once single-threaded and once on all threads, and expects the same pixels and events.
+//   run(cDIBFilter&, cDIB&) -> bool calls the filter;
+//   reference(cDIB&) -> std::vector<int> changes the picture and returns its Progress values.
+template <class Run, class Reference>
+void ExpectSameAsReference(const Run& run, const Reference& reference,
+                           const std::vector<std::pair<int, int>>& sizes = AwkwardSizes()) {
+    for (const auto& [w, h] : sizes)
+        for (const int threads : {1, 0}) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) +
+                         (threads == 1 ? ", one thread" : ", all threads"));
+            ThreadCountScope scope(threads == 1 ? 1 : mParallel::ThreadCount());
+            cDIB image, expected;
+            RandomPicture(image, w, h, std::uint32_t(w * 7919 + h));
+            CopyPicture(image, expected);
+            const std::vector<int> progress = reference(expected);
+            ProgressRecorder rec;
+            cDIBFilter filter;
+            filter.SetProgressListener(&rec);
+            ASSERT_TRUE(run(filter, image));
+            EXPECT_TRUE(SamePixels(image, expected));
+            EXPECT_EQ(rec.events, Events(progress));
+        }
+}
+
+} // namespace TestImages
