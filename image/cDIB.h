@@ -16,6 +16,7 @@
 #include "image/cProgressListener.h"
 
 #include <cstdint>
+#include <utility>
 
 class cDIBPal;
 class cDIBDither;
@@ -35,6 +36,12 @@ class cDIB : public cProgressSource {
     // requested values.
     bool Create(int NewWidth, int NewHeight, std::uint32_t BackColor = 0);
     void Destroy();
+    // Exchanges the pictures (pixels and sizes) of two images; listeners stay where they are.
+    void Swap(cDIB& other) noexcept {
+        std::swap(m_bits, other.m_bits);
+        std::swap(m_width, other.m_width);
+        std::swap(m_height, other.m_height);
+    }
 
     // Builds the image from a picture value; fills Pal and Dither only for palette pictures.
     // Result: 0 on failure, 1/4/8 for palette pictures, else 24.

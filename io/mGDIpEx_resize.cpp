@@ -1,0 +1,204 @@
+// mGDIpEx::ResizeDIB: nearest pixel, or a separable cubic resampler.
+//
+// The cubic is Keys' kernel with a = -0.5 (Catmull-Rom): it passes through the samples (a 1:1
+// resize is the identity, flat areas stay flat) and is the third-order accurate member of the
+// family, the usual meaning of "bicubic". When shrinking by a factor f its support is widened
+// f times, so it low-passes before it samples and fine patterns turn into their average
+// instead of aliasing. Pixel centres are aligned (output centre i maps to source position
+// (i + 0.5) * src / dst - 0.5); taps beyond an edge take the edge pixel.
+//
+// Weights are computed once per output column and per output row in double precision, stored as
+// float and normalised to sum to 1. The horizontal pass filters each source row into float
+// cells; the vertical pass combines n such rows per output row. Output rows run in bands on the
+// pool; each band keeps a ring of the last n filtered rows, so a source row is filtered once per
+// band and the working set stays in cache. The result rounds halves to even and clamps.
+#include "io/mGDIpEx.h"
+
+#include "image/mParallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Keys cubic convolution kernel, a = -0.5.
+double Cubic(double x) {
+    x = std::fabs(x);
+    if (x < 1.0) return (1.5 * x - 2.5) * x * x + 1.0;
+    if (x < 2.0) return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
+    return 0.0;
+}
+
+// The taps of one axis: output index i reads n consecutive source indices from Start[i] with
+// weights W[i * n .. i * n + n).
+struct cTaps {
+    int n = 0;
+    std::vector<int> Start;
+    std::vector<float> W;
+};
+
+cTaps MakeTaps(int srcLen, int dstLen) {
+    const double scale = double(dstLen) / srcLen;
+    const double kernelScale = std::min(1.0, scale); // widen the kernel only when shrinking
+    const double radius = 2.0 / kernelScale;
+    cTaps t;
+    t.Start.resize(std::size_t(dstLen));
+    // Every output covers at most this many source indices once the edges are folded in.
+    t.n = std::min(srcLen, int(std::ceil(2.0 * radius)) + 1);
+    t.W.assign(std::size_t(dstLen) * std::size_t(t.n), 0.0f);
+    std::vector<double> w(std::size_t(t.n));
+    for (int i = 0; i < dstLen; ++i) {
+        const double centre = (i + 0.5) / scale - 0.5;
+        const std::int64_t lo = std::int64_t(std::floor(centre - radius)) + 1;
+        const std::int64_t hi = std::int64_t(std::ceil(centre + radius)) - 1;
+        const std::int64_t first = std::clamp<std::int64_t>(lo, 0, srcLen - 1);
+        const int start = int(std::min<std::int64_t>(first, srcLen - t.n));
+        std::fill(w.begin(), w.end(), 0.0);
+        double sum = 0.0;
+        for (std::int64_t j = lo; j <= hi; ++j) {
+            const double k = Cubic((double(j) - centre) * kernelScale);
+            const std::int64_t at = std::clamp<std::int64_t>(j, 0, srcLen - 1) - start;
+            w[std::size_t(at)] += k;
+            sum += k;
+        }
+        t.Start[std::size_t(i)] = start;
+        float* out = &t.W[std::size_t(i) * std::size_t(t.n)];
+        for (int k = 0; k < t.n; ++k) out[k] = float(w[std::size_t(k)] / sum);
+    }
+    return t;
+}
+
+// The four channels of one cell, one SIMD register wide (GCC and clang vector extension).
+using Cell = float __attribute__((vector_size(16)));
+
+inline Cell LoadCell(const float* p) {
+    Cell c;
+    std::memcpy(&c, p, sizeof c);
+    return c;
+}
+
+// One source row of cells (blue, green, red, reserved) filtered horizontally into 4 floats per
+// output cell; wide holds the row widened to floats first, so the tap loop is plain float work.
+void FilterRow(const std::uint32_t* src, int srcWidth, float* wide, float* dst, const cTaps& h,
+               int dstWidth) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(src);
+    const std::size_t cells = std::size_t(srcWidth) * 4;
+    for (std::size_t i = 0; i < cells; ++i) wide[i] = float(bytes[i]);
+    const int n = h.n;
+    for (int x = 0; x < dstWidth; ++x) {
+        const float* s = wide + std::size_t(h.Start[std::size_t(x)]) * 4;
+        const float* w = &h.W[std::size_t(x) * std::size_t(n)];
+        Cell acc = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < n; ++k) acc += w[k] * LoadCell(s + 4 * k);
+        std::memcpy(dst + 4 * x, &acc, sizeof acc);
+    }
+}
+
+// Nearest integer, halves to even, clamped to 0..255; the added constant leaves no fraction
+// bits in a float, so the sum itself rounds (SSE2 vectorises this, unlike nearbyint).
+inline std::uint8_t ToByte(float v) {
+    constexpr float kRound = 12582912.0f; // 1.5 * 2^23
+    v = std::min(255.0f, std::max(0.0f, v));
+    return std::uint8_t(int((v + kRound) - kRound));
+}
+
+// A band's working rows: the ring of the last rows filtered horizontally (row r in slot
+// r % slots), the widened source row and the output accumulator. Kept per thread between bands,
+// since fresh large buffers cost a page fault per 4 KiB and an unmap per band.
+class cBandScratch {
+  public:
+    void Prepare(int slots, std::size_t rowCells, std::size_t wideCells) {
+        m_slots = slots;
+        m_cells = rowCells;
+        m_rows.resize(std::size_t(slots) * rowCells);
+        m_which.assign(std::size_t(slots), -1);
+        m_acc.resize(rowCells);
+        m_wide.resize(wideCells);
+    }
+    // Big buffers of an extreme resize are not kept for the next call.
+    void Release() {
+        if ((m_rows.size() + m_acc.size() + m_wide.size()) * sizeof(float) > kKeepBytes)
+            *this = cBandScratch();
+    }
+
+    template <class Fill> const float* Get(int r, Fill&& fill) {
+        const std::size_t slot = std::size_t(r % m_slots);
+        float* row = &m_rows[slot * m_cells];
+        if (m_which[slot] != r) {
+            fill(r, row);
+            m_which[slot] = r;
+        }
+        return row;
+    }
+    float* Acc() { return m_acc.data(); }
+    float* Wide() { return m_wide.data(); }
+
+  private:
+    static constexpr std::size_t kKeepBytes = std::size_t{4} << 20;
+    int m_slots = 1;
+    std::size_t m_cells = 0;
+    std::vector<float> m_rows, m_acc, m_wide;
+    std::vector<int> m_which;
+};
+
+// Ring memory per band beyond which rows are filtered again on each use (only for extreme
+// reductions, where n rows of the output width would not fit).
+constexpr std::size_t kMaxRingBytes = std::size_t{16} << 20;
+
+void ResampleCubic(const cDIB& src, cDIB& dst) {
+    const int sw = src.Width(), sh = src.Height();
+    const int dw = dst.Width(), dh = dst.Height();
+    const cTaps h = MakeTaps(sw, dw);
+    const cTaps v = MakeTaps(sh, dh);
+    const std::size_t cells = std::size_t(dw) * 4;
+    const int slots =
+        int(std::clamp<std::size_t>(kMaxRingBytes / (cells * sizeof(float)), 1, std::size_t(v.n)));
+    // Bands of about 8 n source rows keep the rows filtered twice (at band edges) few.
+    const double rowsPerOut = double(sh) / dh;
+    const int minBand = std::max(mParallel::BandRowsFor(dw),
+                                 int(std::min(double(dh), std::ceil(8.0 * v.n / rowsPerOut))));
+    mParallel::ForRows(
+        dh,
+        [&](int y0, int y1) {
+            thread_local cBandScratch ring;
+            ring.Prepare(slots, cells, std::size_t(sw) * 4);
+            float* acc = ring.Acc();
+            float* wide = ring.Wide();
+            auto fill = [&](int r, float* row) { FilterRow(src.Row(r), sw, wide, row, h, dw); };
+            for (int y = y0; y < y1; ++y) {
+                const int start = v.Start[std::size_t(y)];
+                const float* w = &v.W[std::size_t(y) * std::size_t(v.n)];
+                const float* row = ring.Get(start, fill);
+                const float w0 = w[0];
+                for (std::size_t i = 0; i < cells; ++i) acc[i] = w0 * row[i];
+                for (int k = 1; k < v.n; ++k) {
+                    const float wk = w[k];
+                    if (wk == 0.0f) continue;
+                    row = ring.Get(start + k, fill);
+                    for (std::size_t i = 0; i < cells; ++i) acc[i] += wk * row[i];
+                }
+                auto* out = reinterpret_cast<std::uint8_t*>(dst.Row(y));
+                for (std::size_t i = 0; i < cells; ++i) out[i] = ToByte(acc[i]);
+                for (std::size_t i = 3; i < cells; i += 4) out[i] = 0;
+            }
+            ring.Release();
+        },
+        {}, minBand);
+}
+
+} // namespace
+
+bool mGDIpEx::ResizeDIB(cDIB& DIB, int NewWidth, int NewHeight, bool Resample) {
+    if (!DIB.hDIB() || NewWidth <= 0 || NewHeight <= 0) return false;
+    cDIB resized;
+    if (!resized.Create(NewWidth, NewHeight, 0)) return false;
+    if (Resample)
+        ResampleCubic(DIB, resized);
+    else
+        DIB.Stretch(resized, 0, 0, NewWidth, NewHeight, 0, 0, DIB.Width(), DIB.Height());
+    DIB.Swap(resized);
+    return true;
+}
