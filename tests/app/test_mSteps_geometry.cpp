@@ -1,0 +1,158 @@
+#include "app/mSteps.h"
+#include "io/mGDIpEx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder : cProgressListener {
+    std::vector<int> events; // -1 stands for ProgressEnd
+    void Progress(int p) override { events.push_back(p); }
+    void ProgressEnd() override { events.push_back(-1); }
+};
+
+void MakeDocument(cDocument& doc, int w, int h, int bpp = 24) {
+    ASSERT_TRUE(doc.DIB.Create(w, h, 0));
+    std::mt19937 rng(unsigned(w * 7 + h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0x00FFFFFF;
+    doc.DIBbpp = bpp;
+}
+
+std::vector<std::uint32_t> Cells(const cDIB& dib) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());
+    return std::vector<std::uint32_t>(p, p + std::int64_t{dib.Width()} * dib.Height());
+}
+
+mSteps::Outcome RunOn(cDocument& doc, const std::string& step, cProgressListener* l = nullptr) {
+    return mSteps::RunStep(doc, step, l).Code;
+}
+
+} // namespace
+
+TEST(GeometrySteps, CropNormalisesAndClipsLikeTheFrame) {
+    struct Case {
+        std::string step;
+        int x1, y1, x2, y2; // the rectangle kept
+    };
+    const Case cases[] = {
+        {"Crop=30,40,10,20", 10, 20, 30, 40},  // corners in any order
+        {"Crop=-10,50,40,120", 0, 50, 40, 80}, // clipped to the picture
+        {"Crop=0,0,100,80", 0, 0, 100, 80},
+        {"Crop=99,79,200,200", 99, 79, 100, 80},
+    };
+    for (const Case& c : cases) {
+        cDocument doc, original;
+        MakeDocument(doc, 100, 80, 8);
+        MakeDocument(original, 100, 80);
+        ASSERT_EQ(RunOn(doc, c.step), mSteps::Outcome::Ok) << c.step;
+        ASSERT_EQ(doc.DIB.Width(), c.x2 - c.x1) << c.step;
+        ASSERT_EQ(doc.DIB.Height(), c.y2 - c.y1) << c.step;
+        EXPECT_EQ(doc.DIBbpp, 24) << c.step;
+        for (int y = 0; y < doc.DIB.Height(); ++y)
+            for (int x = 0; x < doc.DIB.Width(); ++x)
+                ASSERT_EQ(doc.DIB.GetPixel(x, y), original.DIB.GetPixel(c.x1 + x, c.y1 + y))
+                    << c.step << " at " << x << "," << y;
+    }
+}
+
+TEST(GeometrySteps, CropThatLeavesNothingIsAUsageError) {
+    for (const char* step : {"Crop=100,0,150,80", "Crop=10,10,10,50", "Crop=-5,-5,0,0",
+                             "Crop=0,80,100,90", "Crop=1,2,3", "Crop=a,0,1,1"}) {
+        cDocument doc;
+        MakeDocument(doc, 100, 80, 4);
+        const auto before = Cells(doc.DIB);
+        EXPECT_EQ(RunOn(doc, step), mSteps::Outcome::Usage) << step;
+        EXPECT_EQ(Cells(doc.DIB), before) << step;
+        EXPECT_EQ(doc.DIBbpp, 4) << step;
+    }
+}
+
+TEST(GeometrySteps, OrientationNothingChosenDoesNothing) {
+    cDocument doc;
+    MakeDocument(doc, 30, 20, 8);
+    const auto before = Cells(doc.DIB);
+    Recorder rec;
+    ASSERT_EQ(RunOn(doc, "Orientation=0,0,0", &rec), mSteps::Outcome::Ok);
+    EXPECT_EQ(Cells(doc.DIB), before);
+    EXPECT_EQ(doc.DIBbpp, 8);
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST(GeometrySteps, OrientationTurnsThroughcDIBAndLeaves24Bits) {
+    cDocument doc, direct;
+    MakeDocument(doc, 30, 20, 4);
+    MakeDocument(direct, 30, 20);
+    Recorder rec;
+    ASSERT_EQ(RunOn(doc, "Orientation=1,1,0", &rec), mSteps::Outcome::Ok);
+    direct.DIB.Orientation(true, true, false);
+    EXPECT_EQ(doc.DIB.Width(), 20);
+    EXPECT_EQ(Cells(doc.DIB), Cells(direct.DIB));
+    EXPECT_EQ(doc.DIBbpp, 24);
+    ASSERT_EQ(rec.events.size(), 21u); // a row of the old picture each, then the end
+    EXPECT_EQ(rec.events.back(), -1);
+    EXPECT_EQ(doc.DIB.ProgressListener(), nullptr);
+    EXPECT_EQ(RunOn(doc, "Orientation=2,0,0"), mSteps::Outcome::Usage);
+}
+
+TEST(GeometrySteps, ResizeKeepsTheDialogsLimits) {
+    struct Case {
+        const char* step;
+        mSteps::Outcome code;
+    };
+    const Case cases[] = {
+        {"Resize=2000,2000,1", mSteps::Outcome::Ok},
+        {"Resize=2001,2000,1", mSteps::Outcome::Usage},
+        {"Resize=9999,400,0", mSteps::Outcome::Ok},
+        {"Resize=10000,1,0", mSteps::Outcome::Usage},
+        {"Resize=4000000,1,0", mSteps::Outcome::Usage},
+        {"Resize=0,5,1", mSteps::Outcome::Usage},
+        {"Resize=5,-1,1", mSteps::Outcome::Usage},
+        {"Resize=5,5,2", mSteps::Outcome::Usage},
+        {"Resize=5,5", mSteps::Outcome::Usage},
+    };
+    for (const Case& c : cases) {
+        cDocument doc;
+        MakeDocument(doc, 40, 30, 8);
+        EXPECT_EQ(RunOn(doc, c.step), c.code) << c.step;
+        EXPECT_EQ(doc.DIBbpp, c.code == mSteps::Outcome::Ok ? 24 : 8) << c.step;
+        if (c.code != mSteps::Outcome::Ok) {
+            EXPECT_EQ(doc.DIB.Width(), 40) << c.step;
+        }
+    }
+}
+
+TEST(GeometrySteps, ResizeGoesThroughResizeDIB) {
+    for (bool resample : {true, false}) {
+        cDocument doc, direct;
+        MakeDocument(doc, 41, 29);
+        MakeDocument(direct, 41, 29);
+        Recorder rec;
+        ASSERT_EQ(RunOn(doc, std::string("Resize=17,60,") + (resample ? "1" : "0"), &rec),
+                  mSteps::Outcome::Ok);
+        ASSERT_TRUE(mGDIpEx::ResizeDIB(direct.DIB, 17, 60, resample));
+        EXPECT_EQ(Cells(doc.DIB), Cells(direct.DIB));
+        EXPECT_EQ(rec.events, std::vector<int>{-1});
+    }
+    // The same size, as OK on an unchanged dialog: nothing at all.
+    cDocument doc;
+    MakeDocument(doc, 41, 29, 1);
+    const auto before = Cells(doc.DIB);
+    Recorder rec;
+    ASSERT_EQ(RunOn(doc, "Resize=41,29,1", &rec), mSteps::Outcome::Ok);
+    EXPECT_EQ(Cells(doc.DIB), before);
+    EXPECT_EQ(doc.DIBbpp, 1);
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST(GeometrySteps, NoPictureIsRefused) {
+    for (const char* step : {"Crop=0,0,1,1", "Resize=2,2,1", "Orientation=1,0,0"}) {
+        cDocument doc;
+        EXPECT_EQ(RunOn(doc, step), mSteps::Outcome::Usage) << step;
+    }
+}
