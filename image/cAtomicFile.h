@@ -1,0 +1,48 @@
+// cAtomicFile: a file written beside its target under a temporary name and renamed over the
+// target only once it is complete, so a failed save leaves the old file as it was.
+//
+//   cAtomicFile f;
+//   if (!f.Open(name, error) || !f.Write(data, n) || !f.Commit(error)) ...  // old file intact
+//
+// The temporary file is created O_CREAT | O_EXCL with mode 0600 (nobody else can open it
+// half written) and given the target's permissions just before the rename: an existing
+// target's own mode, else 0644 less the umask. A symbolic link as target is followed, so the
+// file it names is replaced and the link stays. Without Commit the destructor removes the
+// temporary file.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class cAtomicFile {
+  public:
+    cAtomicFile() = default;
+    ~cAtomicFile() { Discard(); }
+    cAtomicFile(const cAtomicFile&) = delete;
+    cAtomicFile& operator=(const cAtomicFile&) = delete;
+
+    // Creates the temporary file in the target's folder.
+    bool Open(const std::string& sTarget, std::string& Error);
+    // Buffered; after the first failure every later call is false too and Commit reports it.
+    bool Write(const void* data, std::size_t n);
+    // Writes out the buffer, closes, sets the mode and renames over the target.
+    bool Commit(std::string& Error);
+    // Removes the temporary file (nothing happens to the target).
+    void Discard();
+
+    // The open descriptor, for libraries that write through their own calls (after Flush).
+    int Fd() const { return m_fd; }
+    bool Flush();
+    // Records a failure of writing done through Fd(), so that Commit reports it.
+    void SetFailed(const std::string& reason);
+
+  private:
+    bool WriteAll(const unsigned char* data, std::size_t n);
+
+    int m_fd = -1;
+    std::string m_target, m_temp, m_error;
+    unsigned m_mode = 0644;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    std::size_t m_used = 0;
+};

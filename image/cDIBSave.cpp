@@ -1,0 +1,101 @@
+#include "image/cDIBSave.h"
+
+#include "image/cAtomicFile.h"
+#include "image/mParallel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void Put16(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    Put16(p, v & 0xFFFF);
+    Put16(p + 2, v >> 16);
+}
+
+// Converts memory rows [y0, y1) of the image to 24-bit BMP rows (stride S, zero padding).
+void ConvertRows24(const cDIB& DIB, int y0, int y1, std::int64_t S, std::uint8_t* out) {
+    const int w = DIB.Width();
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* src = DIB.Row(y);
+        std::uint8_t* d = out + (y - y0) * S;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = src[x];
+            d[3 * x] = static_cast<std::uint8_t>(c);
+            d[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
+            d[3 * x + 2] = static_cast<std::uint8_t>(c >> 16);
+        }
+        std::memset(d + std::int64_t{3} * w, 0, static_cast<std::size_t>(S - std::int64_t{3} * w));
+    }
+}
+
+// Rows go out in chunks of about this many bytes: converted by every core, then written.
+constexpr std::int64_t kChunkBytes = std::int64_t{8} << 20;
+
+bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
+    const int h = DIB.Height();
+    const int chunkRows = static_cast<int>(std::clamp<std::int64_t>(kChunkBytes / S, 1, h));
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(S * chunkRows));
+    for (int y0 = 0; y0 < h; y0 += chunkRows) {
+        const int y1 = std::min(h, y0 + chunkRows);
+        mParallel::ForRows(
+            y1 - y0,
+            [&](int r0, int r1) { ConvertRows24(DIB, y0 + r0, y0 + r1, S, chunk.data() + r0 * S); },
+            {}, mParallel::BandRowsFor(DIB.Width()));
+        if (!file.Write(chunk.data(), static_cast<std::size_t>(S * (y1 - y0)))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool cDIBSave::Save_BMP(const std::string& sFilename, const cDIB& DIB, const cDIBPal& Pal,
+                        const cDIBDither& Dither, int bpp, std::string& Error) {
+    if (!DIB.hDIB()) return true;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
+        Error = "unsupported depth " + std::to_string(bpp);
+        return false;
+    }
+    const int w = DIB.Width(), h = DIB.Height();
+    const std::int64_t S = cPicture::StrideFor(w, bpp);
+    const std::int64_t P = bpp <= 8 ? std::int64_t{4} << bpp : 0;
+    const std::int64_t fileSize = 54 + P + S * h;
+    if (fileSize > 0xFFFFFFFFLL) {
+        Error = "image too large for a BMP file";
+        return false;
+    }
+    if (bpp <= 8 && (Dither.PalIDWidth() != w || Dither.PalIDHeight() != h ||
+                     Dither.PalIDBpp() != bpp || Dither.PalIDStride() != S)) {
+        Error = "the palette indices do not describe this image";
+        return false;
+    }
+
+    std::uint8_t header[54 + 1024] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    Put32(header + 2, static_cast<std::uint32_t>(fileSize));
+    Put32(header + 10, static_cast<std::uint32_t>(54 + P));
+    Put32(header + 14, 40);
+    Put32(header + 18, static_cast<std::uint32_t>(w));
+    Put32(header + 22, static_cast<std::uint32_t>(h));
+    Put16(header + 26, 1);
+    Put16(header + 28, static_cast<std::uint32_t>(bpp));
+    // Entries the palette lacks stay black.
+    const int entries = static_cast<int>(P / 4), have = std::min(entries, Pal.Count());
+    if (have > 0) std::memcpy(header + 54, Pal.PalettePtr(), std::size_t(have) * 4);
+    for (int i = 0; i < have; ++i) header[54 + 4 * i + 3] = 0;
+
+    cAtomicFile file;
+    if (!file.Open(sFilename, Error)) return false;
+    bool ok = file.Write(header, static_cast<std::size_t>(54 + P));
+    if (ok && bpp <= 8) ok = file.Write(Dither.PalIDPtr(), static_cast<std::size_t>(S * h));
+    if (ok && bpp == 24) ok = WritePixels24(file, DIB, S);
+    return file.Commit(Error);
+}

@@ -1,0 +1,22 @@
+// mFileBytes: a picture file read whole into memory, and its format told by its first bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mFileBytes {
+
+enum class Kind { Unknown, BMP, GIF, JPEG, PNG, TIFF };
+
+// The format whose signature the data starts with; Unknown when none matches.
+Kind Sniff(const std::uint8_t* data, std::size_t size);
+// The format a name's extension suggests (case-insensitive; .jpg/.jpeg, .tif/.tiff, ...).
+Kind FromName(const std::string& sFilename);
+
+// Reads the whole file. False, with a reason, for a missing, unreadable or empty file, or one
+// larger than any picture within the pixel limit could be.
+bool Read(const std::string& sFilename, std::vector<std::uint8_t>& Bytes, std::string& Error);
+
+} // namespace mFileBytes

@@ -1,0 +1,120 @@
+#include "io/mGDIpEx.h"
+
+#include "io/mFileBytes.h"
+#include "io/mGDIpEx_codecs.h"
+#include "io/mPictureLoader.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Our encoders, in the order of the save format codes.
+const char* const kEncoderMimeTypes[] = {"image/gif", "image/jpeg", "image/png", "image/tiff"};
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    const std::string B(b);
+    return a.size() == B.size() && std::equal(a.begin(), a.end(), B.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The palette document's own palette and indices when they describe DIB at bpp.
+bool IsPaletteDocument(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, int bpp) {
+    return Pal && Dither && (bpp == 1 || bpp == 4 || bpp == 8) && Dither->PalIDBpp() == bpp &&
+           Dither->PalIDWidth() == DIB.Width() && Dither->PalIDHeight() == DIB.Height();
+}
+
+bool Encode(const cDIB& DIB, int Format, int JPEGQuality, const cDIBPal* Pal,
+            const cDIBDither* Dither, int bpp, cAtomicFile& file, std::string& Error) {
+    switch (Format) {
+    case mGDIpEx::kGIF: {
+        if (IsPaletteDocument(DIB, Pal, Dither, bpp))
+            return mGDIpEx::EncodeGIF(*Pal, *Dither, bpp, file, Error);
+        cDIBPal pal;
+        cDIBDither ids;
+        mGDIpEx::QuantizeTo8Bits(DIB, pal, ids);
+        return mGDIpEx::EncodeGIF(pal, ids, 8, file, Error);
+    }
+    case mGDIpEx::kJPEG:
+        return mGDIpEx::EncodeJPEG(DIB, JPEGQuality, file, Error);
+    case mGDIpEx::kPNG:
+        return mGDIpEx::EncodePNG(DIB, file, Error);
+    case mGDIpEx::kTIFF:
+        return mGDIpEx::EncodeTIFF(DIB, file, Error);
+    default:
+        Error = "unknown save format";
+        return false;
+    }
+}
+
+} // namespace
+
+bool mGDIpEx::LoadPictureGDIp(const std::string& sFilename, cPicture& Picture, std::string& Error) {
+    Picture = cPicture();
+    std::vector<std::uint8_t> bytes;
+    if (!mFileBytes::Read(sFilename, bytes, Error)) return false;
+    const std::uint8_t* d = bytes.data();
+    const std::size_t n = bytes.size();
+    bool ok;
+    switch (mFileBytes::Sniff(d, n)) {
+    case mFileBytes::Kind::PNG:
+        ok = DecodePNG(d, n, Picture, Error);
+        break;
+    case mFileBytes::Kind::TIFF:
+        ok = DecodeTIFF(d, n, Picture, Error);
+        break;
+    case mFileBytes::Kind::BMP:
+        ok = mPictureLoader::DecodeBMP(d, n, Picture, Error);
+        break;
+    case mFileBytes::Kind::GIF:
+        ok = mPictureLoader::DecodeGIF(d, n, Picture, Error);
+        break;
+    case mFileBytes::Kind::JPEG:
+        ok = mPictureLoader::DecodeJPEG(d, n, Picture, Error);
+        break;
+    default:
+        Error = "not a picture file";
+        return false;
+    }
+    if (ok) mPictureLoader::ToTrueColor(Picture);
+    return ok;
+}
+
+bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int Format,
+                          int JPEGQuality, int /*TIFFColorDepth*/, int /*TIFFCompression*/,
+                          const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
+                          std::string& Error) {
+    if (!DIB.hDIB()) {
+        Error = "no image";
+        return false;
+    }
+    if (Format < kGIF || Format > kTIFF) {
+        Error = "unknown save format";
+        return false;
+    }
+    if (Format == kJPEG && (JPEGQuality < 0 || JPEGQuality > 100)) {
+        Error = "JPEG quality must be 0 to 100";
+        return false;
+    }
+    cAtomicFile file;
+    if (!file.Open(sFilename, Error)) return false;
+    if (!Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, file, Error)) return false;
+    return file.Commit(Error);
+}
+
+int mGDIpEx::GetEncoderClsid(const std::string& MimeType) {
+    for (int i = 0; i < int(std::size(kEncoderMimeTypes)); ++i)
+        if (SameIgnoringCase(MimeType, kEncoderMimeTypes[i])) return i + 1;
+    return -1;
+}
+
+void mGDIpEx::RowToRGB(const cDIB& DIB, int y, std::uint8_t* out) {
+    const std::uint32_t* src = DIB.Row(y);
+    for (int x = 0, w = DIB.Width(); x < w; ++x) {
+        out[3 * x] = static_cast<std::uint8_t>(src[x] >> 16);
+        out[3 * x + 1] = static_cast<std::uint8_t>(src[x] >> 8);
+        out[3 * x + 2] = static_cast<std::uint8_t>(src[x]);
+    }
+}

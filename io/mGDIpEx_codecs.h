@@ -1,0 +1,42 @@
+// The codec bridge's decoders and encoders, one family file each (mGDIpEx_<format>.cpp).
+// Decoders take the file's bytes and fill the whole picture or nothing; encoders write into
+// a temporary file that the caller commits or discards.
+#pragma once
+
+#include "image/cAtomicFile.h"
+#include "image/cDIB.h"
+#include "image/cDIBDither.h"
+#include "image/cDIBPal.h"
+#include "image/cPicture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace mGDIpEx {
+
+// PNG of every colour type and depth (16 bits scaled to 8, the nearest value), palette and
+// tRNS, interlaced; a 32-bit picture with transparency composed onto black:
+// channel = c * alpha / 255 to the nearest (never a tie), computed (c * alpha + 127) / 255.
+bool DecodePNG(const std::uint8_t* data, std::size_t size, cPicture& Picture, std::string& Error);
+// TIFF, first page, every layout libtiff reads; composed onto black like PNG.
+bool DecodeTIFF(const std::uint8_t* data, std::size_t size, cPicture& Picture, std::string& Error);
+
+bool EncodeJPEG(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error);
+// 24-bit RGB, non-interlaced.
+bool EncodePNG(const cDIB& DIB, cAtomicFile& File, std::string& Error);
+// Uncompressed, 8 bits per sample, RGB.
+bool EncodeTIFF(const cDIB& DIB, cAtomicFile& File, std::string& Error);
+// A palette image: Pal's first 2^bpp entries and the indices of Dither.
+bool EncodeGIF(const cDIBPal& Pal, const cDIBDither& Dither, int bpp, cAtomicFile& File,
+               std::string& Error);
+
+// The colours of a true-colour image reduced for GIF: its own colours when there are at
+// most 256, else the 6 x 6 x 6 cube, each channel to the nearest level. Dither gets 8-bit
+// indices of DIB's size.
+void QuantizeTo8Bits(const cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither);
+
+// Memory row y of DIB as red, green, blue bytes.
+void RowToRGB(const cDIB& DIB, int y, std::uint8_t* out);
+
+} // namespace mGDIpEx

@@ -1,0 +1,295 @@
+// The BMP reader of the picture loader.
+#include "image/mParallel.h"
+#include "io/mPictureLoader.h"
+#include "io/mPixelLimit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+enum : std::uint32_t { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+
+std::uint32_t U16(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8);
+}
+std::uint32_t U32(const std::uint8_t* p) {
+    return U16(p) | (U16(p + 2) << 16);
+}
+
+struct Header {
+    std::int64_t width = 0, height = 0; // height positive; topDown tells the row order
+    bool topDown = false;
+    int bpp = 0;
+    std::uint32_t compression = kRGB;
+    std::uint32_t masks[3] = {};
+    std::size_t tableOffset = 0, tableEntries = 0, entrySize = 4;
+    std::size_t pixelOffset = 0;
+};
+
+// One colour channel of a bit-field pixel, scaled to 0..255 to the nearest (never a tie,
+// as the largest field value is odd).
+struct Field {
+    int shift = 0;
+    std::uint64_t max = 0; // 2^bits - 1, 0 for an absent channel
+    bool Set(std::uint32_t mask) {
+        if (mask == 0) return true;
+        shift = std::countr_zero(mask);
+        const std::uint32_t m = mask >> shift;
+        if ((m & (m + 1)) != 0) return false; // not one run of bits
+        max = m;
+        return true;
+    }
+    std::uint8_t Of(std::uint32_t v) const {
+        if (max == 0) return 0;
+        const std::uint64_t f = (v >> shift) & max;
+        return static_cast<std::uint8_t>((f * 510 + max) / (2 * max));
+    }
+};
+
+bool Fail(std::string& Error, const char* why) {
+    Error = why;
+    return false;
+}
+
+bool ParseHeader(const std::uint8_t* d, std::size_t size, Header& h, std::string& Error) {
+    if (size < 26 || d[0] != 'B' || d[1] != 'M') return Fail(Error, "not a BMP file");
+    const std::uint32_t hs = U32(d + 14);
+    if (hs != 12 && hs != 40 && hs != 52 && hs != 56 && hs != 108 && hs != 124)
+        return Fail(Error, "unsupported BMP header");
+    if (size < 14 + std::size_t{hs}) return Fail(Error, "truncated BMP header");
+    std::size_t tableOffset = 14 + hs;
+    if (hs == 12) {
+        h.width = U16(d + 18);
+        h.height = U16(d + 20);
+        h.bpp = static_cast<int>(U16(d + 24));
+        h.entrySize = 3;
+    } else {
+        h.width = static_cast<std::int32_t>(U32(d + 18));
+        const std::int32_t height = static_cast<std::int32_t>(U32(d + 22));
+        if (height == INT32_MIN) return Fail(Error, "bad BMP height");
+        h.topDown = height < 0;
+        h.height = height < 0 ? -std::int64_t{height} : height;
+        h.bpp = static_cast<int>(U16(d + 28));
+        h.compression = U32(d + 30);
+        h.tableEntries = U32(d + 46);
+        if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
+            // A 40-byte header has its masks after it; the longer ones hold them.
+            if (hs == 40) tableOffset += h.compression == kBitFields ? 12 : 16;
+            if (size < 54 + 12) return Fail(Error, "truncated BMP header");
+            for (int i = 0; i < 3; ++i) h.masks[i] = U32(d + 54 + 4 * i);
+        }
+    }
+    if (h.width <= 0 || h.height <= 0) return Fail(Error, "bad BMP dimensions");
+    if (!mPixelLimit::Allows(h.width, h.height)) return Fail(Error, "picture too large");
+
+    const bool palette = h.bpp == 1 || h.bpp == 4 || h.bpp == 8;
+    bool known = false;
+    switch (h.compression) {
+    case kRGB:
+        known = palette || h.bpp == 16 || h.bpp == 24 || h.bpp == 32;
+        break;
+    case kRLE8:
+        known = h.bpp == 8 && !h.topDown;
+        break;
+    case kRLE4:
+        known = h.bpp == 4 && !h.topDown;
+        break;
+    case kBitFields:
+    case kAlphaBitFields:
+        known = h.bpp == 16 || h.bpp == 32;
+        break;
+    default:
+        break;
+    }
+    if (!known) return Fail(Error, "unsupported BMP depth or compression");
+
+    const std::uint32_t off = U32(d + 10);
+    if (palette) {
+        const std::size_t full = std::size_t{1} << h.bpp;
+        std::size_t n = (h.tableEntries == 0 || h.tableEntries > full) ? full : h.tableEntries;
+        // A pixel offset inside the table means the table is shorter than the header says.
+        if (off > tableOffset && off < tableOffset + n * h.entrySize)
+            n = (off - tableOffset) / h.entrySize;
+        h.tableEntries = n;
+        h.tableOffset = tableOffset;
+        if (tableOffset + n * h.entrySize > size) return Fail(Error, "truncated BMP colour table");
+        tableOffset += n * h.entrySize;
+    } else {
+        h.tableEntries = 0;
+    }
+    if (off == 0)
+        h.pixelOffset = tableOffset;
+    else if (off < 14 + hs || off >= size)
+        return Fail(Error, "bad BMP pixel offset");
+    else
+        h.pixelOffset = off;
+    return true;
+}
+
+bool AllocatePicture(cPicture& pic, const Header& h, int bpp, std::string& Error) {
+    std::size_t bytes = 0;
+    if (!mPixelLimit::Mul(static_cast<std::size_t>(cPicture::StrideFor(int(h.width), bpp)),
+                          static_cast<std::size_t>(h.height), bytes))
+        return Fail(Error, "picture too large");
+    try {
+        pic.Bits.assign(bytes, 0);
+        pic.ColorTable.assign(bpp <= 8 ? std::size_t{4} << bpp : 0, 0);
+    } catch (const std::bad_alloc&) {
+        return Fail(Error, "out of memory");
+    }
+    pic.Width = static_cast<int>(h.width);
+    pic.Height = static_cast<int>(h.height);
+    pic.Bpp = bpp;
+    return true;
+}
+
+void ReadColourTable(const std::uint8_t* d, const Header& h, cPicture& pic) {
+    for (std::size_t i = 0; i < h.tableEntries; ++i) {
+        const std::uint8_t* e = d + h.tableOffset + i * h.entrySize;
+        std::memcpy(&pic.ColorTable[4 * i], e, 3);
+    }
+}
+
+// The file holds height rows of stride S (the last one may lack its padding).
+bool RowsFit(std::size_t size, const Header& h, std::size_t S, std::size_t used) {
+    const std::size_t avail = size - h.pixelOffset;
+    return avail >= used && (avail - used) / S >= static_cast<std::size_t>(h.height - 1);
+}
+
+// Uncompressed 1, 4 and 8 bits: the rows as stored, their unused bits and bytes cleared.
+bool ReadIndexRows(const std::uint8_t* d, std::size_t size, const Header& h, cPicture& pic,
+                   std::string& Error) {
+    const std::size_t S = static_cast<std::size_t>(pic.Stride());
+    const std::size_t used = static_cast<std::size_t>((h.width * h.bpp + 7) / 8);
+    if (!RowsFit(size, h, S, used)) return Fail(Error, "truncated BMP pixels");
+    const int tailBits = static_cast<int>((h.width * h.bpp) % 8);
+    const std::uint8_t tailMask =
+        tailBits ? static_cast<std::uint8_t>(0xFF << (8 - tailBits)) : 0xFF;
+    for (std::int64_t r = 0; r < h.height; ++r) {
+        std::uint8_t* dst = pic.Bits.data() + (h.topDown ? h.height - 1 - r : r) * S;
+        std::memcpy(dst, d + h.pixelOffset + r * S, used);
+        dst[used - 1] &= tailMask;
+    }
+    return true;
+}
+
+// Writes index `v` at (x, y) of a 4- or 8-bit index picture.
+inline void PutIndex(cPicture& pic, std::size_t S, std::int64_t x, std::int64_t y, int v) {
+    std::uint8_t* row = pic.Bits.data() + y * S;
+    if (pic.Bpp == 8) {
+        row[x] = static_cast<std::uint8_t>(v);
+    } else {
+        std::uint8_t& b = row[x >> 1];
+        b = (x & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (v & 0x0F))
+                    : static_cast<std::uint8_t>((b & 0x0F) | ((v & 0x0F) << 4));
+    }
+}
+
+bool ReadRLE(const std::uint8_t* d, std::size_t size, const Header& h, cPicture& pic,
+             std::string& Error) {
+    const bool rle8 = h.compression == kRLE8;
+    const std::size_t S = static_cast<std::size_t>(pic.Stride());
+    const std::int64_t w = h.width;
+    std::size_t p = h.pixelOffset;
+    std::int64_t x = 0, y = 0;
+    while (y < h.height) {
+        if (size - p < 2) return Fail(Error, "truncated BMP RLE data");
+        const int n = d[p], c = d[p + 1];
+        p += 2;
+        if (n > 0) {
+            for (std::int64_t i = x; i < std::min(w, x + n); ++i)
+                PutIndex(pic, S, i, y, rle8 ? c : (((i - x) & 1) ? c & 0x0F : c >> 4));
+            x += n;
+        } else if (c == 0) {
+            x = 0;
+            ++y;
+        } else if (c == 1) {
+            break;
+        } else if (c == 2) {
+            if (size - p < 2) return Fail(Error, "truncated BMP RLE data");
+            x += d[p];
+            y += d[p + 1];
+            p += 2;
+        } else {
+            const std::size_t bytes = rle8 ? std::size_t(c) : (std::size_t(c) + 1) / 2;
+            const std::size_t padded = (bytes + 1) & ~std::size_t{1};
+            if (size - p < padded) return Fail(Error, "truncated BMP RLE data");
+            for (int i = 0; i < c && x + i < w; ++i) {
+                const int v = rle8 ? d[p + i] : ((i & 1) ? d[p + i / 2] & 0x0F : d[p + i / 2] >> 4);
+                PutIndex(pic, S, x + i, y, v);
+            }
+            x += c;
+            p += padded;
+        }
+    }
+    return true;
+}
+
+// 16, 24 and 32 bits into 32-bit cells, in row bands.
+bool ReadTrueColour(const std::uint8_t* d, std::size_t size, const Header& h, cPicture& pic,
+                    std::string& Error) {
+    const std::size_t S = static_cast<std::size_t>(cPicture::StrideFor(int(h.width), h.bpp));
+    const std::size_t used = static_cast<std::size_t>(h.width * (h.bpp / 8));
+    if (!RowsFit(size, h, S, used)) return Fail(Error, "truncated BMP pixels");
+    std::uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
+    if (h.compression == kRGB && h.bpp == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x1F;
+    if (h.compression == kRGB && h.bpp == 32)
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    Field r, g, b;
+    if (!r.Set(masks[0]) || !g.Set(masks[1]) || !b.Set(masks[2]))
+        return Fail(Error, "bad BMP bit fields");
+    if (h.bpp == 16 && ((masks[0] | masks[1] | masks[2]) >> 16) != 0)
+        return Fail(Error, "bad BMP bit fields");
+    const bool plain32 =
+        h.bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
+    const int w = static_cast<int>(h.width);
+    mParallel::ForRows(
+        static_cast<int>(h.height),
+        [&](int r0, int r1) {
+            for (int row = r0; row < r1; ++row) {
+                const std::uint8_t* s = d + h.pixelOffset + std::size_t(row) * S;
+                auto* out = reinterpret_cast<std::uint32_t*>(
+                    pic.Bits.data() + std::size_t(h.topDown ? h.height - 1 - row : row) * w * 4);
+                if (h.bpp == 24) {
+                    for (int x = 0; x < w; ++x)
+                        out[x] = s[3 * x] | (std::uint32_t{s[3 * x + 1]} << 8) |
+                                 (std::uint32_t{s[3 * x + 2]} << 16);
+                } else if (plain32) {
+                    for (int x = 0; x < w; ++x) out[x] = U32(s + 4 * x) & 0x00FFFFFF;
+                } else {
+                    for (int x = 0; x < w; ++x) {
+                        const std::uint32_t v = h.bpp == 16 ? U16(s + 2 * x) : U32(s + 4 * x);
+                        out[x] = b.Of(v) | (std::uint32_t{g.Of(v)} << 8) |
+                                 (std::uint32_t{r.Of(v)} << 16);
+                    }
+                }
+            }
+        },
+        {}, mParallel::BandRowsFor(w));
+    return true;
+}
+
+} // namespace
+
+bool mPictureLoader::DecodeBMP(const std::uint8_t* data, std::size_t size, cPicture& Picture,
+                               std::string& Error) {
+    Picture = cPicture();
+    Header h;
+    if (!ParseHeader(data, size, h, Error)) return false;
+    const bool palette = h.bpp <= 8;
+    cPicture pic;
+    if (!AllocatePicture(pic, h, palette ? h.bpp : 32, Error)) return false;
+    bool ok;
+    if (palette) {
+        ReadColourTable(data, h, pic);
+        ok = h.compression == kRGB ? ReadIndexRows(data, size, h, pic, Error)
+                                   : ReadRLE(data, size, h, pic, Error);
+    } else {
+        ok = ReadTrueColour(data, size, h, pic, Error);
+    }
+    if (ok) Picture = std::move(pic);
+    return ok;
+}

@@ -1,0 +1,148 @@
+// The GIF reader of the picture loader (giflib): the first image as a palette picture.
+#include "io/mPictureLoader.h"
+#include "io/mPixelLimit.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct MemoryReader {
+    const std::uint8_t* data;
+    std::size_t size, pos;
+};
+
+int ReadMemory(GifFileType* gif, GifByteType* buf, int n) {
+    auto* r = static_cast<MemoryReader*>(gif->UserData);
+    const std::size_t k = std::min(static_cast<std::size_t>(n < 0 ? 0 : n), r->size - r->pos);
+    std::memcpy(buf, r->data + r->pos, k);
+    r->pos += k;
+    return static_cast<int>(k);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int err = 0;
+        DGifCloseFile(gif, &err);
+    }
+};
+
+bool Fail(std::string& Error, const char* why) {
+    Error = why;
+    return false;
+}
+
+// Skips records up to the first image descriptor and reads it.
+bool FindFirstImage(GifFileType* gif, std::string& Error) {
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return Fail(Error, "damaged GIF file");
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR) return Fail(Error, "damaged GIF file");
+            return true;
+        }
+        if (type == TERMINATE_RECORD_TYPE) return Fail(Error, "GIF file without an image");
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
+                return Fail(Error, "damaged GIF file");
+            while (ext)
+                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
+                    return Fail(Error, "damaged GIF file");
+        }
+    }
+}
+
+// Frame row order of an interlaced image: rows 0, 8, ...; 4, 12, ...; 2, 6, ...; 1, 3, ...
+std::vector<int> RowOrder(int height, bool interlaced) {
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) order.push_back(y);
+        return order;
+    }
+    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < height; y += step[pass]) order.push_back(y);
+    return order;
+}
+
+} // namespace
+
+bool mPictureLoader::DecodeGIF(const std::uint8_t* data, std::size_t size, cPicture& Picture,
+                               std::string& Error) {
+    Picture = cPicture();
+    MemoryReader reader{data, size, 0};
+    int err = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadMemory, &err));
+    if (!gif) return Fail(Error, "not a GIF file");
+    if (!FindFirstImage(gif.get(), Error)) return false;
+
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!map || map->ColorCount <= 0) return Fail(Error, "GIF file without a colour table");
+    if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0)
+        return Fail(Error, "damaged GIF file");
+    const std::int64_t W =
+        std::max<std::int64_t>(gif->SWidth, std::int64_t{frame.Left} + frame.Width);
+    const std::int64_t H =
+        std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
+    if (!mPixelLimit::Allows(W, H))
+        return Fail(Error, W > 0 && H > 0 ? "picture too large" : "empty GIF image");
+
+    const int fw = frame.Width, fh = frame.Height;
+    const int background = gif->SBackGroundColor;
+    int maxIndex = (fw < W || fh < H) ? background : 0;
+    std::vector<GifPixelType> pixels;
+    try {
+        pixels.resize(static_cast<std::size_t>(fw) * fh);
+        for (int y : RowOrder(fh, frame.Interlace)) {
+            GifPixelType* line = pixels.data() + std::size_t(y) * fw;
+            if (fw > 0 && DGifGetLine(gif.get(), line, fw) == GIF_ERROR)
+                return Fail(Error, "damaged or truncated GIF file");
+            for (int x = 0; x < fw; ++x) maxIndex = std::max<int>(maxIndex, line[x]);
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail(Error, "out of memory");
+    }
+
+    int bpp = map->ColorCount <= 2 ? 1 : (map->ColorCount <= 16 ? 4 : 8);
+    while (maxIndex >= (1 << bpp)) bpp = bpp == 1 ? 4 : 8;
+    cPicture pic;
+    pic.Width = static_cast<int>(W);
+    pic.Height = static_cast<int>(H);
+    pic.Bpp = bpp;
+    try {
+        pic.ColorTable.assign(std::size_t{4} << bpp, 0);
+        pic.Bits.assign(static_cast<std::size_t>(pic.Stride() * H), 0);
+    } catch (const std::bad_alloc&) {
+        return Fail(Error, "out of memory");
+    }
+    for (int i = 0; i < map->ColorCount && i < (1 << bpp); ++i) {
+        pic.ColorTable[4 * i] = map->Colors[i].Blue;
+        pic.ColorTable[4 * i + 1] = map->Colors[i].Green;
+        pic.ColorTable[4 * i + 2] = map->Colors[i].Red;
+    }
+    const std::size_t S = static_cast<std::size_t>(pic.Stride());
+    const int perByte = 8 / bpp, mask = (1 << bpp) - 1;
+    for (std::int64_t y = 0; y < H; ++y) {
+        std::uint8_t* row = pic.Bits.data() + (H - 1 - y) * S;
+        const std::int64_t fy = y - frame.Top;
+        for (std::int64_t x = 0; x < W; ++x) {
+            const std::int64_t fx = x - frame.Left;
+            const bool inside = fy >= 0 && fy < fh && fx >= 0 && fx < fw;
+            const int v =
+                (inside ? pixels[std::size_t(fy) * fw + std::size_t(fx)] : background) & mask;
+            const int shift = (perByte - 1 - int(x % perByte)) * bpp;
+            row[x / perByte] = static_cast<std::uint8_t>(row[x / perByte] | (v << shift));
+        }
+    }
+    Picture = std::move(pic);
+    return true;
+}

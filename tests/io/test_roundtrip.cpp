@@ -1,0 +1,123 @@
+// Every writer against the loader the Open command uses, through one helper.
+#include "image/cDIBSave.h"
+#include "io/mGDIpEx.h"
+#include "io/mImageFile.h"
+#include "mTestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using mTestImages::cTempDir;
+
+// JPEG is lossy: at quality 90 no channel of a smooth picture moves further than this.
+constexpr int kJpegTolerance = 6;
+
+enum class Writer { BMP, GIF, JPEG, PNG, TIFF };
+
+bool Save(const cTestDocument& doc, Writer writer, const std::string& path, std::string& error) {
+    if (writer == Writer::BMP)
+        return cDIBSave().Save_BMP(path, doc.DIB, doc.Pal, doc.Dither, doc.bpp, error);
+    const int format = writer == Writer::GIF    ? mGDIpEx::kGIF
+                       : writer == Writer::JPEG ? mGDIpEx::kJPEG
+                       : writer == Writer::PNG  ? mGDIpEx::kPNG
+                                                : mGDIpEx::kTIFF;
+    return mGDIpEx::SaveDIBGDIp(doc.DIB, path, format, 90, 24, 6, &doc.Pal, &doc.Dither, doc.bpp,
+                                error);
+}
+
+// Saves, opens as the Open command does, and compares: the same depth, palette and indices
+// for palette documents, every pixel within `tolerance`.
+void ExpectRoundTrip(const cTestDocument& doc, Writer writer, const std::string& path,
+                     int tolerance = 0) {
+    std::string error;
+    ASSERT_TRUE(Save(doc, writer, path, error)) << error;
+    cPicture picture;
+    ASSERT_TRUE(mImageFile::LoadImageFile(path, picture, error)) << error;
+    cTestDocument back;
+    back.bpp = back.DIB.CreateFromStdPicture(picture, back.Pal, back.Dither);
+    ASSERT_EQ(back.bpp, doc.bpp);
+    ASSERT_EQ(back.DIB.Width(), doc.DIB.Width());
+    ASSERT_EQ(back.DIB.Height(), doc.DIB.Height());
+    if (doc.bpp <= 8) {
+        for (int i = 0; i < (1 << doc.bpp); ++i)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(back.Pal.PalettePtr()[4 * i + c], doc.Pal.PalettePtr()[4 * i + c])
+                    << "entry " << i;
+        ASSERT_EQ(back.Dither.PalID(), doc.Dither.PalID());
+    }
+    for (int y = 0; y < doc.DIB.Height(); ++y)
+        for (int x = 0; x < doc.DIB.Width(); ++x) {
+            const std::uint32_t a = doc.DIB.Row(y)[x], b = back.DIB.Row(y)[x];
+            for (int c = 0; c < 24; c += 8)
+                ASSERT_LE(std::abs(int((a >> c) & 0xFF) - int((b >> c) & 0xFF)), tolerance)
+                    << "pixel " << x << "," << y;
+        }
+}
+
+struct Case {
+    Writer writer;
+    const char* name;
+};
+
+class RoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RoundTrip, TrueColourIsExact) {
+    cTempDir dir;
+    for (auto [w, h] : mTestImages::Sizes()) {
+        cTestDocument doc;
+        mTestImages::MakeTrueColour(doc, w, h, std::uint32_t(w * 1000 + h));
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ExpectRoundTrip(doc, GetParam().writer, dir / GetParam().name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lossless, RoundTrip,
+                         ::testing::Values(Case{Writer::BMP, "a.bmp"}, Case{Writer::PNG, "a.png"},
+                                           Case{Writer::TIFF, "a.tif"}),
+                         [](const auto& info) { return std::string(info.param.name).substr(2); });
+
+TEST(RoundTripPalette, BMPAndGIFKeepDepthPaletteAndIndices) {
+    cTempDir dir;
+    for (int bpp : {1, 4, 8})
+        for (auto [w, h] : mTestImages::Sizes()) {
+            cTestDocument doc;
+            mTestImages::MakePalette(doc, w, h, bpp, std::uint32_t(bpp * 7 + w * 13 + h));
+            SCOPED_TRACE(std::to_string(bpp) + " bits " + std::to_string(w) + "x" +
+                         std::to_string(h));
+            ExpectRoundTrip(doc, Writer::BMP, dir / "a.bmp");
+            ExpectRoundTrip(doc, Writer::GIF, dir / "a.gif");
+        }
+}
+
+TEST(RoundTripLossy, JPEGStaysWithinItsTolerance) {
+    cTempDir dir;
+    for (auto [w, h] : mTestImages::Sizes()) {
+        cTestDocument doc;
+        mTestImages::MakeSmooth(doc, w, h);
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ExpectRoundTrip(doc, Writer::JPEG, dir / "a.jpg", kJpegTolerance);
+    }
+}
+
+TEST(RoundTripLossy, GIFOfATrueColourImageKeepsFewColoursExactly) {
+    cTempDir dir;
+    cTestDocument doc;
+    doc.DIB.Create(37, 23, 0);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            doc.DIB.Row(y)[x] = std::uint32_t((x * 7 + y * 3) % 200) * 0x010305;
+    doc.bpp = 24;
+    std::string error;
+    ASSERT_TRUE(Save(doc, Writer::GIF, dir / "a.gif", error)) << error;
+    cPicture picture;
+    ASSERT_TRUE(mImageFile::LoadImageFile(dir / "a.gif", picture, error)) << error;
+    cTestDocument back;
+    ASSERT_EQ(back.DIB.CreateFromStdPicture(picture, back.Pal, back.Dither), 8);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) ASSERT_EQ(back.DIB.Row(y)[x], doc.DIB.Row(y)[x] & 0xFFFFFF);
+}
+
+} // namespace
