@@ -69,10 +69,11 @@ class Pool {
         for (;;) {
             std::shared_ptr<Job> job;
             {
+                // Bands are claimed without this lock, so the job seen open by the wait is
+                // the one to take: a second look may find none left.
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || FirstOpen() != nullptr; });
+                m_wake.wait(lock, [&] { return m_stop || (job = FirstOpen()) != nullptr; });
                 if (m_stop) return;
-                job = FirstOpen();
             }
             while (job->RunOne()) {
             }
