@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -101,13 +103,17 @@ bool cDIBFilter::Diffuse(cDIB& DIB, int xRange, int yRange, int DiffuseStep) {
     const int nx = GridCount(w, step), ny = GridCount(h, step);
     // Ranges of 0 take every pixel from itself: no copy, no pixel work, the same draws.
     const bool moves = xRange != 0 || yRange != 0;
-    cDIB src;
+    // The source copy. Its memory is left uncleared and first written in bands, which
+    // spreads the page faults of a fresh allocation over the threads.
+    std::unique_ptr<std::uint32_t[]> src;
     if (moves) {
-        if (!src.Create(w, h, 0)) return false;
+        src.reset(new (std::nothrow) std::uint32_t[std::size_t(w) * std::size_t(h)]);
+        if (!src) return false;
         mParallel::ForRows(
             h,
             [&](int y0, int y1) {
-                std::memcpy(src.Row(y0), DIB.Row(y0), std::size_t(y1 - y0) * std::size_t(w) * 4);
+                std::memcpy(&src[std::size_t(y0) * w], DIB.Row(y0),
+                            std::size_t(y1 - y0) * std::size_t(w) * 4);
             },
             {}, mParallel::BandRowsFor(w));
     }
@@ -125,7 +131,7 @@ bool cDIBFilter::Diffuse(cDIB& DIB, int xRange, int yRange, int DiffuseStep) {
                 s = mRandom::Step(s1);
                 const int sx = DiffuseSource(x, mRandom::ToFloat(s1), twoXr, xr, w);
                 const int sy = DiffuseSource(y, mRandom::ToFloat(s), twoYr, yr, h);
-                row[x] = (row[x] & kReserved) | (src.Row(sy)[sx] & ~kReserved);
+                row[x] = (row[x] & kReserved) | (src[std::size_t(sy) * w + sx] & ~kReserved);
             }
         }
     };

@@ -1,0 +1,88 @@
+// peer-spatial: the spatial and texture filters against cv::blur 3 x 3, both on the same
+// 6000 x 4000 four-channel buffer, measured side by side in one run.
+//
+//   peer-spatial [REPEATS]
+//
+// Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R", each figure the best
+// of REPEATS runs (default 5); bench/peers/spatial.sh turns them into bars.
+#include "bench/tools/mPhoto.h"
+#include "filters/cDIBFilter.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+double BestOf(int repeats, const std::function<void()>& setup, const std::function<void()>& run) {
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        setup();
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+// A grey relief tile such as Emboss makes from a texture: 128 where flat, lighter and darker
+// along the slopes of a smooth height field.
+void MakeReliefTile(cDIB& tile, int size) {
+    tile.Create(size, size, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double slope =
+                mPhoto::ValueNoise(x + 1, y + 1, 11, 5) - mPhoto::ValueNoise(x, y, 11, 5) +
+                0.5 * (mPhoto::ValueNoise(x + 1, y + 1, 3, 9) - mPhoto::ValueNoise(x, y, 3, 9));
+            const int t = std::clamp(int(128 + 400 * slope), 0, 255);
+            tile.Row(y)[x] = std::uint32_t(t) * 0x010101u;
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    constexpr int kW = 6000, kH = 4000;
+    cDIB photo, image, tile;
+    if (!mPhoto::Make(photo, kW, kH) || !image.Create(kW, kH, 0)) {
+        std::fprintf(stderr, "peer-spatial: no memory for the test picture\n");
+        return 1;
+    }
+    MakeReliefTile(tile, 128);
+    auto restore = [&] { std::memcpy(image.lpBits(), photo.lpBits(), std::size_t(photo.Size())); };
+
+    // OpenCV reads our pixel memory in place.
+    const cv::Mat src(kH, kW, CV_8UC4, photo.lpBits());
+    cv::Mat dst(kH, kW, CV_8UC4);
+    cv::blur(src, dst, cv::Size(3, 3)); // first touch of dst and OpenCV's pool
+    cDIBFilter filter;
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Pixelize(2)", [&] { filter.Pixelize(image, 2); }},
+        {"Scanlines(20,20)", [&] { filter.Scanlines(image, 20, 20); }},
+        {"Noise(5,1)", [&] { filter.Noise(image, 5, 1); }},
+        {"Diffuse(1,1,1)", [&] { filter.Diffuse(image, 1, 1, 1); }},
+        {"Texturize(128x128)", [&] { filter.Texturize(image, tile); }},
+    };
+    for (const Case& c : cases) {
+        // Each bar times the peer next to ours, so both see the same machine state.
+        const double peer = BestOf(
+            repeats, [] {}, [&] { cv::blur(src, dst, cv::Size(3, 3)); });
+        const double ours = BestOf(repeats, restore, c.run);
+        std::printf("bar %s ours %.4f peer %.4f ratio %.3f\n", c.name, ours, peer, ours / peer);
+        std::fflush(stdout);
+    }
+    return 0;
+}
