@@ -21,6 +21,14 @@ std::vector<BarDef>& Bars() {
     return bars;
 }
 
+// Bars name a benchmark without the "/real_time" that UseRealTime() appends.
+std::string BarName(std::string name) {
+    const std::string suffix = "/real_time";
+    if (name.size() > suffix.size() && name.ends_with(suffix))
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+
 // Collects each benchmark's real time per iteration beside the usual console output.
 class Collector : public benchmark::ConsoleReporter {
   public:
@@ -28,7 +36,7 @@ class Collector : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+                seconds[BarName(r.benchmark_name())] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };

@@ -6,6 +6,8 @@
 //  - Single: a value rounded to single precision where an algorithm stores a float;
 //    all other arithmetic stays in double.
 //  - Clamp255: channel values clamp to 0..255.
+//  - RoundToByte: RoundHalfEven then Clamp255 for a double that may lie anywhere (clamped
+//    before the integer conversion, so no value is out of its range; NaN gives 0).
 //  - Integer division is C++ `/` on ints, which truncates toward zero.
 #pragma once
 
@@ -21,5 +23,11 @@ inline float Single(double v) { return static_cast<float>(v); }
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 inline std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(Clamp255(v)); }
+
+inline std::uint8_t RoundToByte(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint8_t>(RoundHalfEven(v));
+}
 
 } // namespace mMath

@@ -1,0 +1,288 @@
+// The point filters: each output pixel depends on that pixel alone, so they work in place,
+// in row bands, with Progress(y) after memory row y (Contrast: see there).
+#include "filters/cDIBFilter.h"
+
+#include "filters/mHSL.h"
+#include "filters/mPointLoop.h"
+#include "image/mMath.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+using mMath::RoundHalfEven;
+using mMath::Single;
+using mPointLoop::Blue;
+using mPointLoop::Cell;
+using mPointLoop::Green;
+using mPointLoop::Red;
+
+namespace {
+
+using ByteTable = std::array<std::uint8_t, 256>;
+
+// T[i] = clamp(i + inc). Increments beyond +-255 give the same table; cutting them there
+// first keeps the addition from overflowing.
+ByteTable ShiftTable(int inc) {
+    inc = std::clamp(inc, -255, 255);
+    ByteTable t;
+    for (int i = 0; i < 256; ++i) t[i] = mMath::ClampByte(i + inc);
+    return t;
+}
+
+// The colours near ColorFrom that ReplaceL, ReplaceHS and Shift act on: a pixel at squared
+// distance t <= a is a candidate with weight single(1 - t / a).
+class cSelection {
+  public:
+    cSelection(std::uint32_t colorFrom, int tolerance)
+        : m_r(colorFrom & 0xFF), m_g((colorFrom >> 8) & 0xFF), m_b((colorFrom >> 16) & 0xFF) {
+        const double radius = 127.5 * tolerance / 100;
+        m_a = std::nearbyint(radius * radius + 1);
+    }
+    int R() const { return m_r; }
+    int G() const { return m_g; }
+    int B() const { return m_b; }
+
+    bool Weight(std::uint32_t c, float& w) const {
+        const int db = Blue(c) - m_b, dg = Green(c) - m_g, dr = Red(c) - m_r;
+        const int t = db * db + dg * dg + dr * dr;
+        if (t > m_a) return false;
+        w = Single(1.0 - t / m_a);
+        return true;
+    }
+
+  private:
+    int m_r, m_g, m_b;
+    double m_a;
+};
+
+// round(c + (target - c) * w); stays within c .. target because 0 <= w <= 1.
+inline int Toward(int c, int target, float w) { return RoundHalfEven(c + double(target - c) * w); }
+
+inline std::uint32_t CellToward(std::uint32_t c, int b, int g, int r, float w) {
+    return Cell(Toward(Blue(c), b, w), Toward(Green(c), g, w), Toward(Red(c), r, w));
+}
+
+// Contrast's overshoot rule: half of a channel's overshoot (truncated) goes to the two
+// others, until all three lie within 0..255.
+void Spill(int& b, int& g, int& r) {
+    auto out = [](int v) { return v < 0 || v > 255; };
+    while (out(b) || out(g) || out(r)) {
+        if (b < 1 && g < 1 && r < 1) b = g = r = 0;
+        if (b > 254 && g > 254 && r > 254) b = g = r = 255;
+        if (b < 0) {
+            g += b / 2;
+            r += b / 2;
+            b = 0;
+        }
+        if (b > 255) {
+            const int e = (b - 255) / 2;
+            b = 255;
+            g += e;
+            r += e;
+        }
+        if (g < 0) {
+            b += g / 2;
+            r += g / 2;
+            g = 0;
+        }
+        if (g > 255) {
+            const int e = (g - 255) / 2;
+            g = 255;
+            b += e;
+            r += e;
+        }
+        if (r < 0) {
+            b += r / 2;
+            g += r / 2;
+            r = 0;
+        }
+        if (r > 255) {
+            const int e = (r - 255) / 2;
+            r = 255;
+            b += e;
+            g += e;
+        }
+    }
+}
+
+} // namespace
+
+bool cDIBFilter::Negative(cDIB& DIB) {
+    if (!DIB.hDIB()) return false;
+    mPointLoop::Cells(
+        DIB, [](std::uint32_t c) { return c ^ 0xFFFFFFu; }, [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Greys(cDIB& DIB) {
+    if (!DIB.hDIB()) return false;
+    // round(0.114 b + 0.587 g + 0.299 r) in double is the exact thousandths n / 1000 rounded,
+    // except at an exact half, where the double's own rounding error decides: there the
+    // double formula itself is used. Checked against it for every colour in the tests.
+    mPointLoop::Cells(
+        DIB,
+        [](std::uint32_t c) {
+            const int b = Blue(c), g = Green(c), r = Red(c);
+            const int n = 114 * b + 587 * g + 299 * r;
+            int v = (n + 500) / 1000;
+            if (v * 1000 == n + 500) v = RoundHalfEven(0.114 * b + 0.587 * g + 0.299 * r);
+            return Cell(v, v, v);
+        },
+        [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Colorize(cDIB& DIB, float Hue, float Saturation, float Luminosity) {
+    if (!DIB.hDIB()) return false;
+    // Outside these ranges HSLToRGB leaves the channel range; NaN takes the lower bound.
+    auto clampTo = [](float v, float lo, float hi) { return v >= lo ? std::min(v, hi) : lo; };
+    Hue = clampTo(Hue, -1, 5);
+    Saturation = clampTo(Saturation, 0, 1);
+    Luminosity = clampTo(Luminosity, 0, 1);
+    // The new colour depends only on blue + green + red.
+    std::array<std::uint32_t, 766> colour;
+    for (int s = 0; s <= 765; ++s) {
+        const float l = Single(double(Single(s / 765.0)) * Luminosity);
+        std::uint8_t r, g, b;
+        mHSL::HSLToRGB(Hue, Saturation, l, r, g, b);
+        colour[s] = Cell(b, g, r);
+    }
+    mPointLoop::Cells(
+        DIB, [&](std::uint32_t c) { return colour[Blue(c) + Green(c) + Red(c)]; },
+        [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Saturation(cDIB& DIB, int Level) {
+    if (!DIB.hDIB()) return false;
+    const float f = Single(Level / 100.0);
+    // out[m][c] = clamp(round(c + f (c - m))) for the mean m = (b + g + r) / 3.
+    std::vector<ByteTable> out(256);
+    for (int m = 0; m < 256; ++m)
+        for (int c = 0; c < 256; ++c) out[m][c] = mMath::RoundToByte(c + double(f) * (c - m));
+    mPointLoop::Cells(
+        DIB,
+        [&](std::uint32_t c) {
+            const ByteTable& t = out[(Blue(c) + Green(c) + Red(c)) / 3];
+            return Cell(t[Blue(c)], t[Green(c)], t[Red(c)]);
+        },
+        [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Contrast(cDIB& DIB, int Level) {
+    if (!DIB.hDIB()) return false;
+    const int h = DIB.Height();
+    // k rows finished over both passes; Progress(round(k / 2)) climbs from 0 to Height.
+    auto progress = [this](std::int64_t k) { RaiseProgress(RoundHalfEven(k / 2.0)); };
+
+    std::atomic<std::int64_t> sum{0};
+    mPointLoop::Rows(
+        DIB,
+        [&](const std::uint32_t* row, int w) {
+            std::int64_t s = 0;
+            for (int x = 0; x < w; ++x) s += (Blue(row[x]) + Green(row[x]) + Red(row[x])) / 3;
+            sum += s;
+        },
+        [&](int y) { progress(y + 1); });
+    const std::int64_t mean = sum / (std::int64_t{DIB.Width()} * h);
+
+    const float f = Single((Level + 100.0) / 100);
+    // Entries may leave 0..255 (Spill handles that); the cut at +-2^24 only matters far
+    // outside the callers' levels and keeps Spill's sums within int.
+    std::array<int, 256> t;
+    for (int i = 0; i < 256; ++i) {
+        const double v = std::nearbyint(double(i - mean) * f + mean);
+        t[i] = int(std::clamp(v, -16777216.0, 16777216.0));
+    }
+    mPointLoop::Cells(
+        DIB,
+        [&](std::uint32_t c) {
+            int b = t[Blue(c)], g = t[Green(c)], r = t[Red(c)];
+            if (unsigned(b | g | r) > 255) Spill(b, g, r);
+            return Cell(b, g, r);
+        },
+        [&](int y) { progress(std::int64_t{h} + y + 1); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::ShiftRGB(cDIB& DIB, int RInc, int GInc, int BInc) {
+    if (!DIB.hDIB()) return false;
+    const ByteTable tb = ShiftTable(BInc), tg = ShiftTable(GInc), tr = ShiftTable(RInc);
+    mPointLoop::Cells(
+        DIB, [&](std::uint32_t c) { return Cell(tb[Blue(c)], tg[Green(c)], tr[Red(c)]); },
+        [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo,
+                           int Tolerance, int HTolerance, int STolerance) {
+    if (!DIB.hDIB()) return false;
+    const cSelection sel(ColorFrom, Tolerance);
+    float h0, s0, l0;
+    mHSL::RGBToHSL(sel.R(), sel.G(), sel.B(), h0, s0, l0);
+    const float hTol = Single(HTolerance / 20.0), sTol = Single(STolerance / 100.0);
+    const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
+    mPointLoop::Cells(
+        DIB,
+        [&](std::uint32_t c) {
+            float w;
+            if (!sel.Weight(c, w)) return c;
+            float h, s, l;
+            mHSL::RGBToHSL(Red(c), Green(c), Blue(c), h, s, l);
+            if (!(hTol >= Single(std::fabs(double(h) - h0)) &&
+                  sTol >= Single(std::fabs(double(s) - s0))))
+                return c;
+            return CellToward(c, bTo, gTo, rTo, w);
+        },
+        [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo,
+                          int Tolerance, int LTolerance) {
+    if (!DIB.hDIB()) return false;
+    const cSelection sel(ColorFrom, Tolerance);
+    // The lightness test depends only on blue + green + red.
+    const float lTol = Single(LTolerance / 100.0);
+    const int sFrom = sel.B() + sel.G() + sel.R();
+    std::array<bool, 766> lightOk;
+    for (int s = 0; s <= 765; ++s) lightOk[s] = lTol >= Single(std::abs(s - sFrom) / 765.0);
+    const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
+    mPointLoop::Cells(
+        DIB,
+        [&](std::uint32_t c) {
+            float w;
+            if (!sel.Weight(c, w) || !lightOk[Blue(c) + Green(c) + Red(c)]) return c;
+            return CellToward(c, bTo, gTo, rTo, w);
+        },
+        [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Shift(cDIB& DIB, std::uint32_t ColorFrom, int Inc, int Tolerance) {
+    if (!DIB.hDIB()) return false;
+    const cSelection sel(ColorFrom, Tolerance);
+    const ByteTable t = ShiftTable(Inc);
+    mPointLoop::Cells(
+        DIB,
+        [&](std::uint32_t c) {
+            float w;
+            if (!sel.Weight(c, w)) return c;
+            return CellToward(c, t[Blue(c)], t[Green(c)], t[Red(c)], w);
+        },
+        [this](int y) { RaiseProgress(y); });
+    RaiseProgressEnd();
+    return true;
+}

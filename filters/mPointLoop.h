@@ -1,0 +1,53 @@
+// mPointLoop: the pixel loop shared by the point filters, which change each pixel on its own.
+//
+//   mPointLoop::Cells(dib, [&](std::uint32_t c) { return c ^ 0xFFFFFF; },
+//                     [&](int y) { RaiseProgress(y); });
+//
+// Memory rows run in bands on mParallel::ForRows; rowDone(y) arrives on the calling thread
+// for y = 0 .. Height - 1 in that order. A colour function gets the whole cell (blue in bits
+// 0-7, green 8-15, red 16-23) and returns the new colour in the low 24 bits; the loop puts the
+// reserved byte back, so no filter can change it. Colour functions run on several threads at
+// once and must only read what they share.
+#pragma once
+
+#include "image/cDIB.h"
+#include "image/mParallel.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace mPointLoop {
+
+inline int Blue(std::uint32_t c) { return c & 0xFF; }
+inline int Green(std::uint32_t c) { return (c >> 8) & 0xFF; }
+inline int Red(std::uint32_t c) { return (c >> 16) & 0xFF; }
+inline std::uint32_t Cell(int b, int g, int r) {
+    return std::uint32_t(b) | (std::uint32_t(g) << 8) | (std::uint32_t(r) << 16);
+}
+
+// rowFn(row, width) for every memory row, in bands.
+template <class RowFn>
+void Rows(const cDIB& dib, RowFn&& rowFn, const std::function<void(int)>& rowDone) {
+    const int w = dib.Width();
+    mParallel::ForRows(
+        dib.Height(),
+        [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) rowFn(dib.Row(y), w);
+        },
+        rowDone, mParallel::BandRowsFor(w));
+}
+
+template <class CellFn>
+void Cells(const cDIB& dib, CellFn&& fn, const std::function<void(int)>& rowDone) {
+    Rows(
+        dib,
+        [&](std::uint32_t* row, int w) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t c = row[x];
+                row[x] = (fn(c) & 0x00FFFFFFu) | (c & 0xFF000000u);
+            }
+        },
+        rowDone);
+}
+
+} // namespace mPointLoop
