@@ -4,6 +4,7 @@
 
 #include "filters/mHSL.h"
 #include "filters/mPointLoop.h"
+#include "filters/mSpill.h"
 #include "image/mMath.h"
 
 #include <algorithm>
@@ -63,49 +64,6 @@ inline int Toward(int c, int target, float w) { return RoundHalfEven(c + double(
 
 inline std::uint32_t CellToward(std::uint32_t c, int b, int g, int r, float w) {
     return Cell(Toward(Blue(c), b, w), Toward(Green(c), g, w), Toward(Red(c), r, w));
-}
-
-// Contrast's overshoot rule: half of a channel's overshoot (truncated) goes to the two
-// others, until all three lie within 0..255.
-void Spill(int& b, int& g, int& r) {
-    auto out = [](int v) { return v < 0 || v > 255; };
-    while (out(b) || out(g) || out(r)) {
-        if (b < 1 && g < 1 && r < 1) b = g = r = 0;
-        if (b > 254 && g > 254 && r > 254) b = g = r = 255;
-        if (b < 0) {
-            g += b / 2;
-            r += b / 2;
-            b = 0;
-        }
-        if (b > 255) {
-            const int e = (b - 255) / 2;
-            b = 255;
-            g += e;
-            r += e;
-        }
-        if (g < 0) {
-            b += g / 2;
-            r += g / 2;
-            g = 0;
-        }
-        if (g > 255) {
-            const int e = (g - 255) / 2;
-            g = 255;
-            b += e;
-            r += e;
-        }
-        if (r < 0) {
-            b += r / 2;
-            g += r / 2;
-            r = 0;
-        }
-        if (r > 255) {
-            const int e = (r - 255) / 2;
-            r = 255;
-            b += e;
-            g += e;
-        }
-    }
 }
 
 } // namespace
@@ -202,13 +160,8 @@ bool cDIBFilter::Contrast(cDIB& DIB, int Level) {
         const double v = std::nearbyint(double(i - mean) * f + mean);
         t[i] = int(std::clamp(v, -16777216.0, 16777216.0));
     }
-    mPointLoop::Cells(
-        DIB,
-        [&](std::uint32_t c) {
-            int b = t[Blue(c)], g = t[Green(c)], r = t[Red(c)];
-            if (unsigned(b | g | r) > 255) Spill(b, g, r);
-            return Cell(b, g, r);
-        },
+    mPointLoop::Rows(
+        DIB, [&](std::uint32_t* row, int w) { mSpill::MapRow(row, w, t.data()); },
         [&](int y) { progress(std::int64_t{h} + y + 1); });
     RaiseProgressEnd();
     return true;

@@ -16,7 +16,7 @@
 
 namespace mMath {
 
-inline int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+inline int RoundHalfEven(double v) { return static_cast<int>((v + 0x1.8p52) - 0x1.8p52); }
 
 inline float Single(double v) { return static_cast<float>(v); }
 

@@ -1,0 +1,129 @@
+// Overshoots are common and their round counts (up to 5) vary from pixel to pixel, so one
+// branch per pixel would mispredict often. Pixels go in groups of N, one per lane of a vector
+// (comparisons give lane masks of all ones or zeros); a round changes nothing on a pixel
+// already within range, so a group runs rounds until its last pixel is done. Eight lanes
+// where the processor has AVX2, four (SSE2, always there on x86-64) otherwise; both give the
+// same integers.
+#include "filters/mSpill.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Every function taking or returning vectors is inlined into RowPortable or RowAvx2, so the
+// ABI note about 32-byte vectors without AVX concerns no real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+#define SPILL_INLINE [[gnu::always_inline]] inline
+
+template <int N> struct tLanes;
+template <> struct tLanes<4> {
+    using Type = std::int32_t __attribute__((vector_size(16)));
+};
+template <> struct tLanes<8> {
+    using Type = std::int32_t __attribute__((vector_size(32)));
+};
+
+template <int N> struct tGroup {
+    using Lanes = typename tLanes<N>::Type;
+
+    SPILL_INLINE static Lanes Select(Lanes mask, Lanes a, Lanes b) {
+        return (a & mask) | (b & ~mask);
+    }
+
+    SPILL_INLINE static void From(Lanes& c, Lanes& o1, Lanes& o2) {
+        const Lanes low = c < 0, high = c > 255;
+        const Lanes give = (low & (c / 2)) | (high & ((c - 255) / 2));
+        o1 += give;
+        o2 += give;
+        c = Select(high, Lanes{} + 255, c & ~low);
+    }
+
+    SPILL_INLINE static void Round(Lanes& b, Lanes& g, Lanes& r) {
+        const Lanes allLow = (b < 1) & (g < 1) & (r < 1);
+        b &= ~allLow;
+        g &= ~allLow;
+        r &= ~allLow;
+        const Lanes allHigh = (b > 254) & (g > 254) & (r > 254);
+        b = Select(allHigh, Lanes{} + 255, b);
+        g = Select(allHigh, Lanes{} + 255, g);
+        r = Select(allHigh, Lanes{} + 255, r);
+        From(b, g, r);
+        From(g, b, r);
+        From(r, b, g);
+    }
+
+    SPILL_INLINE static bool AnyOut(Lanes b, Lanes g, Lanes r) {
+        const Lanes out = (b | g | r) & ~255;
+        std::int32_t any = 0;
+        for (int k = 0; k < N; ++k) any |= out[k];
+        return any != 0;
+    }
+
+    // The N cells at c.
+    SPILL_INLINE static void Map(std::uint32_t* c, const int* t) {
+        alignas(sizeof(Lanes)) std::int32_t tb[N], tg[N], tr[N];
+        unsigned any = 0;
+        for (int k = 0; k < N; ++k) {
+            tb[k] = t[c[k] & 0xFF];
+            tg[k] = t[(c[k] >> 8) & 0xFF];
+            tr[k] = t[(c[k] >> 16) & 0xFF];
+            any |= unsigned(tb[k] | tg[k] | tr[k]);
+        }
+        if (any > 255) {
+            Lanes b, g, r;
+            std::memcpy(&b, tb, sizeof b);
+            std::memcpy(&g, tg, sizeof g);
+            std::memcpy(&r, tr, sizeof r);
+            do Round(b, g, r);
+            while (AnyOut(b, g, r));
+            std::memcpy(tb, &b, sizeof b);
+            std::memcpy(tg, &g, sizeof g);
+            std::memcpy(tr, &r, sizeof r);
+        }
+        for (int k = 0; k < N; ++k)
+            c[k] = std::uint32_t(tb[k]) | (std::uint32_t(tg[k]) << 8) |
+                   (std::uint32_t(tr[k]) << 16) | (c[k] & 0xFF000000u);
+    }
+
+    // The last cells of a row go through a group padded with copies of the row's last cell.
+    SPILL_INLINE static void Row(std::uint32_t* row, int w, const int* t) {
+        int x = 0;
+        for (; x + N <= w; x += N) Map(row + x, t);
+        if (x == w) return;
+        std::uint32_t c[N];
+        for (int k = 0; k < N; ++k) c[k] = row[std::min(x + k, w - 1)];
+        Map(c, t);
+        std::memcpy(row + x, c, sizeof(std::uint32_t) * (w - x));
+    }
+};
+
+void RowPortable(std::uint32_t* row, int w, const int* t) { tGroup<4>::Row(row, w, t); }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void RowAvx2(std::uint32_t* row, int w, const int* t) {
+    tGroup<8>::Row(row, w, t);
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+bool mSpill::HasWideLanes() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    return kHasAvx2;
+#else
+    return false;
+#endif
+}
+
+void mSpill::MapRowLanes(std::uint32_t* row, int w, const int* t, bool wide) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (wide && kHasAvx2) return RowAvx2(row, w, t);
+#endif
+    (void)wide;
+    RowPortable(row, w, t);
+}
+
+void mSpill::MapRow(std::uint32_t* row, int w, const int* t) { MapRowLanes(row, w, t, true); }
