@@ -60,7 +60,9 @@ class cSelection {
 };
 
 // round(c + (target - c) * w); stays within c .. target because 0 <= w <= 1.
-inline int Toward(int c, int target, float w) { return RoundHalfEven(c + double(target - c) * w); }
+inline int Toward(int c, int target, float w) {
+    return RoundHalfEven(c + double(target - c) * w);
+}
 
 inline std::uint32_t CellToward(std::uint32_t c, int b, int g, int r, float w) {
     return Cell(Toward(Blue(c), b, w), Toward(Green(c), g, w), Toward(Red(c), r, w));
@@ -177,8 +179,8 @@ bool cDIBFilter::ShiftRGB(cDIB& DIB, int RInc, int GInc, int BInc) {
     return true;
 }
 
-bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo,
-                           int Tolerance, int HTolerance, int STolerance) {
+bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo, int Tolerance,
+                           int HTolerance, int STolerance) {
     if (!DIB.hDIB()) return false;
     const cSelection sel(ColorFrom, Tolerance);
     float h0, s0, l0;
@@ -202,8 +204,8 @@ bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Col
     return true;
 }
 
-bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo,
-                          int Tolerance, int LTolerance) {
+bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo, int Tolerance,
+                          int LTolerance) {
     if (!DIB.hDIB()) return false;
     const cSelection sel(ColorFrom, Tolerance);
     // The lightness test depends only on blue + green + red.

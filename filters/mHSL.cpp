@@ -20,7 +20,9 @@ float MinOf3(float a, float b, float c) {
     return m;
 }
 
-int HueFrom240(int v) { return v <= 200 ? v : v - 240; }
+int HueFrom240(int v) {
+    return v <= 200 ? v : v - 240;
+}
 
 void RGBToHSL(std::uint8_t R, std::uint8_t G, std::uint8_t B, float& H, float& S, float& L) {
     const float r = Single(R / 255.0), g = Single(G / 255.0), b = Single(B / 255.0);
@@ -47,7 +49,9 @@ void RGBToHSL(std::uint8_t R, std::uint8_t G, std::uint8_t B, float& H, float& S
 
 namespace {
 
-std::uint8_t ToByte(float v) { return mMath::RoundToByte(255.0 * v); }
+std::uint8_t ToByte(float v) {
+    return mMath::RoundToByte(255.0 * v);
+}
 
 } // namespace
 

@@ -18,9 +18,15 @@
 
 namespace mPointLoop {
 
-inline int Blue(std::uint32_t c) { return c & 0xFF; }
-inline int Green(std::uint32_t c) { return (c >> 8) & 0xFF; }
-inline int Red(std::uint32_t c) { return (c >> 16) & 0xFF; }
+inline int Blue(std::uint32_t c) {
+    return c & 0xFF;
+}
+inline int Green(std::uint32_t c) {
+    return (c >> 8) & 0xFF;
+}
+inline int Red(std::uint32_t c) {
+    return (c >> 16) & 0xFF;
+}
 inline std::uint32_t Cell(int b, int g, int r) {
     return std::uint32_t(b) | (std::uint32_t(g) << 8) | (std::uint32_t(r) << 16);
 }

@@ -18,12 +18,8 @@ namespace {
 #define SPILL_INLINE [[gnu::always_inline]] inline
 
 template <int N> struct tLanes;
-template <> struct tLanes<4> {
-    using Type = std::int32_t __attribute__((vector_size(16)));
-};
-template <> struct tLanes<8> {
-    using Type = std::int32_t __attribute__((vector_size(32)));
-};
+template <> struct tLanes<4> { using Type = std::int32_t __attribute__((vector_size(16))); };
+template <> struct tLanes<8> { using Type = std::int32_t __attribute__((vector_size(32))); };
 
 template <int N> struct tGroup {
     using Lanes = typename tLanes<N>::Type;
@@ -33,7 +29,7 @@ template <int N> struct tGroup {
     }
 
     SPILL_INLINE static void From(Lanes& c, Lanes& o1, Lanes& o2) {
-        const Lanes low = c < 0, high = c > 255;
+        const Lanes low = c<0, high = c> 255;
         const Lanes give = (low & (c / 2)) | (high & ((c - 255) / 2));
         o1 += give;
         o2 += give;
@@ -99,7 +95,9 @@ template <int N> struct tGroup {
     }
 };
 
-void RowPortable(std::uint32_t* row, int w, const int* t) { tGroup<4>::Row(row, w, t); }
+void RowPortable(std::uint32_t* row, int w, const int* t) {
+    tGroup<4>::Row(row, w, t);
+}
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 [[gnu::target("avx2")]] void RowAvx2(std::uint32_t* row, int w, const int* t) {
@@ -126,4 +124,6 @@ void mSpill::MapRowLanes(std::uint32_t* row, int w, const int* t, bool wide) {
     RowPortable(row, w, t);
 }
 
-void mSpill::MapRow(std::uint32_t* row, int w, const int* t) { MapRowLanes(row, w, t, true); }
+void mSpill::MapRow(std::uint32_t* row, int w, const int* t) {
+    MapRowLanes(row, w, t, true);
+}

@@ -11,11 +11,16 @@
 //  - Integer division is C++ `/` on ints, which truncates toward zero.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
 namespace mMath {
 
+// Adding 1.5 * 2^52 leaves no fraction bits, so the addition itself rounds to the nearest
+// integer, halves to even, exactly as nearbyint does for every result within int; it needs
+// plain double arithmetic (no x87 excess precision) and costs no library call.
+static_assert(FLT_EVAL_METHOD == 0, "RoundHalfEven needs double arithmetic in double");
 inline int RoundHalfEven(double v) { return static_cast<int>((v + 0x1.8p52) - 0x1.8p52); }
 
 inline float Single(double v) { return static_cast<float>(v); }
