@@ -1,0 +1,294 @@
+// The neighbourhood filters: each output pixel from a small window of the original image.
+//
+// Blur, Soften, Sharpen, Relieve and Contour write the inner pixels (1 .. Width - 2,
+// 1 .. Height - 2) and raise Progress(y) for y = 1 .. Height - 2. Emboss and Engrave rewrite
+// every pixel and Outline the inner ones in two passes; their Progress counts the rows of both
+// passes, k = 1, 2, ..., and raises round(k / 2).
+//
+// Accepted parameters: Blur and Soften Level 0 .. 101 (the centre weight 101 - Level stays
+// non-negative), Sharpen Level 0 .. 100 (Level 101 would divide by zero), Relieve Level
+// 0 .. 100 (Level 101 gives k = 0); Emboss, Engrave and Outline take any values, their
+// formulas clamp.
+#include "filters/cDIBFilter.h"
+
+#include "filters/cDivisor.h"
+#include "filters/mCrossSmooth.h"
+#include "filters/mKernel3x3.h"
+#include "filters/mRowWindow.h"
+#include "image/mMath.h"
+#include "image/mParallel.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+using mKernel3x3::Bytes;
+
+// clamp(round(v)) for any finite v, without leaving int on the way.
+std::uint8_t ClampRound(double v) {
+    if (v <= 0) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint8_t>(mMath::RoundHalfEven(v));
+}
+
+// round(0.222 * red + 0.707 * green + 0.071 * blue) in integers: the double sum is within
+// 1e-12 of s / 1000 with s = 222 r + 707 g + 71 b, so only an exact half (s mod 1000 = 500)
+// can round differently, and that case takes the double sum itself.
+std::uint32_t ReliefGrey(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    const std::uint32_t s = 222 * r + 707 * g + 71 * b + 500;
+    const std::uint32_t q = s / 1000;
+    if (s != q * 1000) return q;
+    return std::uint32_t(mMath::RoundHalfEven(0.222 * r + 0.707 * g + 0.071 * b));
+}
+
+inline std::uint32_t Channel(std::uint32_t cell, int shift) { return (cell >> shift) & 0xFF; }
+
+// Progress of a two-pass filter whose passes together finish `total` rows, raised in step
+// with the rows of a single sweep of `sweepRows` rows: after sweep row n (0-based) the
+// counter has reached total * (n + 1) / sweepRows.
+class cTwoPassProgress {
+  public:
+    cTwoPassProgress(int total, int sweepRows) : m_total(total), m_sweepRows(sweepRows) {}
+    template <class Raise> void SweepRowDone(Raise&& raise) {
+        ++m_sweep;
+        const std::int64_t target = std::int64_t{m_total} * m_sweep / m_sweepRows;
+        while (m_k < target) raise(mMath::RoundHalfEven(double(++m_k) / 2));
+    }
+
+  private:
+    int m_total, m_sweepRows, m_sweep = 0;
+    std::int64_t m_k = 0;
+};
+
+} // namespace
+
+namespace {
+
+// Blur, Soften and Sharpen: inner rows through the weighted kernel.
+template <mKernel3x3::Weighted K>
+bool RunWeighted(cDIB& dib, int w, int divisor, const std::function<void(int)>& progress) {
+    const cDivisor div(divisor);
+    const int width = dib.Width();
+    return mRowWindow::Run(
+        dib, 1, dib.Height() - 2, false,
+        [&](int, const mRowWindow::Rows& r, std::uint32_t* out) {
+            mKernel3x3::WeightedRow<K>(r.below, r.mid, r.above, out, width, w, div);
+        },
+        progress);
+}
+
+} // namespace
+
+bool cDIBFilter::Blur(cDIB& DIB, int Level) {
+    if (!DIB.hDIB() || Level < 0 || Level > 101) return false;
+    const int w = 101 - Level;
+    if (!RunWeighted<mKernel3x3::Weighted::Blur>(DIB, w, w + 8, [this](int y) { RaiseProgress(y); }))
+        return false;
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Soften(cDIB& DIB, int Level) {
+    if (!DIB.hDIB() || Level < 0 || Level > 101) return false;
+    const int w = 101 - Level;
+    if (!RunWeighted<mKernel3x3::Weighted::Soften>(DIB, w, w + 4,
+                                                   [this](int y) { RaiseProgress(y); }))
+        return false;
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Sharpen(cDIB& DIB, int Level) {
+    if (!DIB.hDIB() || Level < 0 || Level > 100) return false;
+    const int w = 109 - Level;
+    if (!RunWeighted<mKernel3x3::Weighted::Sharpen>(DIB, w, w - 8,
+                                                    [this](int y) { RaiseProgress(y); }))
+        return false;
+    RaiseProgressEnd();
+    return true;
+}
+
+namespace {
+
+// Emboss (sign 1) and Engrave (sign -1), both passes in one sweep: each pixel of the embossed
+// area takes out = clamp(round(|sign * (C - P) * f + 128|)) per channel, then the grey of
+// that; the rest is only greyed.
+bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
+               const std::function<void(int)>& raise) {
+    const int width = dib.Width(), height = dib.Height();
+    const int xMax = connectMargins ? width - 1 : width - 2;
+    const int yMax = connectMargins ? height - 1 : height - 2;
+    const double f = mMath::Single(level / 100.0);
+    std::uint8_t table[511]; // by C - P + 255
+    for (int d = -255; d <= 255; ++d)
+        table[d + 255] = ClampRound(std::fabs(double(sign * d) * f + 128));
+
+    auto grey = [](std::uint32_t c) {
+        const std::uint32_t g = ReliefGrey(Channel(c, 16), Channel(c, 8), Channel(c, 0));
+        return g | (g << 8) | (g << 16) | (c & 0xFF000000u);
+    };
+    cTwoPassProgress progress(yMax + 1 + height, height);
+    return mRowWindow::Run(
+        dib, 0, height - 1, true,
+        [&](int y, const mRowWindow::Rows& r, std::uint32_t* out) {
+            int x = 0;
+            if (y <= yMax) {
+                const std::uint32_t* partner = y == yMax ? r.row0 : r.above;
+                for (; x <= xMax; ++x) {
+                    const std::uint32_t c = r.mid[x], p = partner[x == 0 ? 0 : x - 1];
+                    auto at = [&](int s) {
+                        return table[int(Channel(c, s)) - int(Channel(p, s)) + 255];
+                    };
+                    const std::uint32_t g = ReliefGrey(at(16), at(8), at(0));
+                    out[x] = g | (g << 8) | (g << 16) | (c & 0xFF000000u);
+                }
+            }
+            for (; x < width; ++x) out[x] = grey(r.mid[x]);
+        },
+        [&](int) { progress.SweepRowDone(raise); });
+}
+
+} // namespace
+
+bool cDIBFilter::Emboss(cDIB& DIB, int Level, bool ConnectMargins) {
+    if (!DIB.hDIB()) return false;
+    if (!RunRelief(DIB, Level, ConnectMargins, 1, [this](int p) { RaiseProgress(p); }))
+        return false;
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Engrave(cDIB& DIB, int Level, bool ConnectMargins) {
+    if (!DIB.hDIB()) return false;
+    if (!RunRelief(DIB, Level, ConnectMargins, -1, [this](int p) { RaiseProgress(p); }))
+        return false;
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Relieve(cDIB& DIB, int Level) {
+    if (!DIB.hDIB() || Level < 0 || Level > 100) return false;
+    const double k = mMath::Single((101 - Level) / 10.0);
+    // e = round(k * C) by C; out by n = e + the three added - the three subtracted neighbours.
+    int e[256];
+    for (int c = 0; c < 256; ++c) e[c] = mMath::RoundHalfEven(k * c);
+    constexpr int kLow = 3 * 255;
+    std::vector<std::uint8_t> out(std::size_t(e[255] + 2 * kLow + 1));
+    for (int n = -kLow; n <= e[255] + kLow; ++n) out[std::size_t(n + kLow)] = ClampRound(n / k);
+
+    const int width = DIB.Width();
+    const bool ok = mRowWindow::Run(
+        DIB, 1, DIB.Height() - 2, false,
+        [&](int, const mRowWindow::Rows& r, std::uint32_t* dst) {
+            const std::uint8_t *b = Bytes(r.below), *m = Bytes(r.mid), *a = Bytes(r.above);
+            for (int x = 1; x < width - 1; ++x) {
+                std::uint32_t cell = r.mid[x] & 0xFF000000u;
+                for (int c = 0; c < 3; ++c) {
+                    const int i = 4 * x + c;
+                    const int n = e[m[i]] + b[i + 4] + m[i + 4] + b[i] - a[i - 4] - m[i - 4] - a[i];
+                    cell |= std::uint32_t(out[std::size_t(n + kLow)]) << (8 * c);
+                }
+                dst[x] = cell;
+            }
+        },
+        [this](int y) { RaiseProgress(y); });
+    if (!ok) return false;
+    RaiseProgressEnd();
+    return true;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// 255 - (M - C), for 16 bytes and for one.
+struct ContourOp {
+    __m128i operator()(__m128i max, __m128i c) const {
+        return _mm_add_epi8(_mm_sub_epi8(_mm_set1_epi8(-1), max), c);
+    }
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(255 - max + c); }
+};
+// M - C.
+struct RiseOp {
+    __m128i operator()(__m128i max, __m128i c) const { return _mm_sub_epi8(max, c); }
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(max - c); }
+};
+#else
+struct ContourOp {
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(255 - max + c); }
+};
+struct RiseOp {
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(max - c); }
+};
+#endif
+
+} // namespace
+
+bool cDIBFilter::Contour(cDIB& DIB) {
+    if (!DIB.hDIB()) return false;
+    const int end = 4 * DIB.Width() - 4;
+    const bool ok = mRowWindow::Run(
+        DIB, 1, DIB.Height() - 2, false,
+        [&](int, const mRowWindow::Rows& r, std::uint32_t* out) {
+            if (end > 4) mKernel3x3::Max3x3Row(r.below, r.mid, r.above, Bytes(out) + 4, 4, end, ContourOp{});
+        },
+        [this](int y) { RaiseProgress(y); });
+    if (!ok) return false;
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::Outline(cDIB& DIB, int Level, int Shift) {
+    if (!DIB.hDIB()) return false;
+    const int width = DIB.Width(), height = DIB.Height();
+    if (height < 3) {
+        RaiseProgressEnd();
+        return true;
+    }
+    // The smoothed copy.
+    const std::size_t cells = std::size_t(width) * std::size_t(height);
+    std::unique_ptr<std::uint32_t[]> copy(new (std::nothrow) std::uint32_t[cells]);
+    if (!copy) return false;
+    auto copyRow = [&](int y) { return copy.get() + std::size_t(y) * std::size_t(width); };
+    mParallel::ForRows(
+        height,
+        [&](int y0, int y1) {
+            std::memcpy(copyRow(y0), DIB.Row(y0), std::size_t(y1 - y0) * std::size_t(width) * 4);
+        },
+        {}, mParallel::BandRowsFor(width));
+
+    // out = clamp(round(I - f * (M - S) + Shift)) by (M - S) * 256 + I.
+    const double f = mMath::Single(-double(Level) / 50);
+    std::vector<std::uint8_t> table(256 * 256);
+    for (int d = 0; d < 256; ++d)
+        for (int i = 0; i < 256; ++i) table[std::size_t(d * 256 + i)] = ClampRound(i - f * d + Shift);
+
+    cTwoPassProgress progress(2 * (height - 2), 2 * (height - 2));
+    auto raise = [this](int p) { RaiseProgress(p); };
+    mCrossSmooth::Run(copy.get(), width, height, [&](int) { progress.SweepRowDone(raise); });
+
+    constexpr int kSpan = 1024; // bytes of rise per step, on the stack
+    const int end = 4 * width - 4;
+    mParallel::ForRows(
+        height - 2,
+        [&](int r0, int r1) {
+            std::uint8_t rise[kSpan];
+            for (int y = r0 + 1; y <= r1; ++y) {
+                std::uint8_t* img = Bytes(DIB.Row(y));
+                for (int i0 = 4; i0 < end; i0 += kSpan) {
+                    const int i1 = std::min(end, i0 + kSpan);
+                    mKernel3x3::Max3x3Row(copyRow(y - 1), copyRow(y), copyRow(y + 1), rise, i0, i1,
+                                          RiseOp{});
+                    for (int i = i0; i < i1; ++i)
+                        if (!mKernel3x3::IsReserved(i))
+                            img[i] = table[std::size_t(rise[i - i0]) * 256 + img[i]];
+                }
+            }
+        },
+        [&](int) { progress.SweepRowDone(raise); }, mParallel::BandRowsFor(width));
+    RaiseProgressEnd();
+    return true;
+}
