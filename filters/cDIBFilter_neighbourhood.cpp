@@ -14,6 +14,7 @@
 #include "filters/cDivisor.h"
 #include "filters/mCrossSmooth.h"
 #include "filters/mKernel3x3.h"
+#include "filters/mReliefGrey.h"
 #include "filters/mRowWindow.h"
 #include "image/mMath.h"
 #include "image/mParallel.h"
@@ -35,17 +36,9 @@ std::uint8_t ClampRound(double v) {
     return static_cast<std::uint8_t>(mMath::RoundHalfEven(v));
 }
 
-// round(0.222 * red + 0.707 * green + 0.071 * blue) in integers: the double sum is within
-// 1e-12 of s / 1000 with s = 222 r + 707 g + 71 b, so only an exact half (s mod 1000 = 500)
-// can round differently, and that case takes the double sum itself.
-std::uint32_t ReliefGrey(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    const std::uint32_t s = 222 * r + 707 * g + 71 * b + 500;
-    const std::uint32_t q = s / 1000;
-    if (s != q * 1000) return q;
-    return std::uint32_t(mMath::RoundHalfEven(0.222 * r + 0.707 * g + 0.071 * b));
+inline std::uint32_t Channel(std::uint32_t cell, int shift) {
+    return (cell >> shift) & 0xFF;
 }
-
-inline std::uint32_t Channel(std::uint32_t cell, int shift) { return (cell >> shift) & 0xFF; }
 
 // Progress of a two-pass filter whose passes together finish `total` rows, raised in step
 // with the rows of a single sweep of `sweepRows` rows: after sweep row n (0-based) the
@@ -86,7 +79,8 @@ bool RunWeighted(cDIB& dib, int w, int divisor, const std::function<void(int)>& 
 bool cDIBFilter::Blur(cDIB& DIB, int Level) {
     if (!DIB.hDIB() || Level < 0 || Level > 101) return false;
     const int w = 101 - Level;
-    if (!RunWeighted<mKernel3x3::Weighted::Blur>(DIB, w, w + 8, [this](int y) { RaiseProgress(y); }))
+    if (!RunWeighted<mKernel3x3::Weighted::Blur>(DIB, w, w + 8,
+                                                 [this](int y) { RaiseProgress(y); }))
         return false;
     RaiseProgressEnd();
     return true;
@@ -128,7 +122,7 @@ bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
         table[d + 255] = ClampRound(std::fabs(double(sign * d) * f + 128));
 
     auto grey = [](std::uint32_t c) {
-        const std::uint32_t g = ReliefGrey(Channel(c, 16), Channel(c, 8), Channel(c, 0));
+        const std::uint32_t g = mReliefGrey::Grey(Channel(c, 16), Channel(c, 8), Channel(c, 0));
         return g | (g << 8) | (g << 16) | (c & 0xFF000000u);
     };
     cTwoPassProgress progress(yMax + 1 + height, height);
@@ -143,7 +137,7 @@ bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
                     auto at = [&](int s) {
                         return table[int(Channel(c, s)) - int(Channel(p, s)) + 255];
                     };
-                    const std::uint32_t g = ReliefGrey(at(16), at(8), at(0));
+                    const std::uint32_t g = mReliefGrey::Grey(at(16), at(8), at(0));
                     out[x] = g | (g << 8) | (g << 16) | (c & 0xFF000000u);
                 }
             }
@@ -209,19 +203,27 @@ struct ContourOp {
     __m128i operator()(__m128i max, __m128i c) const {
         return _mm_add_epi8(_mm_sub_epi8(_mm_set1_epi8(-1), max), c);
     }
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(255 - max + c); }
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
+        return std::uint8_t(255 - max + c);
+    }
 };
 // M - C.
 struct RiseOp {
     __m128i operator()(__m128i max, __m128i c) const { return _mm_sub_epi8(max, c); }
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(max - c); }
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
+        return std::uint8_t(max - c);
+    }
 };
 #else
 struct ContourOp {
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(255 - max + c); }
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
+        return std::uint8_t(255 - max + c);
+    }
 };
 struct RiseOp {
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const { return std::uint8_t(max - c); }
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
+        return std::uint8_t(max - c);
+    }
 };
 #endif
 
@@ -233,7 +235,8 @@ bool cDIBFilter::Contour(cDIB& DIB) {
     const bool ok = mRowWindow::Run(
         DIB, 1, DIB.Height() - 2, false,
         [&](int, const mRowWindow::Rows& r, std::uint32_t* out) {
-            if (end > 4) mKernel3x3::Max3x3Row(r.below, r.mid, r.above, Bytes(out) + 4, 4, end, ContourOp{});
+            if (end > 4)
+                mKernel3x3::Max3x3Row(r.below, r.mid, r.above, Bytes(out) + 4, 4, end, ContourOp{});
         },
         [this](int y) { RaiseProgress(y); });
     if (!ok) return false;
@@ -264,7 +267,8 @@ bool cDIBFilter::Outline(cDIB& DIB, int Level, int Shift) {
     const double f = mMath::Single(-double(Level) / 50);
     std::vector<std::uint8_t> table(256 * 256);
     for (int d = 0; d < 256; ++d)
-        for (int i = 0; i < 256; ++i) table[std::size_t(d * 256 + i)] = ClampRound(i - f * d + Shift);
+        for (int i = 0; i < 256; ++i)
+            table[std::size_t(d * 256 + i)] = ClampRound(i - f * d + Shift);
 
     cTwoPassProgress progress(2 * (height - 2), 2 * (height - 2));
     auto raise = [this](int p) { RaiseProgress(p); };

@@ -22,9 +22,13 @@ namespace mKernel3x3 {
 inline const std::uint8_t* Bytes(const std::uint32_t* row) {
     return reinterpret_cast<const std::uint8_t*>(row);
 }
-inline std::uint8_t* Bytes(std::uint32_t* row) { return reinterpret_cast<std::uint8_t*>(row); }
+inline std::uint8_t* Bytes(std::uint32_t* row) {
+    return reinterpret_cast<std::uint8_t*>(row);
+}
 
-inline bool IsReserved(int i) { return (i & 3) == 3; }
+inline bool IsReserved(int i) {
+    return (i & 3) == 3;
+}
 
 // The weighted-average family: n = w * C + sum (Blur: 8 neighbours, Soften: the 4 of the
 // cross) or n = w * C - sum of 8 (Sharpen), then n / divisor, Sharpen's clamped to 0 .. 255.
@@ -35,7 +39,8 @@ template <Weighted K>
 inline std::uint8_t WeightedByte(const std::uint8_t* b, const std::uint8_t* m,
                                  const std::uint8_t* a, int i, int w, const cDivisor& div) {
     const int cross = m[i - 4] + m[i + 4] + a[i] + b[i];
-    const int sum = K == Weighted::Soften ? cross : cross + a[i - 4] + a[i + 4] + b[i - 4] + b[i + 4];
+    const int sum =
+        K == Weighted::Soften ? cross : cross + a[i - 4] + a[i + 4] + b[i - 4] + b[i + 4];
     if constexpr (K == Weighted::Sharpen) {
         const int n = w * m[i] - sum;
         return n <= 0 ? 0 : std::uint8_t(std::min<int>(255, div.Divide(std::uint16_t(n))));
@@ -73,8 +78,12 @@ inline __m128i WeightedHalf(const std::uint8_t* b, const std::uint8_t* m, const 
         return div.Divide(_mm_add_epi16(centre, sum));
 }
 
-inline __m128i UnpackLo(__m128i v, __m128i z) { return _mm_unpacklo_epi8(v, z); }
-inline __m128i UnpackHi(__m128i v, __m128i z) { return _mm_unpackhi_epi8(v, z); }
+inline __m128i UnpackLo(__m128i v, __m128i z) {
+    return _mm_unpacklo_epi8(v, z);
+}
+inline __m128i UnpackHi(__m128i v, __m128i z) {
+    return _mm_unpackhi_epi8(v, z);
+}
 #endif
 
 template <Weighted K>
@@ -104,7 +113,9 @@ void Max3x3Row(const std::uint32_t* below, const std::uint32_t* mid, const std::
     const std::uint8_t *b = Bytes(below), *m = Bytes(mid), *a = Bytes(above);
     int i = i0;
 #if defined(__SSE2__)
-    auto column = [&](int j) { return _mm_max_epu8(_mm_max_epu8(Load(b + j), Load(m + j)), Load(a + j)); };
+    auto column = [&](int j) {
+        return _mm_max_epu8(_mm_max_epu8(Load(b + j), Load(m + j)), Load(a + j));
+    };
     for (; i + 16 <= i1; i += 16) {
         const __m128i max = _mm_max_epu8(_mm_max_epu8(column(i - 4), column(i)), column(i + 4));
         const __m128i c = Load(m + i);
