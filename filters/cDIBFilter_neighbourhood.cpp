@@ -275,6 +275,7 @@ bool cDIBFilter::Outline(cDIB& DIB, int Level, int Shift) {
     mCrossSmooth::Run(copy.get(), width, height, [&](int) { progress.SweepRowDone(raise); });
 
     constexpr int kSpan = 1024; // bytes of rise per step, on the stack
+    const std::uint8_t* lookup = table.data();
     const int end = 4 * width - 4;
     mParallel::ForRows(
         height - 2,
@@ -286,9 +287,15 @@ bool cDIBFilter::Outline(cDIB& DIB, int Level, int Shift) {
                     const int i1 = std::min(end, i0 + kSpan);
                     mKernel3x3::Max3x3Row(copyRow(y - 1), copyRow(y), copyRow(y + 1), rise, i0, i1,
                                           RiseOp{});
-                    for (int i = i0; i < i1; ++i)
-                        if (!mKernel3x3::IsReserved(i))
-                            img[i] = table[std::size_t(rise[i - i0]) * 256 + img[i]];
+                    const std::uint8_t* r = rise;
+                    for (std::uint8_t* p = img + i0; p < img + i1; p += 4, r += 4) {
+                        const std::uint8_t b = lookup[r[0] * 256 + p[0]];
+                        const std::uint8_t g = lookup[r[1] * 256 + p[1]];
+                        const std::uint8_t red = lookup[r[2] * 256 + p[2]];
+                        p[0] = b;
+                        p[1] = g;
+                        p[2] = red;
+                    }
                 }
             }
         },

@@ -4,9 +4,8 @@
 // (C + right + left + above + below) / 5 read from the cells as they stand, so the left
 // neighbour and the row below are already smoothed. A cell depends on the one to its left and
 // the one below, so cells along an anti-diagonal are independent: bands of rows run on the
-// pool as a wavefront, each row a chunk of columns behind the row below it, and each band's
-// first row waits until the band below has finished those columns. rowDone(y) follows the
-// sequential order.
+// pool as a wavefront: a band smooths a chunk of columns in all its rows, bottom up, once the
+// band below has finished that chunk. rowDone(y) follows the sequential order.
 #pragma once
 
 #include <cstdint>

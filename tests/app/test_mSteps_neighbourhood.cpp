@@ -1,0 +1,62 @@
+#include "app/mSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+void MakeDocument(cDocument& doc, int bpp) {
+    ASSERT_TRUE(doc.DIB.Create(9, 7, 0));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            doc.DIB.Row(y)[x] = std::uint32_t(x * 0x1F3 + y * 0x50A17) & 0xFFFFFF;
+    doc.DIBbpp = bpp;
+}
+
+bool SameCells(const cDIB& a, const cDIB& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
+}
+
+} // namespace
+
+TEST(NeighbourhoodSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
+    struct Case {
+        std::string step;
+        bool (*run)(cDIBFilter&, cDIB&);
+    };
+    const Case cases[] = {
+        {"Blur=100", [](cDIBFilter& f, cDIB& d) { return f.Blur(d, 100); }},
+        {"Soften=95", [](cDIBFilter& f, cDIB& d) { return f.Soften(d, 95); }},
+        {"Sharpen=85", [](cDIBFilter& f, cDIB& d) { return f.Sharpen(d, 85); }},
+        {"Emboss=100,1", [](cDIBFilter& f, cDIB& d) { return f.Emboss(d, 100, true); }},
+        {"Engrave=60,0", [](cDIBFilter& f, cDIB& d) { return f.Engrave(d, 60, false); }},
+        {"Relieve=75", [](cDIBFilter& f, cDIB& d) { return f.Relieve(d, 75); }},
+        {"Contour", [](cDIBFilter& f, cDIB& d) { return f.Contour(d); }},
+        {"Outline=-50,5", [](cDIBFilter& f, cDIB& d) { return f.Outline(d, -50, 5); }},
+    };
+    for (const Case& c : cases) {
+        cDocument doc, expected;
+        MakeDocument(doc, 8);
+        MakeDocument(expected, 24);
+        cDIBFilter filter;
+        ASSERT_TRUE(c.run(filter, expected.DIB));
+        EXPECT_EQ(mSteps::RunStep(doc, c.step, nullptr).Code, mSteps::Outcome::Ok) << c.step;
+        EXPECT_TRUE(SameCells(doc.DIB, expected.DIB)) << c.step;
+        EXPECT_EQ(doc.DIBbpp, 24) << c.step;
+    }
+}
+
+TEST(NeighbourhoodSteps, RefusedValuesAreUsageErrorsThatChangeNothing) {
+    for (const std::string step :
+         {"Blur=102", "Blur=-1", "Soften=102", "Sharpen=101", "Relieve=101", "Relieve=-1",
+          "Emboss=100,2", "Emboss=100", "Outline=5", "Contour=1", "Blur=1.5", "Sharpen"}) {
+        cDocument doc, before;
+        MakeDocument(doc, 8);
+        MakeDocument(before, 8);
+        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Usage) << step;
+        EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
+    }
+}
