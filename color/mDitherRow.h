@@ -1,0 +1,39 @@
+// Small pieces shared by the colour reductions: the depth that goes with a palette size,
+// packing a row of one-byte indices at 1, 4 or 8 bits, and a rounding without a library call.
+#pragma once
+
+#include <cstdint>
+
+namespace mDitherRow {
+
+// 8 bits for 256 entries, 4 for 16, 1 for 2; 0 for any other size.
+inline int DepthFor(int count) {
+    return count == 256 ? 8 : count == 16 ? 4 : count == 2 ? 1 : 0;
+}
+
+// Writes w one-byte indices into a row of the index buffer at bpp bits: 4 bits put the even x
+// in the high nibble, 1 bit puts x in bit 7 - x % 8. Padding bytes are left as they are (0).
+inline void Pack(const std::uint8_t* ids, int w, int bpp, std::uint8_t* out) {
+    if (bpp == 8) {
+        for (int x = 0; x < w; ++x) out[x] = ids[x];
+    } else if (bpp == 4) {
+        for (int x = 0; x + 1 < w; x += 2)
+            out[x >> 1] = static_cast<std::uint8_t>((ids[x] << 4) | (ids[x + 1] & 0x0F));
+        if (w & 1) out[w >> 1] = static_cast<std::uint8_t>(ids[w - 1] << 4);
+    } else {
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            std::uint8_t byte = 0;
+            for (int x = x0; x < x0 + 8 && x < w; ++x) byte |= (ids[x] & 1) << (7 - (x - x0));
+            out[x0 >> 3] = byte;
+        }
+    }
+}
+
+// Nearest integer, halves to even, for 0 <= v < 2^51: adding 1.5 * 2^52 leaves no fraction
+// bits, so the addition itself rounds in the default mode, exactly as std::nearbyint does.
+inline int RoundSmall(double v) {
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
+    return static_cast<int>((v + kShift) - kShift);
+}
+
+} // namespace mDitherRow
