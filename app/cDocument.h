@@ -21,8 +21,11 @@ class cDocument {
     std::string Filename;
 
     bool HasImage() const { return DIB.hDIB() != 0; }
-    // "True color": the document becomes 24 bits; the pixels do not change.
+    // "True color": the document becomes 24 bits and drops its palette; the pixels do not
+    // change. (A stale grey palette would make a later "16 colors" give greys.)
     void MakeTrueColor() {
-        if (HasImage()) DIBbpp = 24;
+        if (!HasImage() || DIBbpp == 24) return;
+        DIBbpp = 24;
+        DIBPal.Clear();
     }
 };

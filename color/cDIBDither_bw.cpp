@@ -9,7 +9,9 @@
 // Shares reach x + 1 only while x < W - 2 and x + 2 only while x < W - 3; the next row only
 // while y < H - 2 and the row after next only while y < H - 3. The error of the current row
 // runs left to right and must be taken pixel by pixel; what goes to the two rows above is a
-// plain integer sum, so it is added after the row in a loop of its own.
+// plain integer sum in any order, so it is added after each chunk in a loop of its own, and
+// rows run as a wavefront on several threads (cWavefront).
+#include "color/cWavefront.h"
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/mMath.h"
@@ -76,50 +78,68 @@ bool cDIBDither::DitherToBlackAndWhite(cDIB& DIB, int PalWeight) {
     std::array<int, 511> carried;
     for (int c = -255; c <= 255; ++c) carried[c + 255] = c * 10 / PalWeight;
 
+    // Error rows in a ring: row y's slot takes the shares of rows y - 2 and y - 1, which
+    // write it from other threads; row y keeps its own current-row shares in two carries.
+    cWavefront wave(h);
+    const int ring = wave.RingRows(3);
     const std::size_t n = std::size_t(w);
-    std::vector<int> errors(3 * n, 0), rowErrors(static_cast<std::size_t>(w));
-    int* cur = &errors[0];
-    int* nxt = &errors[n];
-    int* after = &errors[2 * n];
+    std::vector<int> errors(std::size_t(ring) * n, 0);
+    auto slot = [&](int y) { return &errors[std::size_t(y % ring) * n]; };
     std::uint8_t* ids = InitializePalID(w, h, 1);
     const std::int64_t stride = PalIDStride();
-    const int x1 = w - 2, x2 = w - 3; // current-row shares while x < x1, x < x2
-    for (int y = 0; y < h; ++y) {
-        std::uint32_t* row = DIB.Row(y);
-        std::uint8_t* bits = ids + y * stride;
-        std::uint8_t byte = 0;
-        for (int x = 0; x < w; ++x) {
-            const int v = mMath::Clamp255(grey[SumRGB(row[x])] + carried[cur[x] + 255]);
-            const bool white = v >= threshold;
-            const int e = v - (white ? 255 : 0);
-            row[x] = (row[x] & 0xFF000000u) | (white ? 0x00FFFFFFu : 0u);
-            byte |= std::uint8_t(white) << (7 - (x & 7));
-            if ((x & 7) == 7 || x == w - 1) {
-                bits[x >> 3] = byte;
-                byte = 0;
+    const int x1 = w - 2, x2 = w - 3; // shares reach x + 1 while x < x1, x + 2 while x < x2
+    constexpr int kChunk = 256;        // a multiple of 8: chunks never share an index byte
+    wave.Run(
+        [&](int y) {
+            // Row y is the first to write the slot of row y + 2; it last served row y + 2 - ring.
+            wave.WaitFinished(y + 2 - ring);
+            std::fill_n(slot(y + 2), n, 0);
+            const int* cur = slot(y);
+            int* nxt = slot(y + 1);
+            int* after = slot(y + 2);
+            std::uint32_t* row = DIB.Row(y);
+            std::uint8_t* bits = ids + y * stride;
+            std::vector<int> rowErrors(n);
+            int carry1 = 0, carry2 = 0; // current-row shares waiting for x + 1 and x + 2
+            std::uint8_t byte = 0;
+            for (int c0 = 0; c0 < w; c0 += kChunk) {
+                const int c1 = std::min(w, c0 + kChunk);
+                // The row below reaches up to x + 2 here and writes our rows above up to its
+                // chunk's end + 1: it must be 4 pixels past this chunk before we start.
+                if (y > 0) wave.WaitFor(y - 1, std::min(w, c1 + 4));
+                for (int x = c0; x < c1; ++x) {
+                    const int error = cur[x] + carry1;
+                    const int v = mMath::Clamp255(grey[SumRGB(row[x])] + carried[error + 255]);
+                    const bool white = v >= threshold;
+                    const int e = v - (white ? 255 : 0);
+                    row[x] = (row[x] & 0xFF000000u) | (white ? 0x00FFFFFFu : 0u);
+                    byte |= std::uint8_t(white) << (7 - (x & 7));
+                    if ((x & 7) == 7 || x == w - 1) {
+                        bits[x >> 3] = byte;
+                        byte = 0;
+                    }
+                    carry1 = carry2 + (x < x1 ? shares.s8[e + 255] : 0);
+                    carry2 = x < x2 ? shares.s4[e + 255] : 0;
+                    rowErrors[x] = e + 255;
+                }
+                auto spread = [&](int* target, const std::array<int, 511>& far,
+                                  const std::array<int, 511>& near,
+                                  const std::array<int, 511>& centre) {
+                    for (int x = c0; x < c1; ++x) {
+                        const int e = rowErrors[x];
+                        if (x > 1) target[x - 2] += far[e];
+                        if (x > 0) target[x - 1] += near[e];
+                        target[x] += centre[e];
+                        if (x < x1) target[x + 1] += near[e];
+                        if (x < x2) target[x + 2] += far[e];
+                    }
+                };
+                if (y < h - 2) spread(nxt, shares.s2, shares.s4, shares.s8);
+                if (y < h - 3) spread(after, shares.s1, shares.s2, shares.s4);
+                wave.Publish(y, c1);
             }
-            if (x < x1) cur[x + 1] += shares.s8[e + 255];
-            if (x < x2) cur[x + 2] += shares.s4[e + 255];
-            rowErrors[x] = e + 255;
-        }
-        auto spread = [&](int* target, const std::array<int, 511>& far,
-                          const std::array<int, 511>& near, const std::array<int, 511>& centre) {
-            for (int x = 0; x < w; ++x) {
-                const int e = rowErrors[x];
-                if (x > 1) target[x - 2] += far[e];
-                if (x > 0) target[x - 1] += near[e];
-                target[x] += centre[e];
-                if (x < x1) target[x + 1] += near[e];
-                if (x < x2) target[x + 2] += far[e];
-            }
-        };
-        if (y < h - 2) spread(nxt, shares.s2, shares.s4, shares.s8);
-        if (y < h - 3) spread(after, shares.s1, shares.s2, shares.s4);
-        std::fill(cur, cur + n, 0);
-        std::swap(cur, nxt);   // next row becomes current
-        std::swap(nxt, after); // the row after next becomes next, the cleared row last
-        raiseHalf(std::int64_t{h} + y + 1);
-    }
+        },
+        [&](int y) { raiseHalf(std::int64_t{h} + y + 1); });
     RaiseProgressEnd();
     return true;
 }

@@ -11,11 +11,14 @@ inline int DepthFor(int count) {
     return count == 256 ? 8 : count == 16 ? 4 : count == 2 ? 1 : 0;
 }
 
-// Writes w one-byte indices into a row of the index buffer at bpp bits: 4 bits put the even x
-// in the high nibble, 1 bit puts x in bit 7 - x % 8. Padding bytes are left as they are (0).
-inline void Pack(const std::uint8_t* ids, int w, int bpp, std::uint8_t* out) {
+// Writes w indices into a row of the index buffer at bpp bits: 4 bits put the even x in the
+// high nibble, 1 bit puts x in bit 7 - x % 8. Padding bytes are left as they are (0).
+// Hot loops collect indices as 16-bit values: a byte store may alias anything and would
+// make the compiler reload every table pointer after it.
+template <class Index>
+void Pack(const Index* ids, int w, int bpp, std::uint8_t* out) {
     if (bpp == 8) {
-        for (int x = 0; x < w; ++x) out[x] = ids[x];
+        for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(ids[x]);
     } else if (bpp == 4) {
         for (int x = 0; x + 1 < w; x += 2)
             out[x >> 1] = static_cast<std::uint8_t>((ids[x] << 4) | (ids[x + 1] & 0x0F));

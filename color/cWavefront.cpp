@@ -1,0 +1,48 @@
+#include "color/cWavefront.h"
+
+#include "image/mParallel.h"
+
+#include <algorithm>
+#include <thread>
+
+cWavefront::cWavefront(int nRows)
+    : m_rows(std::max(0, nRows)),
+      m_threads(std::max(1, std::min(mParallel::ThreadCount(), m_rows))),
+      m_done(std::make_unique<Counter[]>(std::size_t(m_rows))) {}
+
+void cWavefront::Publish(int y, int n) {
+    m_done[y].done.store(n, std::memory_order_release);
+}
+
+void cWavefront::WaitFor(int y, int n) const {
+    // Neighbouring rows run at the same pace, so the wait is short: spin, then give way.
+    for (int spins = 0; m_done[y].done.load(std::memory_order_acquire) < n; ++spins)
+        if (spins > 64) std::this_thread::yield();
+}
+
+void cWavefront::WaitFinished(int y) const {
+    if (y >= 0) WaitFor(y, kFinished);
+}
+
+void cWavefront::Run(const std::function<void(int)>& row, const std::function<void(int)>& rowDone) {
+    const std::thread::id caller = std::this_thread::get_id();
+    int reported = 0;
+    auto report = [&] {
+        while (reported < m_rows &&
+               m_done[reported].done.load(std::memory_order_acquire) == kFinished)
+            rowDone(reported++);
+    };
+    // One band per thread; each takes the next row until none is left. A thread only takes
+    // a row it will work on at once, so every row waited for is being worked on.
+    mParallel::ForRows(
+        m_threads,
+        [&](int, int) {
+            for (int y; (y = m_next.fetch_add(1, std::memory_order_relaxed)) < m_rows;) {
+                row(y);
+                Publish(y, kFinished);
+                if (std::this_thread::get_id() == caller) report();
+            }
+        },
+        {}, 1);
+    report();
+}
