@@ -34,7 +34,10 @@ bool Encode(const cDIB& DIB, int Format, int JPEGQuality, const cDIBPal* Pal,
             return mGDIpEx::EncodeGIF(*Pal, *Dither, bpp, file, Error);
         cDIBPal pal;
         cDIBDither ids;
-        mGDIpEx::QuantizeTo8Bits(DIB, pal, ids);
+        if (!mGDIpEx::QuantizeTo8Bits(DIB, pal, ids)) {
+            Error = "not enough memory to reduce the colours";
+            return false;
+        }
         return mGDIpEx::EncodeGIF(pal, ids, 8, file, Error);
     }
     case mGDIpEx::kJPEG:

@@ -31,10 +31,10 @@ bool EncodeTIFF(const cDIB& DIB, cAtomicFile& File, std::string& Error);
 bool EncodeGIF(const cDIBPal& Pal, const cDIBDither& Dither, int bpp, cAtomicFile& File,
                std::string& Error);
 
-// The colours of a true-colour image reduced for GIF: its own colours when there are at
-// most 256, else the 6 x 6 x 6 cube, each channel to the nearest level. Dither gets 8-bit
-// indices of DIB's size.
-void QuantizeTo8Bits(const cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither);
+// The colours of a true-colour image reduced for GIF: the optimal palette of 256 entries of
+// the whole picture, Floyd-Steinberg diffused. Dither gets 8-bit indices of DIB's size.
+// False when the working copy of the pixels can't be had.
+bool QuantizeTo8Bits(const cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither);
 
 // Memory row y of DIB as red, green, blue bytes.
 void RowToRGB(const cDIB& DIB, int y, std::uint8_t* out);

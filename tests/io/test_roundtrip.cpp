@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -102,7 +103,7 @@ TEST(RoundTripLossy, JPEGStaysWithinItsTolerance) {
     }
 }
 
-TEST(RoundTripLossy, GIFOfATrueColourImageKeepsFewColoursExactly) {
+TEST(RoundTripLossy, GIFOfATrueColourImageIsTheOptimalPaletteDithered) {
     cTempDir dir;
     cTestDocument doc;
     doc.DIB.Create(37, 23, 0);
@@ -110,14 +111,22 @@ TEST(RoundTripLossy, GIFOfATrueColourImageKeepsFewColoursExactly) {
         for (int x = 0; x < 37; ++x)
             doc.DIB.Row(y)[x] = std::uint32_t((x * 7 + y * 3) % 200) * 0x010305;
     doc.bpp = 24;
+    // What the file must hold: the whole picture's optimal palette, diffused onto a copy.
+    cTestDocument expected;
+    expected.Pal.CreateOptimal(doc.DIB, 256, 8, 1, 1, 1);
+    expected.DIB.Create(37, 23, 0);
+    std::copy_n(doc.DIB.Row(0), 37 * 23, expected.DIB.Row(0));
+    ASSERT_TRUE(expected.Dither.DitherToColorPalette(expected.DIB, expected.Pal, true));
     std::string error;
     ASSERT_TRUE(Save(doc, Writer::GIF, dir / "a.gif", error)) << error;
     cPicture picture;
     ASSERT_TRUE(mImageFile::LoadImageFile(dir / "a.gif", picture, error)) << error;
     cTestDocument back;
     ASSERT_EQ(back.DIB.CreateFromStdPicture(picture, back.Pal, back.Dither), 8);
+    EXPECT_EQ(back.Dither.PalID(), expected.Dither.PalID());
     for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x) ASSERT_EQ(back.DIB.Row(y)[x], doc.DIB.Row(y)[x] & 0xFFFFFF);
+        for (int x = 0; x < 37; ++x) ASSERT_EQ(back.DIB.Row(y)[x], expected.DIB.Row(y)[x]);
+    EXPECT_EQ(doc.DIB.Row(0)[1], 7u * 0x010305); // the document's own pixels stay
 }
 
 } // namespace
