@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <utility>
 
-bool mGeometry::ResizeAllowed(int NewWidth, int NewHeight) {
-    return NewWidth >= 1 && NewHeight >= 1 && NewWidth <= kMaxResizeSide &&
-           NewHeight <= kMaxResizeSide && double(NewWidth) * double(NewHeight) <= kMaxResizePixels;
+bool mGeometry::ResizeAllowed(int NewWidth, int NewHeight, int Width, int Height) {
+    if (NewWidth < 1 || NewHeight < 1 || NewWidth > kMaxResizeSide || NewHeight > kMaxResizeSide)
+        return false;
+    const double pixels = double(NewWidth) * double(NewHeight);
+    return pixels <= kMaxResizePixels || pixels <= double(Width) * double(Height);
 }
 
 bool mGeometry::ClipCropRect(int Width, int Height, int& x1, int& y1, int& x2, int& y2) {

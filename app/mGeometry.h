@@ -16,10 +16,11 @@
 namespace mGeometry {
 
 // The resize dialog's limits: each side typed as at most four digits and at least 1, and at
-// most 4,000,000 pixels in all.
+// most 4,000,000 pixels in all, unless the result has no more pixels than the picture already
+// has (the limit keeps memory bounded; refusing to halve a 24-megapixel photo would not).
 constexpr int kMaxResizeSide = 9999;
 constexpr double kMaxResizePixels = 4000000.0;
-bool ResizeAllowed(int NewWidth, int NewHeight);
+bool ResizeAllowed(int NewWidth, int NewHeight, int Width, int Height);
 
 // The crop frame's rule: the corners are put in order (the smaller coordinate first), then the
 // rectangle is clipped to the picture (0, 0, Width, Height). False when no pixel is left.

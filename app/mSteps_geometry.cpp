@@ -20,9 +20,10 @@ Result RunOrientation(cDocument& doc, const cArgs& a, cProgressListener* listene
 Result RunResize(cDocument& doc, const cArgs& a, cProgressListener* listener) {
     if (!doc.HasImage()) return NoPicture("Resize");
     const int w = a.Int(0), h = a.Int(1);
-    if (!mGeometry::ResizeAllowed(w, h))
+    if (!mGeometry::ResizeAllowed(w, h, doc.DIB.Width(), doc.DIB.Height()))
         return Result::Usage("Resize: " + std::to_string(w) + " x " + std::to_string(h) +
-                             " is outside 1..9999 a side and 4,000,000 pixels in all");
+                             " is outside 1..9999 a side or above 4,000,000 pixels (and more "
+                             "than the picture has)");
     if (!mGeometry::Resize(doc, w, h, a.Bool(2), listener))
         return Result::Usage("Resize: not enough memory for the new image");
     return Result::Ok();

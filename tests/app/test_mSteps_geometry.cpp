@@ -1,3 +1,4 @@
+#include "app/mGeometry.h"
 #include "app/mSteps.h"
 #include "io/mGDIpEx.h"
 
@@ -125,6 +126,21 @@ TEST(GeometrySteps, ResizeKeepsTheDialogsLimits) {
             EXPECT_EQ(doc.DIB.Width(), 40) << c.step;
         }
     }
+}
+
+TEST(GeometrySteps, ResizeAboveTheLimitOnlyWhenNotGrowing) {
+    // 6000 x 4000 has 24,000,000 pixels: its half is allowed, more pixels than it has are not.
+    EXPECT_TRUE(mGeometry::ResizeAllowed(3000, 2000, 6000, 4000));
+    EXPECT_TRUE(mGeometry::ResizeAllowed(6000, 4000, 6000, 4000));
+    EXPECT_FALSE(mGeometry::ResizeAllowed(6000, 4001, 6000, 4000));
+    EXPECT_FALSE(mGeometry::ResizeAllowed(3000, 2000, 2000, 2000));
+    EXPECT_FALSE(mGeometry::ResizeAllowed(10000, 100, 20000, 20000)); // five digits
+    EXPECT_TRUE(mGeometry::ResizeAllowed(2000, 2000, 1, 1));
+    cDocument doc;
+    MakeDocument(doc, 2100, 2000, 8);
+    EXPECT_EQ(RunOn(doc, "Resize=2050,2000,0"), mSteps::Outcome::Ok);
+    EXPECT_EQ(doc.DIB.Width(), 2050);
+    EXPECT_EQ(RunOn(doc, "Resize=2051,2000,0"), mSteps::Outcome::Usage);
 }
 
 TEST(GeometrySteps, ResizeGoesThroughResizeDIB) {

@@ -1,0 +1,13 @@
+// mHelp: the texts of pixmoor-cli --help, --version and --list.
+#pragma once
+
+#include <cstdio>
+
+namespace mHelp {
+
+void PrintUsage(std::FILE* out);
+void PrintHelp();
+void PrintVersion();
+void PrintSteps();
+
+} // namespace mHelp
