@@ -10,9 +10,27 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr std::size_t kAlign = 64;
+
+// Pixel memory: 64-byte aligned, and for large images 2 MiB aligned and offered to the kernel
+// as huge pages, which cuts the page faults of a fresh 24-megapixel image from 24,000 to 48
+// (a fault costs microseconds, so this is most of the time of creating one).
+std::uint8_t* AllocatePixels(std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (bytes < kHuge)
+        return static_cast<std::uint8_t*>(
+            std::aligned_alloc(kAlign, (bytes + kAlign - 1) / kAlign * kAlign));
+    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(kHuge, rounded));
+#ifdef MADV_HUGEPAGE
+    if (p) madvise(p, rounded, MADV_HUGEPAGE); // only advice: failure changes nothing
+#endif
+    return p;
+}
 
 std::uint32_t CellFromColorRef(std::uint32_t c) {
     const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
@@ -33,8 +51,7 @@ bool cDIB::Create(int NewWidth, int NewHeight, std::uint32_t BackColor) {
     if (NewWidth <= 0 || NewHeight <= 0) return false;
     if (std::int64_t{NewWidth} * NewHeight > kMaxPixels) return false;
     const std::size_t bytes = static_cast<std::size_t>(Size());
-    const std::size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
-    m_bits = static_cast<std::uint8_t*>(std::aligned_alloc(kAlign, rounded));
+    m_bits = AllocatePixels(bytes);
     if (!m_bits) return false;
     const std::uint32_t cell = CellFromColorRef(BackColor);
     if (cell == 0) {
@@ -168,8 +185,7 @@ void cDIB::Rotate90CounterClockwise() {
     // both the reads and the scattered writes stay in cache.
     const int oldW = m_width, oldH = m_height;
     const std::size_t bytes = static_cast<std::size_t>(Size());
-    auto* rotated = static_cast<std::uint8_t*>(
-        std::aligned_alloc(kAlign, (bytes + kAlign - 1) / kAlign * kAlign));
+    std::uint8_t* rotated = AllocatePixels(bytes);
     if (!rotated) return;
     const auto* src = reinterpret_cast<const std::uint32_t*>(m_bits);
     auto* dst = reinterpret_cast<std::uint32_t*>(rotated);
