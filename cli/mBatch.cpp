@@ -47,7 +47,10 @@ bool PlanOutputs(const mCommandLine::cRequest& Request, std::vector<std::string>
     if (!folder) {
         if (Request.Inputs.size() > 1) {
             Code = mConvert::kUsage;
-            Error = "several inputs need a folder to write to: -o FOLDER/";
+            Error = "several inputs (";
+            for (const std::string& in : Request.Inputs)
+                Error += (&in == &Request.Inputs[0] ? "" : ", ") + in;
+            Error += ") need a folder to write to: -o FOLDER/";
             return false;
         }
         if (mDocumentFile::SaveTypeFor(out) == mDocumentFile::FileType::None) {

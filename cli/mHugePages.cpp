@@ -10,14 +10,14 @@
 // Sanitizer builds keep their own allocator.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define PIXMOOR_OWN_ALLOCATOR 1
+#define PIXMOOR_SANITIZER_ALLOCATOR 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-#define PIXMOOR_OWN_ALLOCATOR 1
+#define PIXMOOR_SANITIZER_ALLOCATOR 1
 #endif
 
-#if !defined(PIXMOOR_OWN_ALLOCATOR)
+#if !defined(PIXMOOR_SANITIZER_ALLOCATOR)
 
 #include <cstdlib>
 #include <new>

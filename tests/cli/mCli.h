@@ -1,0 +1,42 @@
+// Helpers of the pixmoor-cli tests: running the real binary and making its input files.
+#pragma once
+
+#include "app/cDocument.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mCli {
+
+struct cRun {
+    int Code = -1; // exit code; -1 when the program did not exit normally
+    std::string Out, Err;
+};
+
+// The binary: $PIXMOOR_BIN/pixmoor-cli, else the build tree's bin/pixmoor-cli.
+std::string Binary();
+
+// Runs pixmoor-cli with the arguments (each passed as it stands). Prefix is shell text run
+// before it in the same shell (limits, traps).
+cRun RunCli(const std::vector<std::string>& args, const std::string& prefix = "");
+
+// A folder of its own for one test, removed afterwards.
+struct cTempDir {
+    cTempDir();
+    ~cTempDir();
+    std::filesystem::path Path;
+    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+};
+
+// Random 24-bit pixels.
+void MakeTrueColour(cDocument& doc, int w, int h, std::uint32_t seed);
+// A palette document at bpp 1, 4 or 8 with random indices; grey gives a grey ramp palette.
+void MakePalette(cDocument& doc, int w, int h, int bpp, bool grey, std::uint32_t seed);
+// Writes the document by the file's extension, as the program does.
+void Save(const cDocument& doc, const std::string& path);
+
+std::vector<std::uint8_t> ReadAll(const std::string& path);
+
+} // namespace mCli

@@ -1,0 +1,158 @@
+// pixmoor-cli's files: load and write failures, chains, batches, types by extension.
+#include "app/mDocumentFile.h"
+#include "app/mSteps.h"
+#include "mCli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using mCli::RunCli;
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool HasPrefix(const std::vector<std::uint8_t>& bytes, const std::string& magic) {
+    return bytes.size() >= magic.size() &&
+           std::equal(magic.begin(), magic.end(), bytes.begin(),
+                      [](char m, std::uint8_t b) { return std::uint8_t(m) == b; });
+}
+
+} // namespace
+
+TEST(CliFiles, LoadFailuresExitWith3NamingTheFile) {
+    mCli::cTempDir dir;
+    WriteText(dir / "junk.bmp", "this is not a picture");
+    WriteText(dir / "short.bmp", std::string("BM\x36\0\0\0", 6));
+    for (const std::string& in : {dir / "junk.bmp", dir / "short.bmp", dir / "missing.png"}) {
+        const mCli::cRun r = RunCli({in, "-o", dir / "out.bmp"});
+        EXPECT_EQ(r.Code, 3) << in;
+        EXPECT_NE(r.Err.find("Unexpected error loading image"), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find(in), std::string::npos) << r.Err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
+    }
+}
+
+TEST(CliFiles, WriteFailuresExitWith4AndKeepTheOldFile) {
+    mCli::cTempDir dir;
+    cDocument small, big;
+    mCli::MakeTrueColour(small, 10, 10, 1);
+    mCli::MakeTrueColour(big, 200, 200, 2);
+    mCli::Save(small, dir / "old.bmp");
+    mCli::Save(big, dir / "big.bmp");
+    const auto old = mCli::ReadAll(dir / "old.bmp");
+
+    // A file size limit of 40 KiB (ignoring the signal it raises): the 120 KB result can't be
+    // written, and the old file must come through whole.
+    const mCli::cRun r =
+        RunCli({dir / "big.bmp", "-o", dir / "old.bmp"}, "ulimit -f 40; trap '' XFSZ");
+    EXPECT_EQ(r.Code, 4) << r.Err;
+    EXPECT_NE(r.Err.find(dir / "old.bmp"), std::string::npos) << r.Err;
+    EXPECT_EQ(mCli::ReadAll(dir / "old.bmp"), old);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 2) << "a temporary file was left behind";
+
+    const mCli::cRun missing = RunCli({dir / "big.bmp", "-o", dir / "no/such/folder/x.png"});
+    EXPECT_EQ(missing.Code, 4) << missing.Err;
+    const mCli::cRun folder = RunCli({dir / "big.bmp", "-o", dir / "nofolder/"});
+    EXPECT_EQ(folder.Code, 4) << folder.Err;
+}
+
+TEST(CliFiles, AChainGivesWhatTheCommandsGiveDirectly) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakePalette(doc, 37, 23, 8, false, 3);
+    mCli::Save(doc, dir / "in.bmp");
+    const std::vector<std::string> steps = {"Orientation=1,0,1", "Crop=-3,4,20,300",
+                                            "Resize=11,13,1", "Orientation=0,0,0"};
+    std::vector<std::string> args = {dir / "in.bmp"};
+    args.insert(args.end(), steps.begin(), steps.end());
+    args.insert(args.end(), {"-o", dir / "cli.bmp"});
+    const mCli::cRun r = RunCli(args);
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(r.Err.empty()) << "no progress bar when standard error is not a terminal";
+
+    cDocument direct;
+    std::string error;
+    ASSERT_TRUE(mDocumentFile::Open(direct, dir / "in.bmp", error)) << error;
+    EXPECT_EQ(direct.DIBbpp, 8);
+    for (const std::string& s : steps)
+        ASSERT_EQ(mSteps::RunStep(direct, s, nullptr).Code, mSteps::Outcome::Ok) << s;
+    mCli::Save(direct, dir / "direct.bmp");
+    EXPECT_EQ(mCli::ReadAll(dir / "cli.bmp"), mCli::ReadAll(dir / "direct.bmp"));
+
+    // Without steps a palette document is written back at its depth, index for index.
+    ASSERT_EQ(RunCli({dir / "in.bmp", "-o", dir / "copy.bmp"}).Code, 0);
+    EXPECT_EQ(mCli::ReadAll(dir / "copy.bmp"), mCli::ReadAll(dir / "in.bmp"));
+}
+
+TEST(CliFiles, TheExtensionChoosesTheType) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 64, 48, 4);
+    mCli::Save(doc, dir / "in.bmp");
+    const std::pair<const char*, std::string> types[] = {
+        {"a.bmp", "BM"},      {"a.GIF", "GIF8"}, {"a.jpg", "\xFF\xD8\xFF"}, {"a.jpeg", "\xFF\xD8"},
+        {"a.png", "\x89PNG"}, {"a.tif", "II*"},  {"a.TIFF", "II*"},
+    };
+    for (const auto& [name, magic] : types) {
+        ASSERT_EQ(RunCli({dir / "in.bmp", "-o", dir / name}).Code, 0) << name;
+        const auto bytes = mCli::ReadAll(dir / name);
+        EXPECT_TRUE(HasPrefix(bytes, magic)) << name;
+    }
+    ASSERT_EQ(RunCli({dir / "in.bmp", "-o", dir / "q10.jpg", "-q", "10"}).Code, 0);
+    ASSERT_EQ(RunCli({dir / "in.bmp", "-o", dir / "q100.jpg", "-q", "100"}).Code, 0);
+    EXPECT_LT(std::filesystem::file_size(dir / "q10.jpg") * 2,
+              std::filesystem::file_size(dir / "q100.jpg"));
+}
+
+TEST(CliFiles, BatchWritesEachInputUnderItsNameInTheFolder) {
+    mCli::cTempDir dir;
+    std::filesystem::create_directories(dir.Path / "sub");
+    std::filesystem::create_directories(dir.Path / "out");
+    cDocument a, b, c;
+    mCli::MakeTrueColour(a, 30, 20, 5);
+    mCli::MakePalette(b, 17, 9, 4, true, 6);
+    mCli::MakeTrueColour(c, 8, 40, 7);
+    mCli::Save(a, dir / "a.bmp");
+    mCli::Save(b, dir / "sub/b.png");
+    mCli::Save(c, dir / "noext.bmp");
+    std::filesystem::rename(dir.Path / "noext.bmp", dir.Path / "noext");
+    WriteText(dir / "bad.gif", "GIF89a");
+
+    const std::vector<std::string> inputs = {dir / "a.bmp", dir / "bad.gif", dir / "sub/b.png",
+                                             dir / "noext"};
+    std::vector<std::string> args = inputs;
+    args.insert(args.end(), {"Orientation=1,0,0", "Resize=9,7,1", "-o", dir / "out/"});
+    const mCli::cRun r = RunCli(args);
+    EXPECT_EQ(r.Code, 3) << "the failed input's code";
+    EXPECT_NE(r.Err.find("bad.gif: Unexpected error loading image"), std::string::npos) << r.Err;
+
+    // Each result is what the single-file form gives.
+    const std::pair<std::string, std::string> results[] = {
+        {inputs[0], "a.bmp"}, {inputs[2], "b.png"}, {inputs[3], "noext.bmp"}};
+    for (const auto& [input, name] : results) {
+        ASSERT_TRUE(std::filesystem::exists(dir.Path / "out" / name)) << name;
+        ASSERT_EQ(RunCli({input, "Orientation=1,0,0", "Resize=9,7,1", "-o", dir / "single"}).Code,
+                  2)
+            << "no type to write";
+        ASSERT_EQ(
+            RunCli({input, "Orientation=1,0,0", "Resize=9,7,1", "-o", dir / ("single-" + name)})
+                .Code,
+            0);
+        EXPECT_EQ(mCli::ReadAll(dir / ("out/" + name)), mCli::ReadAll(dir / ("single-" + name)))
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "out" / "bad.gif"));
+
+    // Two inputs of the same name can't share the folder.
+    mCli::Save(a, dir / "sub/a.bmp");
+    const mCli::cRun clash = RunCli({dir / "a.bmp", dir / "sub/a.bmp", "-o", dir / "out"});
+    EXPECT_EQ(clash.Code, 2) << clash.Err;
+}

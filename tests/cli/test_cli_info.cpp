@@ -1,0 +1,56 @@
+// pixmoor-cli --info: the Properties figures.
+#include "mCli.h"
+
+#include <gtest/gtest.h>
+
+using mCli::RunCli;
+
+TEST(CliInfo, PrintsThePropertiesFigures) {
+    mCli::cTempDir dir;
+    struct Case {
+        const char* name;
+        int w, h, bpp;
+        bool grey;
+        const char* palette;
+        long long bmpsize;
+    };
+    const Case cases[] = {
+        {"rgb.bmp", 100, 100, 24, false, "None", 30054},
+        {"bw.bmp", 10, 10, 1, true, "Black and White", 102},
+        {"two.bmp", 10, 10, 1, false, "2 colors", 102},
+        {"g16.bmp", 33, 5, 4, true, "16 greys", 54 + 64 + 20 * 5},
+        {"c256.bmp", 7, 3, 8, false, "256 colors", 54 + 1024 + 8 * 3},
+        {"g256.gif", 7, 3, 8, true, "256 greys", 54 + 1024 + 8 * 3},
+        {"rgb.png", 47, 2, 24, false, "None", 54 + 144 * 2},
+    };
+    std::vector<std::string> args = {"--info"};
+    std::string expected;
+    for (const Case& c : cases) {
+        cDocument doc;
+        if (c.bpp == 24)
+            mCli::MakeTrueColour(doc, c.w, c.h, 1);
+        else
+            mCli::MakePalette(doc, c.w, c.h, c.bpp, c.grey, 2);
+        mCli::Save(doc, dir / c.name);
+        args.push_back(dir / c.name);
+        expected += std::string(expected.empty() ? "" : "\n") + "file: " + (dir / c.name) +
+                    "\nwidth: " + std::to_string(c.w) + "\nheight: " + std::to_string(c.h) +
+                    "\ndepth: " + std::to_string(c.bpp) + "\npalette: " + c.palette +
+                    "\ncolors: not counted yet\nbmpsize: " + std::to_string(c.bmpsize) + "\n";
+    }
+    const mCli::cRun r = RunCli(args);
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, expected);
+}
+
+TEST(CliInfo, AnInputThatCantBeLoadedIsReportedAndTheOthersStillCome) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 3, 2, 1);
+    mCli::Save(doc, dir / "ok.bmp");
+    const mCli::cRun r = RunCli({"--info", dir / "missing.bmp", dir / "ok.bmp"});
+    EXPECT_EQ(r.Code, 3);
+    EXPECT_NE(r.Err.find(dir / "missing.bmp"), std::string::npos);
+    EXPECT_NE(r.Err.find("Unexpected error loading image"), std::string::npos);
+    EXPECT_EQ(r.Out.rfind("file: " + (dir / "ok.bmp") + "\nwidth: 3\nheight: 2\n", 0), 0u) << r.Out;
+}

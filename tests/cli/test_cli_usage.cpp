@@ -1,0 +1,81 @@
+// pixmoor-cli's arguments: usage errors, --help, --version, --list.
+#include "app/mSteps.h"
+#include "mCli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using mCli::RunCli;
+
+TEST(CliUsage, ErrorsExitWith2AndTouchNothing) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 20, 10, 1);
+    mCli::Save(doc, dir / "in.bmp");
+    const std::string in = dir / "in.bmp", out = dir / "out.bmp";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {in},
+        {in, "-o"},
+        {"-o", out},
+        {in, "NoSuchStep", "-o", out},
+        {in, "Crop=1,2,3", "-o", out},
+        {in, "Crop=1,2,3,x", "-o", out},
+        {in, "Orientation=0,0,2", "-o", out},
+        {in, "Resize=20000,20000,1", "-o", out},
+        {in, "-o", out, "-q", "101"},
+        {in, "-o", out, "-q", "ten"},
+        {in, "-o", out, "-o", out},
+        {in, "--frobnicate", "-o", out},
+        {in, "-o", dir / "out.xyz"},
+        {in, in, "-o", out},
+        {"--info"},
+        {"--version", "extra"},
+    };
+    for (const auto& args : cases) {
+        std::ostringstream name;
+        for (const auto& a : args) name << a << ' ';
+        const mCli::cRun r = RunCli(args);
+        EXPECT_EQ(r.Code, 2) << name.str() << r.Err;
+        EXPECT_FALSE(r.Err.empty()) << name.str();
+        EXPECT_TRUE(r.Out.empty()) << name.str();
+        EXPECT_FALSE(std::filesystem::exists(out)) << name.str();
+    }
+}
+
+TEST(CliUsage, AStepRefusedAtRunTimeIsAUsageErrorAndTheOutputStays) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 20, 10, 1);
+    mCli::Save(doc, dir / "in.bmp");
+    mCli::Save(doc, dir / "old.bmp");
+    const auto old = mCli::ReadAll(dir / "old.bmp");
+    const mCli::cRun r = RunCli({dir / "in.bmp", "Crop=30,0,40,10", "-o", dir / "old.bmp"});
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_NE(r.Err.find("in.bmp"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Crop"), std::string::npos) << r.Err;
+    EXPECT_EQ(mCli::ReadAll(dir / "old.bmp"), old);
+}
+
+TEST(CliUsage, HelpVersionAndList) {
+    const mCli::cRun help = RunCli({"--help"});
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_NE(help.Out.find("pixmoor-cli INPUT [STEP ...] -o OUTPUT [-q QUALITY]"),
+              std::string::npos);
+    EXPECT_NE(help.Out.find("holds an '='"), std::string::npos); // the rule for telling steps
+
+    const mCli::cRun version = RunCli({"--version"});
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, "pixmoor-cli 1.0\n");
+
+    const mCli::cRun list = RunCli({"--list"});
+    EXPECT_EQ(list.Code, 0);
+    std::string expected;
+    for (const mSteps::Step& s : mSteps::AllSteps()) expected += s.Usage + "\n";
+    EXPECT_EQ(list.Out, expected);
+    for (const char* usage :
+         {"Orientation=R90,FLIPH,FLIPV", "Resize=W,H,RESAMPLE", "Crop=X1,Y1,X2,Y2"})
+        EXPECT_NE(list.Out.find(usage), std::string::npos) << usage;
+}
