@@ -52,9 +52,8 @@ mFileBytes::Kind mFileBytes::FromName(const std::string& sFilename) {
     return Kind::Unknown;
 }
 
-bool mFileBytes::Read(const std::string& sFilename, std::vector<std::uint8_t>& Bytes,
-                      std::string& Error) {
-    Bytes.clear();
+bool mFileBytes::Read(const std::string& sFilename, cBigBuffer& Bytes, std::string& Error) {
+    Bytes.Free();
     const int fd = open(sFilename.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         Error = std::strerror(errno);
@@ -71,9 +70,7 @@ bool mFileBytes::Read(const std::string& sFilename, std::vector<std::uint8_t>& B
         Error = st.st_size == 0 ? "empty file" : "file too large";
         return false;
     }
-    try {
-        Bytes.resize(static_cast<std::size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
+    if (!Bytes.Allocate(static_cast<std::size_t>(st.st_size))) {
         close(fd);
         Error = "out of memory";
         return false;
@@ -87,7 +84,7 @@ bool mFileBytes::Read(const std::string& sFilename, std::vector<std::uint8_t>& B
     }
     close(fd);
     if (got != Bytes.size()) {
-        Bytes.clear();
+        Bytes.Free();
         Error = "read failed";
         return false;
     }

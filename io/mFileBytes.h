@@ -1,10 +1,11 @@
 // mFileBytes: a picture file read whole into memory, and its format told by its first bytes.
 #pragma once
 
+#include "io/cBigBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace mFileBytes {
 
@@ -17,6 +18,6 @@ Kind FromName(const std::string& sFilename);
 
 // Reads the whole file. False, with a reason, for a missing, unreadable or empty file, or one
 // larger than any picture within the pixel limit could be.
-bool Read(const std::string& sFilename, std::vector<std::uint8_t>& Bytes, std::string& Error);
+bool Read(const std::string& sFilename, cBigBuffer& Bytes, std::string& Error);
 
 } // namespace mFileBytes

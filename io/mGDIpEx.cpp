@@ -1,6 +1,6 @@
 #include "io/mGDIpEx.h"
 
-#include "io/mFileBytes.h"
+#include "io/mDecoders.h"
 #include "io/mGDIpEx_codecs.h"
 #include "io/mPictureLoader.h"
 
@@ -56,33 +56,14 @@ bool Encode(const cDIB& DIB, int Format, int JPEGQuality, const cDIBPal* Pal,
 
 bool mGDIpEx::LoadPictureGDIp(const std::string& sFilename, cPicture& Picture, std::string& Error) {
     Picture = cPicture();
-    std::vector<std::uint8_t> bytes;
+    cBigBuffer bytes;
     if (!mFileBytes::Read(sFilename, bytes, Error)) return false;
-    const std::uint8_t* d = bytes.data();
-    const std::size_t n = bytes.size();
-    bool ok;
-    switch (mFileBytes::Sniff(d, n)) {
-    case mFileBytes::Kind::PNG:
-        ok = DecodePNG(d, n, Picture, Error);
-        break;
-    case mFileBytes::Kind::TIFF:
-        ok = DecodeTIFF(d, n, Picture, Error);
-        break;
-    case mFileBytes::Kind::BMP:
-        ok = mPictureLoader::DecodeBMP(d, n, Picture, Error);
-        break;
-    case mFileBytes::Kind::GIF:
-        ok = mPictureLoader::DecodeGIF(d, n, Picture, Error);
-        break;
-    case mFileBytes::Kind::JPEG:
-        ok = mPictureLoader::DecodeJPEG(d, n, Picture, Error);
-        break;
-    default:
-        Error = "not a picture file";
+    cDecodeTarget target(Picture);
+    if (!mDecoders::Decode(mFileBytes::Sniff(bytes.data(), bytes.size()), bytes.data(),
+                           bytes.size(), target, Error))
         return false;
-    }
-    if (ok) mPictureLoader::ToTrueColor(Picture);
-    return ok;
+    mPictureLoader::ToTrueColor(Picture);
+    return true;
 }
 
 bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int Format,

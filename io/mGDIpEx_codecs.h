@@ -1,26 +1,17 @@
-// The codec bridge's decoders and encoders, one family file each (mGDIpEx_<format>.cpp).
-// Decoders take the file's bytes and fill the whole picture or nothing; encoders write into
-// a temporary file that the caller commits or discards.
+// The codec bridge's encoders, one family file each (mGDIpEx_<format>.cpp). Each writes into
+// a temporary file that the caller commits or discards. (The decoders are in mDecoders.)
 #pragma once
 
 #include "image/cAtomicFile.h"
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
-#include "image/cPicture.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace mGDIpEx {
-
-// PNG of every colour type and depth (16 bits scaled to 8, the nearest value), palette and
-// tRNS, interlaced; a 32-bit picture with transparency composed onto black:
-// channel = c * alpha / 255 to the nearest (never a tie), computed (c * alpha + 127) / 255.
-bool DecodePNG(const std::uint8_t* data, std::size_t size, cPicture& Picture, std::string& Error);
-// TIFF, first page, every layout libtiff reads; composed onto black like PNG.
-bool DecodeTIFF(const std::uint8_t* data, std::size_t size, cPicture& Picture, std::string& Error);
 
 bool EncodeJPEG(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error);
 // 24-bit RGB, non-interlaced.

@@ -1,112 +1,169 @@
-// PNG through libpng (reading) and our own chunk writer over zlib (writing).
+// The PNG writer: 24-bit RGB rows, each with the filter that makes it smallest by the usual
+// sum-of-magnitudes estimate, in one zlib stream that all cores compress together.
+//
+// The stream is cut into segments; each is compressed on its own as raw deflate, primed with
+// the 32 KiB that precede it (so matches may reach back across the cut) and closed with a
+// sync flush, which ends it on a byte boundary without ending the stream. The segments in
+// order, between the zlib header and the Adler-32 of the whole data (combined from the
+// segments' own), are exactly one zlib stream, as PNG requires of the IDAT data.
 #include "image/mParallel.h"
 #include "io/mGDIpEx_codecs.h"
-#include "io/mPixelLimit.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 namespace {
 
-struct PngSource {
-    const std::uint8_t* data;
-    std::size_t size, pos;
-    std::string message;
+constexpr std::size_t kSegmentBytes = std::size_t{1} << 20;
+constexpr std::size_t kWindow = 32768;
+constexpr int kLevel = 2;
+
+void Put32BE(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+// A chunk whose data is the concatenation of up to three parts.
+bool WriteChunk(cAtomicFile& file, const char* type, const std::uint8_t* a, std::size_t na,
+                const std::uint8_t* b = nullptr, std::size_t nb = 0,
+                const std::uint8_t* c = nullptr, std::size_t nc = 0) {
+    std::uint8_t head[8], tail[4];
+    Put32BE(head, static_cast<std::uint32_t>(na + nb + nc));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (na) crc = crc32_z(crc, a, na);
+    if (nb) crc = crc32_z(crc, b, nb);
+    if (nc) crc = crc32_z(crc, c, nc);
+    Put32BE(tail, static_cast<std::uint32_t>(crc));
+    return file.Write(head, 8) && (!na || file.Write(a, na)) && (!nb || file.Write(b, nb)) &&
+           (!nc || file.Write(c, nc)) && file.Write(tail, 4);
+}
+
+inline int Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
+// The filtered row (filter byte + n bytes) of cur over prev (zeros for the first row).
+void FilterRow(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::uint8_t* out,
+               std::uint8_t* scratch) {
+    constexpr std::size_t bpp = 3;
+    std::uint8_t* cand[5] = {scratch, scratch + n, scratch + 2 * n, scratch + 3 * n,
+                             scratch + 4 * n};
+    std::uint64_t cost[5] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = cur[i], a = i >= bpp ? cur[i - bpp] : 0, b = prev[i];
+        const int c = i >= bpp ? prev[i - bpp] : 0;
+        const std::uint8_t v[5] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x - a),
+                                   static_cast<std::uint8_t>(x - b),
+                                   static_cast<std::uint8_t>(x - ((a + b) >> 1)),
+                                   static_cast<std::uint8_t>(x - Paeth(a, b, c))};
+        for (int f = 0; f < 5; ++f) {
+            cand[f][i] = v[f];
+            cost[f] += v[f] < 128 ? v[f] : 256 - v[f];
+        }
+    }
+    const int best = static_cast<int>(std::min_element(cost, cost + 5) - cost);
+    out[0] = static_cast<std::uint8_t>(best);
+    std::memcpy(out + 1, cand[best], n);
+}
+
+struct Segment {
+    std::vector<std::uint8_t> bytes;
+    uLong adler = 1;
+    bool ok = false;
 };
 
-void ReadSource(png_structp png, png_bytep out, png_size_t n) {
-    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (n > src->size - src->pos) png_error(png, "truncated PNG file");
-    std::memcpy(out, src->data + src->pos, n);
-    src->pos += n;
-}
-
-void OnPngError(png_structp png, png_const_charp message) {
-    static_cast<PngSource*>(png_get_error_ptr(png))->message = message;
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Transparent pixels composed onto black: c * a / 255 to the nearest, the alpha byte cleared.
-void ComposeOntoBlack(cPicture& pic) {
-    const int w = pic.Width;
-    mParallel::ForRows(
-        pic.Height,
-        [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                std::uint8_t* p = pic.Bits.data() + std::size_t(y) * w * 4;
-                for (int x = 0; x < w; ++x, p += 4) {
-                    const int a = p[3];
-                    for (int c = 0; c < 3; ++c)
-                        p[c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
-                    p[3] = 0;
-                }
-            }
-        },
-        {}, mParallel::BandRowsFor(w));
+void Compress(const std::uint8_t* all, std::size_t begin, std::size_t end, bool last,
+              Segment& seg) {
+    z_stream zs{};
+    if (deflateInit2(&zs, kLevel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const std::size_t dict = std::min(begin, kWindow);
+    if (dict) deflateSetDictionary(&zs, all + begin - dict, static_cast<uInt>(dict));
+    seg.adler = adler32_z(1, all + begin, end - begin);
+    seg.bytes.resize(deflateBound(&zs, end - begin) + 64);
+    zs.next_in = const_cast<Bytef*>(all + begin);
+    zs.avail_in = static_cast<uInt>(end - begin);
+    zs.next_out = seg.bytes.data();
+    zs.avail_out = static_cast<uInt>(seg.bytes.size());
+    const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+    seg.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && zs.avail_in == 0 && zs.avail_out > 0;
+    seg.bytes.resize(zs.total_out);
+    deflateEnd(&zs);
 }
 
 } // namespace
 
-bool mGDIpEx::DecodePNG(const std::uint8_t* data, std::size_t size, cPicture& Picture,
-                        std::string& Error) {
-    Picture = cPicture();
-    PngSource src{data, size, 0, {}};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnPngError, OnPngWarning);
-    if (!png) {
+bool mGDIpEx::EncodePNG(const cDIB& DIB, cAtomicFile& File, std::string& Error) {
+    const int w = DIB.Width(), h = DIB.Height();
+    const std::size_t n = std::size_t(w) * 3, line = n + 1, total = line * std::size_t(h);
+    std::vector<std::uint8_t> filtered;
+    try {
+        filtered.resize(total);
+    } catch (const std::bad_alloc&) {
         Error = "out of memory";
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    cPicture pic;
-    std::vector<png_bytep> rows;
-    bool alpha = false;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        Error = "damaged PNG file (" + src.message + ")";
-        return false;
-    }
-    png_set_read_fn(png, &src, ReadSource);
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (!mPixelLimit::Allows(w, h)) png_error(png, "picture too large");
-    const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
-        png_set_tRNS_to_alpha(png);
-        alpha = true;
-    }
-    alpha = alpha || (type & PNG_COLOR_MASK_ALPHA);
-    if (depth == 16) png_set_scale_16(png);
-    if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-    png_set_bgr(png);
-    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) png_error(png, "unexpected row layout");
-    bool allocated = true;
-    try {
-        pic.Bits.resize(std::size_t(w) * 4 * h);
-        rows.resize(h);
-    } catch (const std::bad_alloc&) {
-        allocated = false;
-    }
-    if (!allocated) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pic.Bits.data() + std::size_t(h - 1 - y) * w * 4;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    pic.Width = static_cast<int>(w);
-    pic.Height = static_cast<int>(h);
-    pic.Bpp = 32;
-    if (alpha) ComposeOntoBlack(pic);
-    Picture = std::move(pic);
-    return true;
+    // Rows top-down, as PNG stores them; row y of the file is memory row h - 1 - y.
+    mParallel::ForRows(
+        h,
+        [&](int y0, int y1) {
+            std::vector<std::uint8_t> prev(n, 0), cur(n), scratch(5 * n);
+            if (y0 > 0) RowToRGB(DIB, h - y0, prev.data());
+            for (int y = y0; y < y1; ++y) {
+                RowToRGB(DIB, h - 1 - y, cur.data());
+                FilterRow(cur.data(), prev.data(), n, filtered.data() + std::size_t(y) * line,
+                          scratch.data());
+                std::swap(prev, cur);
+            }
+        },
+        {}, std::max(1, mParallel::BandRowsFor(w) / 2));
+
+    std::uint8_t ihdr[13] = {};
+    Put32BE(ihdr, static_cast<std::uint32_t>(w));
+    Put32BE(ihdr + 4, static_cast<std::uint32_t>(h));
+    ihdr[8] = 8; // bits per sample
+    ihdr[9] = 2; // RGB
+    bool ok = File.Write("\x89PNG\r\n\x1A\n", 8) && WriteChunk(File, "IHDR", ihdr, 13);
+
+    const int segments = static_cast<int>((total + kSegmentBytes - 1) / kSegmentBytes);
+    std::vector<Segment> parts(static_cast<std::size_t>(segments));
+    static const std::uint8_t zlibHeader[2] = {0x78, 0x5E};
+    uLong adler = 1;
+    bool compressed = true;
+    mParallel::ForRows(
+        segments,
+        [&](int s0, int s1) {
+            for (int s = s0; s < s1; ++s)
+                Compress(filtered.data(), std::size_t(s) * kSegmentBytes,
+                         std::min(total, std::size_t(s + 1) * kSegmentBytes), s == segments - 1,
+                         parts[s]);
+        },
+        [&](int s) {
+            // Written in order as the segments finish; each is its own IDAT chunk.
+            Segment& seg = parts[s];
+            compressed = compressed && seg.ok;
+            const std::size_t len = std::min(total, std::size_t(s + 1) * kSegmentBytes) -
+                                    std::size_t(s) * kSegmentBytes;
+            adler = adler32_combine(adler, seg.adler, static_cast<z_off_t>(len));
+            std::uint8_t trailer[4];
+            Put32BE(trailer, static_cast<std::uint32_t>(adler));
+            const bool first = s == 0, last = s == segments - 1;
+            ok = ok && compressed &&
+                 WriteChunk(File, "IDAT", first ? zlibHeader : nullptr, first ? 2 : 0,
+                            seg.bytes.data(), seg.bytes.size(), last ? trailer : nullptr,
+                            last ? 4 : 0);
+            std::vector<std::uint8_t>().swap(seg.bytes);
+        });
+    ok = ok && WriteChunk(File, "IEND", nullptr, 0);
+    if (!compressed) Error = "compression failed";
+    return ok;
 }

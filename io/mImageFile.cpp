@@ -1,24 +1,13 @@
 #include "io/mImageFile.h"
 
-#include "io/mFileBytes.h"
-#include "io/mGDIpEx.h"
-#include "io/mPictureLoader.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "io/mDecoders.h"
 
 namespace {
 
-// The first bytes of the file, enough for every signature.
-mFileBytes::Kind SniffFile(const std::string& sFilename) {
-    std::uint8_t head[16] = {};
-    std::size_t n = 0;
-    if (std::FILE* f = std::fopen(sFilename.c_str(), "rb")) {
-        n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    }
-    return mFileBytes::Sniff(head, n);
+// The format by the content; by the name only when the content says nothing.
+mFileBytes::Kind KindOf(const std::string& sFilename, const cBigBuffer& bytes) {
+    const mFileBytes::Kind kind = mFileBytes::Sniff(bytes.data(), bytes.size());
+    return kind != mFileBytes::Kind::Unknown ? kind : mFileBytes::FromName(sFilename);
 }
 
 } // namespace
@@ -26,13 +15,20 @@ mFileBytes::Kind SniffFile(const std::string& sFilename) {
 bool mImageFile::LoadImageFile(const std::string& sFilename, cPicture& Picture,
                                std::string& Error) {
     Picture = cPicture();
-    mFileBytes::Kind kind = SniffFile(sFilename);
-    if (kind == mFileBytes::Kind::Unknown) kind = mFileBytes::FromName(sFilename);
-    bool ok;
-    if (kind == mFileBytes::Kind::PNG || kind == mFileBytes::Kind::TIFF)
-        ok = mGDIpEx::LoadPictureGDIp(sFilename, Picture, Error);
-    else
-        ok = mPictureLoader::LoadStdPicture(sFilename, Picture, Error);
-    if (!ok) Picture = cPicture();
-    return ok;
+    cBigBuffer bytes;
+    if (!mFileBytes::Read(sFilename, bytes, Error)) return false;
+    cDecodeTarget target(Picture);
+    return mDecoders::Decode(KindOf(sFilename, bytes), bytes.data(), bytes.size(), target, Error) !=
+           0;
+}
+
+int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal,
+                              cDIBDither& Dither, std::string& Error) {
+    cBigBuffer bytes;
+    if (!mFileBytes::Read(sFilename, bytes, Error)) {
+        DIB.Destroy();
+        return 0;
+    }
+    cDecodeTarget target(DIB, Pal, Dither);
+    return mDecoders::Decode(KindOf(sFilename, bytes), bytes.data(), bytes.size(), target, Error);
 }

@@ -1,25 +1,23 @@
 #include "io/mPictureLoader.h"
 
-#include "io/mFileBytes.h"
+#include "io/mDecoders.h"
 
 #include <new>
+#include <vector>
 
 bool mPictureLoader::LoadStdPicture(const std::string& sFilename, cPicture& Picture,
                                     std::string& Error) {
     Picture = cPicture();
-    std::vector<std::uint8_t> bytes;
+    cBigBuffer bytes;
     if (!mFileBytes::Read(sFilename, bytes, Error)) return false;
-    switch (mFileBytes::Sniff(bytes.data(), bytes.size())) {
-    case mFileBytes::Kind::BMP:
-        return DecodeBMP(bytes.data(), bytes.size(), Picture, Error);
-    case mFileBytes::Kind::GIF:
-        return DecodeGIF(bytes.data(), bytes.size(), Picture, Error);
-    case mFileBytes::Kind::JPEG:
-        return DecodeJPEG(bytes.data(), bytes.size(), Picture, Error);
-    default:
+    const mFileBytes::Kind kind = mFileBytes::Sniff(bytes.data(), bytes.size());
+    if (kind != mFileBytes::Kind::BMP && kind != mFileBytes::Kind::GIF &&
+        kind != mFileBytes::Kind::JPEG) {
         Error = "not a BMP, GIF or JPEG file";
         return false;
     }
+    cDecodeTarget target(Picture);
+    return mDecoders::Decode(kind, bytes.data(), bytes.size(), target, Error) != 0;
 }
 
 void mPictureLoader::ToTrueColor(cPicture& Picture) {

@@ -1,6 +1,6 @@
-// The BMP reader of the picture loader.
+// The BMP reader: our own code for every common depth and compression.
 #include "image/mParallel.h"
-#include "io/mPictureLoader.h"
+#include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
 
 #include <algorithm>
@@ -129,23 +129,6 @@ bool ParseHeader(const std::uint8_t* d, std::size_t size, Header& h, std::string
     return true;
 }
 
-bool AllocatePicture(cPicture& pic, const Header& h, int bpp, std::string& Error) {
-    std::size_t bytes = 0;
-    if (!mPixelLimit::Mul(static_cast<std::size_t>(cPicture::StrideFor(int(h.width), bpp)),
-                          static_cast<std::size_t>(h.height), bytes))
-        return Fail(Error, "picture too large");
-    try {
-        pic.Bits.assign(bytes, 0);
-        pic.ColorTable.assign(bpp <= 8 ? std::size_t{4} << bpp : 0, 0);
-    } catch (const std::bad_alloc&) {
-        return Fail(Error, "out of memory");
-    }
-    pic.Width = static_cast<int>(h.width);
-    pic.Height = static_cast<int>(h.height);
-    pic.Bpp = bpp;
-    return true;
-}
-
 void ReadColourTable(const std::uint8_t* d, const Header& h, cPicture& pic) {
     for (std::size_t i = 0; i < h.tableEntries; ++i) {
         const std::uint8_t* e = d + h.tableOffset + i * h.entrySize;
@@ -229,7 +212,7 @@ bool ReadRLE(const std::uint8_t* d, std::size_t size, const Header& h, cPicture&
 }
 
 // 16, 24 and 32 bits into 32-bit cells, in row bands.
-bool ReadTrueColour(const std::uint8_t* d, std::size_t size, const Header& h, cPicture& pic,
+bool ReadTrueColour(const std::uint8_t* d, std::size_t size, const Header& h, cDecodeTarget& target,
                     std::string& Error) {
     const std::size_t S = static_cast<std::size_t>(cPicture::StrideFor(int(h.width), h.bpp));
     const std::size_t used = static_cast<std::size_t>(h.width * (h.bpp / 8));
@@ -246,13 +229,15 @@ bool ReadTrueColour(const std::uint8_t* d, std::size_t size, const Header& h, cP
     const bool plain32 =
         h.bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
     const int w = static_cast<int>(h.width);
+    std::uint8_t* cells = target.TrueColour(w, static_cast<int>(h.height));
+    if (!cells) return Fail(Error, "out of memory");
     mParallel::ForRows(
         static_cast<int>(h.height),
         [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row) {
                 const std::uint8_t* s = d + h.pixelOffset + std::size_t(row) * S;
                 auto* out = reinterpret_cast<std::uint32_t*>(
-                    pic.Bits.data() + std::size_t(h.topDown ? h.height - 1 - row : row) * w * 4);
+                    cells + std::size_t(h.topDown ? h.height - 1 - row : row) * w * 4);
                 if (h.bpp == 24) {
                     for (int x = 0; x < w; ++x)
                         out[x] = s[3 * x] | (std::uint32_t{s[3 * x + 1]} << 8) |
@@ -274,22 +259,14 @@ bool ReadTrueColour(const std::uint8_t* d, std::size_t size, const Header& h, cP
 
 } // namespace
 
-bool mPictureLoader::DecodeBMP(const std::uint8_t* data, std::size_t size, cPicture& Picture,
-                               std::string& Error) {
-    Picture = cPicture();
+bool mDecoders::BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                    std::string& Error) {
     Header h;
     if (!ParseHeader(data, size, h, Error)) return false;
-    const bool palette = h.bpp <= 8;
-    cPicture pic;
-    if (!AllocatePicture(pic, h, palette ? h.bpp : 32, Error)) return false;
-    bool ok;
-    if (palette) {
-        ReadColourTable(data, h, pic);
-        ok = h.compression == kRGB ? ReadIndexRows(data, size, h, pic, Error)
-                                   : ReadRLE(data, size, h, pic, Error);
-    } else {
-        ok = ReadTrueColour(data, size, h, pic, Error);
-    }
-    if (ok) Picture = std::move(pic);
-    return ok;
+    if (h.bpp > 8) return ReadTrueColour(data, size, h, Target, Error);
+    cPicture* pic = Target.PalettePicture(int(h.width), int(h.height), h.bpp);
+    if (!pic) return Fail(Error, "out of memory");
+    ReadColourTable(data, h, *pic);
+    return h.compression == kRGB ? ReadIndexRows(data, size, h, *pic, Error)
+                                 : ReadRLE(data, size, h, *pic, Error);
 }

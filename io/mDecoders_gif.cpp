@@ -1,5 +1,5 @@
-// The GIF reader of the picture loader (giflib): the first image as a palette picture.
-#include "io/mPictureLoader.h"
+// The GIF reader (giflib): the first image as a palette picture.
+#include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
 
 #include <gif_lib.h>
@@ -75,9 +75,8 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 
 } // namespace
 
-bool mPictureLoader::DecodeGIF(const std::uint8_t* data, std::size_t size, cPicture& Picture,
-                               std::string& Error) {
-    Picture = cPicture();
+bool mDecoders::GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                    std::string& Error) {
     MemoryReader reader{data, size, 0};
     int err = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadMemory, &err));
@@ -114,16 +113,9 @@ bool mPictureLoader::DecodeGIF(const std::uint8_t* data, std::size_t size, cPict
 
     int bpp = map->ColorCount <= 2 ? 1 : (map->ColorCount <= 16 ? 4 : 8);
     while (maxIndex >= (1 << bpp)) bpp = bpp == 1 ? 4 : 8;
-    cPicture pic;
-    pic.Width = static_cast<int>(W);
-    pic.Height = static_cast<int>(H);
-    pic.Bpp = bpp;
-    try {
-        pic.ColorTable.assign(std::size_t{4} << bpp, 0);
-        pic.Bits.assign(static_cast<std::size_t>(pic.Stride() * H), 0);
-    } catch (const std::bad_alloc&) {
-        return Fail(Error, "out of memory");
-    }
+    cPicture* out = Target.PalettePicture(static_cast<int>(W), static_cast<int>(H), bpp);
+    if (!out) return Fail(Error, "out of memory");
+    cPicture& pic = *out;
     for (int i = 0; i < map->ColorCount && i < (1 << bpp); ++i) {
         pic.ColorTable[4 * i] = map->Colors[i].Blue;
         pic.ColorTable[4 * i + 1] = map->Colors[i].Green;
@@ -143,6 +135,5 @@ bool mPictureLoader::DecodeGIF(const std::uint8_t* data, std::size_t size, cPict
             row[x / perByte] = static_cast<std::uint8_t>(row[x / perByte] | (v << shift));
         }
     }
-    Picture = std::move(pic);
     return true;
 }

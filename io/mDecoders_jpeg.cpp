@@ -1,5 +1,6 @@
-// The JPEG reader of the picture loader (libjpeg-turbo), decoding straight into the picture.
-#include "io/mPictureLoader.h"
+// The JPEG reader (libjpeg-turbo), decoding straight into the target's memory.
+#include "image/mParallel.h"
+#include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
 
 #include <csetjmp>
@@ -69,15 +70,24 @@ void CmykRowToCells(const JSAMPLE* cmyk, std::uint8_t* out, int w, bool inverted
     }
 }
 
+// libjpeg writes 0xFF into the fourth byte of each cell; ours is 0.
+void ClearReserved(std::uint8_t* cells, int w, int h) {
+    mParallel::ForRows(
+        h,
+        [&](int y0, int y1) {
+            auto* p = reinterpret_cast<std::uint32_t*>(cells) + std::size_t(y0) * w;
+            for (std::size_t i = 0, n = std::size_t(y1 - y0) * w; i < n; ++i) p[i] &= 0x00FFFFFF;
+        },
+        {}, mParallel::BandRowsFor(w));
+}
+
 } // namespace
 
-bool mPictureLoader::DecodeJPEG(const std::uint8_t* data, std::size_t size, cPicture& Picture,
-                                std::string& Error) {
-    Picture = cPicture();
+bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                     std::string& Error) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_progress_mgr progress;
-    cPicture pic;
     std::vector<JSAMPROW> rows;
     std::vector<JSAMPLE> cmyk;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -95,35 +105,33 @@ bool mPictureLoader::DecodeJPEG(const std::uint8_t* data, std::size_t size, cPic
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     const bool isCmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    if (isCmyk) {
+    const char* refusal = nullptr;
+    if (isCmyk)
         cinfo.out_color_space = JCS_CMYK;
-    } else if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr ||
-               cinfo.jpeg_color_space == JCS_RGB) {
+    else if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr ||
+             cinfo.jpeg_color_space == JCS_RGB)
         cinfo.out_color_space = JCS_EXT_BGRX;
-    } else {
-        jpeg_destroy_decompress(&cinfo);
-        Error = "unsupported JPEG colour space";
-        return false;
-    }
-    if (!mPixelLimit::Allows(cinfo.image_width, cinfo.image_height)) {
-        jpeg_destroy_decompress(&cinfo);
-        Error = "picture too large";
-        return false;
-    }
+    else
+        refusal = "unsupported JPEG colour space";
+    if (!refusal && !mPixelLimit::Allows(cinfo.image_width, cinfo.image_height))
+        refusal = "picture too large";
     const int w = static_cast<int>(cinfo.image_width), h = static_cast<int>(cinfo.image_height);
-    try {
-        pic.Bits.resize(std::size_t(w) * 4 * std::size_t(h));
-        rows.resize(std::size_t(h));
-        if (isCmyk) cmyk.resize(std::size_t(w) * 4);
-    } catch (const std::bad_alloc&) {
+    std::uint8_t* cells = nullptr;
+    if (!refusal) {
+        try {
+            rows.resize(std::size_t(h));
+            if (isCmyk) cmyk.resize(std::size_t(w) * 4);
+            cells = Target.TrueColour(w, h);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!cells) refusal = "out of memory";
+    }
+    if (refusal) {
         jpeg_destroy_decompress(&cinfo);
-        Error = "out of memory";
+        Error = refusal;
         return false;
     }
-    pic.Width = w;
-    pic.Height = h;
-    pic.Bpp = 32;
-    for (int y = 0; y < h; ++y) rows[y] = pic.Bits.data() + std::size_t(h - 1 - y) * w * 4;
+    for (int y = 0; y < h; ++y) rows[y] = cells + std::size_t(h - 1 - y) * w * 4;
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
         const JDIMENSION y = cinfo.output_scanline;
@@ -141,6 +149,6 @@ bool mPictureLoader::DecodeJPEG(const std::uint8_t* data, std::size_t size, cPic
         Error = "truncated JPEG file";
         return false;
     }
-    Picture = std::move(pic);
+    if (!isCmyk) ClearReserved(cells, w, h);
     return true;
 }

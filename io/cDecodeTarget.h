@@ -1,0 +1,38 @@
+// cDecodeTarget: where a decoder puts the picture it reads.
+//
+// Either a picture value (what LoadImageFile returns) or, for the Open command's fast road,
+// the document's own image: a true-colour file is then decoded straight into the cDIB, with
+// no picture in between, and a palette picture is read as a picture and then made into the
+// image, palette and indices by cDIB::CreateFromStdPicture. True-colour memory is bottom-up
+// rows of Width * 4 bytes: blue, green, red, reserved; decoders leave the reserved byte 0.
+#pragma once
+
+#include "image/cDIB.h"
+#include "image/cDIBDither.h"
+#include "image/cDIBPal.h"
+#include "image/cPicture.h"
+
+class cDecodeTarget {
+  public:
+    explicit cDecodeTarget(cPicture& Picture) : m_picture(&Picture) {}
+    cDecodeTarget(cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither)
+        : m_picture(&m_own), m_dib(&DIB), m_pal(&Pal), m_dither(&Dither) {}
+
+    // Memory for a Width x Height true-colour picture (contents undefined); null when it
+    // can't be had.
+    std::uint8_t* TrueColour(int Width, int Height);
+    // An all-zero palette picture (indices and table) to fill; null when it can't be had.
+    cPicture* PalettePicture(int Width, int Height, int Bpp);
+
+    // After a decode that succeeded: the depth (1, 4, 8 or 24); 0 if the result can't be
+    // used. After a failure: empties whatever was begun, so no partly filled image remains.
+    int Finish(bool Succeeded);
+
+  private:
+    cPicture* m_picture;
+    cPicture m_own;
+    cDIB* m_dib = nullptr;
+    cDIBPal* m_pal = nullptr;
+    cDIBDither* m_dither = nullptr;
+    int m_depth = 0;
+};

@@ -1,0 +1,34 @@
+// mDecoders: one decoder per format over a file's bytes, each filling a cDecodeTarget.
+//
+// A decoder returns true only when it produced the whole picture; on false the reason is
+// in Error and the caller ends the target with Finish(false). Sizes are checked against
+// mPixelLimit before anything is allocated.
+#pragma once
+
+#include "io/cDecodeTarget.h"
+#include "io/mFileBytes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace mDecoders {
+
+bool BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+bool GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+bool JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+bool PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// libpng alone, for every PNG; PNG uses it for what its own plain road doesn't take.
+bool PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                   std::string& Error);
+bool TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+
+// The decoder of `kind`; false ("not a picture file") for Unknown.
+bool ByKind(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size,
+            cDecodeTarget& Target, std::string& Error);
+
+// Runs ByKind and Finish: the depth, or 0 with Error set.
+int Decode(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+           std::string& Error);
+
+} // namespace mDecoders

@@ -1,0 +1,149 @@
+// The TIFF reader (libtiff): the first page, in any layout libtiff reads.
+#include "io/mDecoders.h"
+#include "io/mPixelLimit.h"
+#include "io/mTiffHandle.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+using mTiffHandle::Options;
+using mTiffHandle::TiffPtr;
+
+struct TiffSource {
+    const std::uint8_t* data;
+    std::size_t size;
+    toff_t pos;
+    std::string message;
+};
+
+tmsize_t ReadSource(thandle_t h, void* buf, tmsize_t n) {
+    auto* src = static_cast<TiffSource*>(h);
+    if (n < 0 || src->pos >= src->size) return 0;
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), src->size - src->pos);
+    std::memcpy(buf, src->data + src->pos, k);
+    src->pos += k;
+    return static_cast<tmsize_t>(k);
+}
+tmsize_t WriteNothing(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+toff_t SeekSource(thandle_t h, toff_t off, int whence) {
+    auto* src = static_cast<TiffSource*>(h);
+    const toff_t base = whence == SEEK_CUR ? src->pos : (whence == SEEK_END ? src->size : 0);
+    if (off > static_cast<toff_t>(-1) - base) return static_cast<toff_t>(-1);
+    src->pos = base + off;
+    return src->pos;
+}
+int CloseSource(thandle_t) {
+    return 0;
+}
+toff_t SizeOfSource(thandle_t h) {
+    return static_cast<TiffSource*>(h)->size;
+}
+int MapSource(thandle_t h, void** base, toff_t* size) {
+    auto* src = static_cast<TiffSource*>(h);
+    *base = const_cast<std::uint8_t*>(src->data);
+    *size = src->size;
+    return 1;
+}
+void UnmapSource(thandle_t, void*, toff_t) {}
+
+// Plain 8-bit RGB in strips, read strip by strip without libtiff's RGBA conversion.
+bool IsPlainRGB(TIFF* tif) {
+    uint16_t photometric = 0, bps = 0, spp = 0, planar = 0, orientation = 0, format = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    return photometric == PHOTOMETRIC_RGB && bps == 8 && spp == 3 &&
+           planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT &&
+           format == SAMPLEFORMAT_UINT && !TIFFIsTiled(tif);
+}
+
+bool ReadPlainRGB(TIFF* tif, std::uint8_t* cells, int w, int h) {
+    uint32_t rps = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rps);
+    rps = std::clamp<uint32_t>(rps, 1, static_cast<uint32_t>(h));
+    const std::size_t rowBytes = std::size_t(w) * 3;
+    std::vector<std::uint8_t> strip(rowBytes * rps);
+    for (uint32_t y0 = 0; y0 < static_cast<uint32_t>(h); y0 += rps) {
+        const uint32_t rows = std::min<uint32_t>(rps, static_cast<uint32_t>(h) - y0);
+        const tmsize_t want = static_cast<tmsize_t>(rowBytes * rows);
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, 0), strip.data(), want) < want)
+            return false;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const std::uint8_t* s = strip.data() + r * rowBytes;
+            std::uint8_t* d = cells + std::size_t(h - 1 - (y0 + r)) * w * 4;
+            for (int x = 0; x < w; ++x) {
+                d[4 * x] = s[3 * x + 2];
+                d[4 * x + 1] = s[3 * x + 1];
+                d[4 * x + 2] = s[3 * x];
+                d[4 * x + 3] = 0;
+            }
+        }
+    }
+    return true;
+}
+
+// libtiff's RGBA reader (alpha already composed onto black), bottom row first, then
+// R, G, B, A bytes turned into B, G, R, 0.
+bool ReadViaRGBA(TIFF* tif, std::uint8_t* cells, int w, int h) {
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tif, message)) return false;
+    auto* raster = reinterpret_cast<uint32_t*>(cells);
+    if (!TIFFReadRGBAImageOriented(tif, static_cast<uint32_t>(w), static_cast<uint32_t>(h), raster,
+                                   ORIENTATION_BOTLEFT, 1))
+        return false;
+    const std::size_t n = std::size_t(w) * h;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t v = raster[i];
+        raster[i] = TIFFGetB(v) | (TIFFGetG(v) << 8) | (TIFFGetR(v) << 16);
+    }
+    return true;
+}
+
+} // namespace
+
+bool mDecoders::TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                     std::string& Error) {
+    TiffSource src{data, size, 0, {}};
+    auto opts = Options(&src.message);
+    TiffPtr tif(TIFFClientOpenExt("memory", "r", &src, ReadSource, WriteNothing, SeekSource,
+                                  CloseSource, SizeOfSource, MapSource, UnmapSource, opts.get()));
+    if (!tif) {
+        Error = "damaged TIFF file (" + src.message + ")";
+        return false;
+    }
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+    if (!mPixelLimit::Allows(w, h)) {
+        Error = w && h ? "picture too large" : "damaged TIFF file";
+        return false;
+    }
+    std::uint8_t* cells = Target.TrueColour(static_cast<int>(w), static_cast<int>(h));
+    if (!cells) {
+        Error = "out of memory";
+        return false;
+    }
+    try {
+        const int W = static_cast<int>(w), H = static_cast<int>(h);
+        if (IsPlainRGB(tif.get()) ? ReadPlainRGB(tif.get(), cells, W, H)
+                                  : ReadViaRGBA(tif.get(), cells, W, H))
+            return true;
+    } catch (const std::bad_alloc&) {
+        src.message = "out of memory";
+    }
+    Error =
+        "damaged or unsupported TIFF file" + (src.message.empty() ? "" : " (" + src.message + ")");
+    return false;
+}
