@@ -11,7 +11,7 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kHuge = std::size_t{2} << 20;
 } // namespace
 
-bool cBigBuffer::Allocate(std::size_t n) {
+bool cBigBuffer::Allocate(std::size_t n, bool Touch) {
     Free();
     if (n == 0) return true;
     if (n < kHuge) {
@@ -22,7 +22,7 @@ bool cBigBuffer::Allocate(std::size_t n) {
         m_data = static_cast<std::uint8_t*>(std::aligned_alloc(kHuge, rounded));
         if (m_data) madvise(m_data, rounded, MADV_HUGEPAGE); // advice only
         // Touch every page in bands of 1 MiB so the faults happen on all cores.
-        if (m_data) {
+        if (m_data && Touch) {
             const int bands = static_cast<int>((n + (std::size_t{1} << 20) - 1) >> 20);
             std::uint8_t* p = m_data;
             mParallel::ForRows(bands, [&](int b0, int b1) {

@@ -16,7 +16,8 @@ class cBigBuffer {
     cBigBuffer& operator=(const cBigBuffer&) = delete;
 
     // Replaces the buffer by one of n bytes (contents undefined); false when it can't be had.
-    bool Allocate(std::size_t n);
+    // Touch false leaves the pages to whoever fills the buffer (in parallel, as Read does).
+    bool Allocate(std::size_t n, bool Touch = true);
     void Free();
 
     std::uint8_t* data() const { return m_data; }

@@ -221,9 +221,13 @@ int DecodePlain(const std::uint8_t* data, std::size_t size, cDecodeTarget& targe
     cBigBuffer joined, raw;
     const std::uint8_t* in = png.idat[0].first;
     if (png.idat.size() > 1) {
-        if (!joined.Allocate(png.idatBytes)) return 0;
-        std::size_t at = 0;
-        for (auto [p, n] : png.idat) std::memcpy(joined.data() + at, p, n), at += n;
+        if (!joined.Allocate(png.idatBytes, false)) return 0;
+        std::vector<std::size_t> at(png.idat.size() + 1, 0);
+        for (std::size_t i = 0; i < png.idat.size(); ++i) at[i + 1] = at[i] + png.idat[i].second;
+        mParallel::ForRows(static_cast<int>(png.idat.size()), [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i)
+                std::memcpy(joined.data() + at[i], png.idat[i].first, png.idat[i].second);
+        });
         in = joined.data();
     }
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(

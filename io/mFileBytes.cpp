@@ -1,6 +1,10 @@
 #include "io/mFileBytes.h"
 
+#include "image/mParallel.h"
 #include "io/mPixelLimit.h"
+
+#include <algorithm>
+#include <atomic>
 
 #include <cctype>
 #include <cerrno>
@@ -70,20 +74,29 @@ bool mFileBytes::Read(const std::string& sFilename, cBigBuffer& Bytes, std::stri
         Error = st.st_size == 0 ? "empty file" : "file too large";
         return false;
     }
-    if (!Bytes.Allocate(static_cast<std::size_t>(st.st_size))) {
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    if (!Bytes.Allocate(size, false)) {
         close(fd);
         Error = "out of memory";
         return false;
     }
-    std::size_t got = 0;
-    while (got < Bytes.size()) {
-        const ssize_t n = read(fd, Bytes.data() + got, Bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    // Read in 4 MiB pieces on every core: the copies and the page faults of the new buffer
+    // then run side by side.
+    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    std::atomic<bool> failed{false};
+    mParallel::ForRows(static_cast<int>((size + kPiece - 1) / kPiece), [&](int p0, int p1) {
+        const std::size_t end = std::min(size, std::size_t(p1) * kPiece);
+        for (std::size_t at = std::size_t(p0) * kPiece; at < end && !failed;) {
+            const ssize_t n = pread(fd, Bytes.data() + at, end - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                failed = true;
+            else
+                at += static_cast<std::size_t>(n);
+        }
+    });
     close(fd);
-    if (got != Bytes.size()) {
+    if (failed) {
         Bytes.Free();
         Error = "read failed";
         return false;
