@@ -25,19 +25,15 @@ FileType SaveTypeFor(const std::string& sFilename) {
 }
 
 bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error) {
-    cPicture picture;
-    if (!mImageFile::LoadImageFile(sFilename, picture, Error)) return false;
-    // Built aside and then taken over, so a picture the image can't be made from leaves the
-    // document as it was (the depth 0 case is refused like a failed load). The new palette
-    // starts empty, as the document's is cleared before a load.
+    // Built aside and then taken over, so a file that can't be loaded leaves the document as
+    // it was. The new palette starts empty, as the document's is cleared before a load. A
+    // true-colour file is decoded straight into the new image (same result as LoadImageFile
+    // and CreateFromStdPicture, without the picture in between).
     cDIB dib;
     cDIBPal pal;
     cDIBDither dither;
-    const int depth = dib.CreateFromStdPicture(picture, pal, dither);
-    if (depth == 0) {
-        Error = "the picture could not be made into an image";
-        return false;
-    }
+    const int depth = mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error);
+    if (depth == 0) return false;
     Doc.DIB.Swap(dib);
     Doc.DIBPal = std::move(pal);
     cProgressListener* const listener = Doc.DIBDither.ProgressListener();

@@ -1,0 +1,22 @@
+# Files in and out: pixmoor-cli converting the photo against libjpeg-turbo's own tools and
+# libvips, whole processes doing the same job. Sourced by bench/compare-peers.
+echo "Files (6000 x 4000 photo):"
+bar_at_most "JPEG -> BMP vs djpeg -bmp" 1.15 \
+  "$BIN/pixmoor-cli $WORK/photo.jpg -o $WORK/io-ours.bmp" \
+  "djpeg -bmp -outfile $WORK/io-peer.bmp $WORK/photo.jpg"
+bar_at_most "BMP -> JPEG q90 vs cjpeg -quality 90" 1.15 \
+  "$BIN/pixmoor-cli $WORK/photo.bmp -o $WORK/io-ours.jpg -q 90" \
+  "cjpeg -quality 90 -outfile $WORK/io-peer.jpg $WORK/photo.bmp"
+bar_at_most "PNG -> BMP vs vips copy in.png out.v" 0.8 \
+  "$BIN/pixmoor-cli $WORK/photo.png -o $WORK/io-ours.bmp" \
+  "vips copy $WORK/photo.png $WORK/io-peer.v"
+bar_at_most "BMP -> PNG vs vips copy in.v out.png" 1.0 \
+  "$BIN/pixmoor-cli $WORK/photo.bmp -o $WORK/io-ours.png" \
+  "vips copy $WORK/photo.v $WORK/io-peer.png"
+ours_size=$(stat -c %s "$WORK/io-ours.png")
+peer_size=$(stat -c %s "$WORK/io-peer.png")
+size_ratio=$(awk -v a="$ours_size" -v b="$peer_size" 'BEGIN { printf "%.2f", a / b }')
+size_ok=$(awk -v r="$size_ratio" 'BEGIN { print (r <= 1.1) ? "ok" : "MISSED" }')
+[ "$size_ok" = ok ] || failed=$((failed + 1))
+printf '  %-44s ours %9d B  peer %9d B  ratio %5.2f x (at most 1.1) %s\n' \
+  "BMP -> PNG file size vs vips" "$ours_size" "$peer_size" "$size_ratio" "$size_ok"
