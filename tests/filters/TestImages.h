@@ -47,6 +47,21 @@ inline void RandomPicture(cDIB& dib, int w, int h, std::uint32_t seed = 1) {
         for (int x = 0; x < w; ++x) dib.Row(y)[x] = s = Hash(s + 0x6D2B79F5u);
 }
 
+// A w x h picture whose blue, green and red each lie in lo..hi (the reserved byte stays
+// random), so that neighbours tie or differ by one or two as often as comparing rules need.
+inline void RandomPictureIn(cDIB& dib, int w, int h, std::uint32_t seed, int lo, int hi) {
+    RandomPicture(dib, w, h, seed);
+    const std::uint32_t span = std::uint32_t(hi - lo + 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t& cell = dib.Row(y)[x];
+            std::uint32_t out = cell & 0xFF000000u;
+            for (int c = 0; c < 3; ++c)
+                out |= (lo + (Hash(cell + std::uint32_t(c)) % span)) << (8 * c);
+            cell = out;
+        }
+}
+
 // A picture whose blue, green and red are all one random grey per pixel (a relief tile).
 inline void RandomGreyPicture(cDIB& dib, int w, int h, std::uint32_t seed = 1) {
     RandomPicture(dib, w, h, seed);
@@ -125,20 +140,26 @@ inline void MoveToDraw(std::uint32_t top24) {
     mRandom::Take(n);
 }
 
+// Makes the picture a comparison runs on: fill(dib, w, h, seed).
+using Fill = void (*)(cDIB&, int, int, std::uint32_t);
+
 // Runs a filter and its reference on copies of the same random picture of every size given,
 // once single-threaded and once on all threads, and expects the same pixels and events.
 //   run(cDIBFilter&, cDIB&) -> bool calls the filter;
 //   reference(cDIB&) -> std::vector<int> changes the picture and returns its Progress values.
 template <class Run, class Reference>
 void ExpectSameAsReference(const Run& run, const Reference& reference,
-                           const std::vector<std::pair<int, int>>& sizes = AwkwardSizes()) {
+                           const std::vector<std::pair<int, int>>& sizes = AwkwardSizes(),
+                           Fill fill = [](cDIB& d, int w, int h, std::uint32_t seed) {
+                               RandomPicture(d, w, h, seed);
+                           }) {
     for (const auto& [w, h] : sizes)
         for (const int threads : {1, 0}) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) +
                          (threads == 1 ? ", one thread" : ", all threads"));
             ThreadCountScope scope(threads == 1 ? 1 : mParallel::ThreadCount());
             cDIB image, expected;
-            RandomPicture(image, w, h, std::uint32_t(w * 7919 + h));
+            fill(image, w, h, std::uint32_t(w * 7919 + h));
             CopyPicture(image, expected);
             const std::vector<int> progress = reference(expected);
             ProgressRecorder rec;
