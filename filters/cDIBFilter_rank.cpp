@@ -3,6 +3,7 @@
 #include "filters/cDIBFilter.h"
 
 #include "filters/mDespeckle.h"
+#include "filters/mSaltAndPepper.h"
 
 bool cDIBFilter::Despeckle(cDIB& DIB) {
     if (!DIB.hDIB()) return false;
@@ -14,6 +15,13 @@ bool cDIBFilter::Despeckle(cDIB& DIB) {
 bool cDIBFilter::DespeckleMore(cDIB& DIB) {
     if (!DIB.hDIB()) return false;
     mDespeckle::Run(DIB, true, [this](int p) { RaiseProgress(p); });
+    RaiseProgressEnd();
+    return true;
+}
+
+bool cDIBFilter::SaltAndPepperRemoval(cDIB& DIB, int Threshold) {
+    if (!DIB.hDIB()) return false;
+    if (!mSaltAndPepper::Run(DIB, Threshold, [this](int p) { RaiseProgress(p); })) return false;
     RaiseProgressEnd();
     return true;
 }
