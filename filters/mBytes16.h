@@ -6,7 +6,8 @@
 //   Store(row + x, KeepReserved(Max(c, a), c));
 //
 // SSE2 (every x86-64) gives one instruction per operation; elsewhere plain byte loops stand
-// in and give the same bytes. Saturating operations clamp to 0..255; Add and Sub wrap.
+// in and give the same bytes. Saturating operations clamp to 0..255; Add and Sub wrap. A few
+// operations see the sixteen bytes as eight 16-bit lanes, for sums of channels.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +35,6 @@ inline V Splat(std::uint8_t b) { return {_mm_set1_epi8(static_cast<char>(b))}; }
 inline V Cells(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
     return {_mm_setr_epi32(int(c0), int(c1), int(c2), int(c3))};
 }
-inline std::uint32_t Cell(V a, int i) {
-    alignas(16) std::uint32_t c[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(c), a.v);
-    return c[i];
-}
 inline V Max(V a, V b) { return {_mm_max_epu8(a.v, b.v)}; }
 inline V Min(V a, V b) { return {_mm_min_epu8(a.v, b.v)}; }
 inline V AddSat(V a, V b) { return {_mm_adds_epu8(a.v, b.v)}; }
@@ -49,8 +45,23 @@ inline V And(V a, V b) { return {_mm_and_si128(a.v, b.v)}; }
 inline V Or(V a, V b) { return {_mm_or_si128(a.v, b.v)}; }
 // 0xFF where the bytes are equal, else 0.
 inline V Equal(V a, V b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }
-inline bool AnyNonZero(V a) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(a.v, _mm_setzero_si128())) != 0xFFFF;
+
+// Sixteen-bit lanes: the bytes of cells 0-1 (Lo) or 2-3 (Hi) widened to eight lanes.
+inline V WidenLo(V a) { return {_mm_unpacklo_epi8(a.v, _mm_setzero_si128())}; }
+inline V WidenHi(V a) { return {_mm_unpackhi_epi8(a.v, _mm_setzero_si128())}; }
+inline V Add16(V a, V b) { return {_mm_add_epi16(a.v, b.v)}; }
+// (lane * m) >> 16 in every lane.
+inline V MulHi16(V a, std::uint16_t m) {
+    return {_mm_mulhi_epu16(a.v, _mm_set1_epi16(static_cast<short>(m)))};
+}
+// Lanes 4-7 and lanes 0-3 swapped.
+inline V SwapHalves(V a) { return {_mm_shuffle_epi32(a.v, _MM_SHUFFLE(1, 0, 3, 2))}; }
+// The eight lanes of a, then those of b, as sixteen bytes (each lane at most 255).
+inline V Narrow(V a, V b) { return {_mm_packus_epi16(a.v, b.v)}; }
+// Bit i set where cell i has a non-zero blue, green or red.
+inline int ColouredCells(V a) {
+    const __m128i colour = _mm_and_si128(a.v, _mm_set1_epi32(0x00FFFFFF));
+    return 0xF ^ _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(colour, _mm_setzero_si128())));
 }
 
 #else
@@ -79,11 +90,6 @@ inline V Cells(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2, std::uint32
     const std::uint32_t c[4] = {c0, c1, c2, c3};
     return Load(c);
 }
-inline std::uint32_t Cell(V a, int i) {
-    std::uint32_t c;
-    std::memcpy(&c, a.b + 4 * i, 4);
-    return c;
-}
 inline V Max(V a, V b) { return Each(a, b, [](int x, int y) { return x > y ? x : y; }); }
 inline V Min(V a, V b) { return Each(a, b, [](int x, int y) { return x < y ? x : y; }); }
 inline V AddSat(V a, V b) {
@@ -95,10 +101,53 @@ inline V Sub(V a, V b) { return Each(a, b, [](int x, int y) { return x - y; }); 
 inline V And(V a, V b) { return Each(a, b, [](int x, int y) { return x & y; }); }
 inline V Or(V a, V b) { return Each(a, b, [](int x, int y) { return x | y; }); }
 inline V Equal(V a, V b) { return Each(a, b, [](int x, int y) { return x == y ? 255 : 0; }); }
-inline bool AnyNonZero(V a) {
-    for (std::uint8_t b : a.b)
-        if (b) return true;
-    return false;
+
+template <class F> inline V Each16(V a, V b, F f) {
+    std::uint16_t x[8], y[8];
+    std::memcpy(x, a.b, 16);
+    std::memcpy(y, b.b, 16);
+    for (int i = 0; i < 8; ++i) x[i] = static_cast<std::uint16_t>(f(unsigned(x[i]), unsigned(y[i])));
+    V r;
+    std::memcpy(r.b, x, 16);
+    return r;
+}
+inline V WidenLo(V a) {
+    V r;
+    for (int i = 0; i < 8; ++i) {
+        const std::uint16_t lane = a.b[i];
+        std::memcpy(r.b + 2 * i, &lane, 2);
+    }
+    return r;
+}
+inline V WidenHi(V a) {
+    V r;
+    std::memcpy(r.b, a.b + 8, 8);
+    return WidenLo(r);
+}
+inline V Add16(V a, V b) { return Each16(a, b, [](unsigned x, unsigned y) { return x + y; }); }
+inline V MulHi16(V a, std::uint16_t m) {
+    return Each16(a, a, [m](unsigned x, unsigned) { return (x * m) >> 16; });
+}
+inline V SwapHalves(V a) {
+    V r;
+    std::memcpy(r.b, a.b + 8, 8);
+    std::memcpy(r.b + 8, a.b, 8);
+    return r;
+}
+inline V Narrow(V a, V b) {
+    V r;
+    for (int i = 0; i < 16; ++i) {
+        std::uint16_t lane;
+        std::memcpy(&lane, (i < 8 ? a.b : b.b) + 2 * (i % 8), 2);
+        r.b[i] = static_cast<std::uint8_t>(lane > 255 ? 255 : lane);
+    }
+    return r;
+}
+inline int ColouredCells(V a) {
+    int bits = 0;
+    for (int i = 0; i < 4; ++i)
+        if (a.b[4 * i] | a.b[4 * i + 1] | a.b[4 * i + 2]) bits |= 1 << i;
+    return bits;
 }
 
 #endif
