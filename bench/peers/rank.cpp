@@ -3,8 +3,9 @@
 //
 //   peer-rank [REPEATS]
 //
-// Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit L", each figure
-// the best of REPEATS runs (default 7); bench/peers/rank.sh turns them into bars.
+// Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit L" (NAME with
+// underscores for spaces), each figure the best of REPEATS runs (default 7);
+// bench/peers/rank.sh turns them into bars.
 #include "bench/tools/mPhoto.h"
 #include "filters/cDIBFilter.h"
 
@@ -26,8 +27,8 @@ double Seconds(const std::function<void()>& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Threshold of the salt-and-pepper bar: the filter browser's slider a fifth of the way up.
-constexpr int kSaltAndPepperThreshold = 204;
+// Threshold of the salt-and-pepper bar (the value the algorithm's own example uses).
+constexpr int kSaltAndPepperThreshold = 30;
 
 } // namespace
 
@@ -53,15 +54,15 @@ int main(int argc, char** argv) {
         std::function<void()> ours, peer;
     };
     const Bar bars[] = {
-        {"RankFilterMaximum vs cv::dilate 3x3 cross", 1.0,
+        {"RankFilterMaximum_vs_cv::dilate_3x3_cross", 1.0,
          [&] { filter.RankFilterMaximum(image); }, [&] { cv::dilate(src, dst, cross); }},
-        {"RankFilterMinimum vs cv::erode 3x3 cross", 1.0, [&] { filter.RankFilterMinimum(image); },
+        {"RankFilterMinimum_vs_cv::erode_3x3_cross", 1.0, [&] { filter.RankFilterMinimum(image); },
          [&] { cv::erode(src, dst, cross); }},
-        {"Despeckle vs cv::medianBlur 3x3", 4.0, [&] { filter.Despeckle(image); },
+        {"Despeckle_vs_cv::medianBlur_3x3", 4.0, [&] { filter.Despeckle(image); },
          [&] { cv::medianBlur(src, dst, 3); }},
-        {"DespeckleMore vs cv::medianBlur 3x3", 6.0, [&] { filter.DespeckleMore(image); },
+        {"DespeckleMore_vs_cv::medianBlur_3x3", 6.0, [&] { filter.DespeckleMore(image); },
          [&] { cv::medianBlur(src, dst, 3); }},
-        {"SaltAndPepperRemoval(204) vs cv::medianBlur 5x5", 4.0,
+        {"SaltAndPepperRemoval=30_vs_cv::medianBlur_5x5", 4.0,
          [&] { filter.SaltAndPepperRemoval(image, kSaltAndPepperThreshold); },
          [&] { cv::medianBlur(src, dst, 5); }},
     };

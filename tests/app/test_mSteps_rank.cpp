@@ -1,0 +1,81 @@
+#include "app/mSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void MakeDocument(cDocument& doc, int bpp) {
+    ASSERT_TRUE(doc.DIB.Create(11, 9, 0));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x)
+            doc.DIB.Row(y)[x] = (std::uint32_t(x * 0x2F1B3 + y * 0x50A17) * 2654435761u) >> 8;
+    doc.DIBbpp = bpp;
+}
+
+bool SameCells(const cDIB& a, const cDIB& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
+}
+
+struct Recorder : cProgressListener {
+    std::vector<int> events; // -1 for ProgressEnd
+    void Progress(int p) override { events.push_back(p); }
+    void ProgressEnd() override { events.push_back(-1); }
+};
+
+} // namespace
+
+TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
+    struct Case {
+        std::string step;
+        bool (*run)(cDIBFilter&, cDIB&);
+    };
+    const Case cases[] = {
+        {"RankFilterMinimum", [](cDIBFilter& f, cDIB& d) { return f.RankFilterMinimum(d); }},
+        {"RankFilterMaximum", [](cDIBFilter& f, cDIB& d) { return f.RankFilterMaximum(d); }},
+        {"Despeckle", [](cDIBFilter& f, cDIB& d) { return f.Despeckle(d); }},
+        {"DespeckleMore", [](cDIBFilter& f, cDIB& d) { return f.DespeckleMore(d); }},
+        {"SaltAndPepperRemoval=30",
+         [](cDIBFilter& f, cDIB& d) { return f.SaltAndPepperRemoval(d, 30); }},
+        {"SaltAndPepperRemoval=-7",
+         [](cDIBFilter& f, cDIB& d) { return f.SaltAndPepperRemoval(d, -7); }},
+    };
+    for (const Case& c : cases) {
+        cDocument doc, expected;
+        MakeDocument(doc, 8);
+        MakeDocument(expected, 24);
+        Recorder stepEvents, filterEvents;
+        cDIBFilter filter;
+        filter.SetProgressListener(&filterEvents);
+        ASSERT_TRUE(c.run(filter, expected.DIB));
+        EXPECT_EQ(mSteps::RunStep(doc, c.step, &stepEvents).Code, mSteps::Outcome::Ok) << c.step;
+        EXPECT_TRUE(SameCells(doc.DIB, expected.DIB)) << c.step;
+        EXPECT_EQ(stepEvents.events, filterEvents.events) << c.step;
+        EXPECT_EQ(doc.DIBbpp, 24) << c.step;
+    }
+}
+
+TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
+    for (const std::string step :
+         {"Despeckle=1", "RankFilterMaximum=0", "SaltAndPepperRemoval", "SaltAndPepperRemoval=",
+          "SaltAndPepperRemoval=1.5", "SaltAndPepperRemoval=30,1", "SaltAndPepperRemoval=x",
+          "SaltAndPepperRemoval=99999999999"}) {
+        cDocument doc, before;
+        MakeDocument(doc, 8);
+        MakeDocument(before, 8);
+        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Usage) << step;
+        EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
+        EXPECT_EQ(doc.DIBbpp, 8) << step;
+    }
+}
+
+TEST(RankSteps, NoPictureIsAUsageError) {
+    cDocument doc;
+    Recorder events;
+    EXPECT_EQ(mSteps::RunStep(doc, "Despeckle", &events).Code, mSteps::Outcome::Usage);
+    EXPECT_TRUE(events.events.empty());
+}
