@@ -26,9 +26,8 @@ Result RunDespeckleMore(cDocument& doc, const cArgs&, cProgressListener* listene
 }
 
 Result RunSaltAndPepperRemoval(cDocument& doc, const cArgs& a, cProgressListener* listener) {
-    return RunFilter(doc, listener, "SaltAndPepperRemoval", [&](cDIBFilter& f, cDIB& d) {
-        return f.SaltAndPepperRemoval(d, a.Int(0));
-    });
+    return RunFilter(doc, listener, "SaltAndPepperRemoval",
+                     [&](cDIBFilter& f, cDIB& d) { return f.SaltAndPepperRemoval(d, a.Int(0)); });
 }
 
 } // namespace

@@ -22,8 +22,7 @@ struct Smallest {
 
 // out[x] for x = 1 .. width-2: the rank of the cross (x, y-1), (x-1, y), (x, y), (x+1, y),
 // (x, y+1) of the original rows, per channel.
-template <class Rank>
-void CrossRow(const mRowWindow::Rows& r, std::uint32_t* out, int width) {
+template <class Rank> void CrossRow(const mRowWindow::Rows& r, std::uint32_t* out, int width) {
     auto cross = [](const std::uint32_t* below, const std::uint32_t* mid,
                     const std::uint32_t* above) {
         const V c = Load(mid);
@@ -63,15 +62,13 @@ template <class Rank> bool RunCross(cDIB& dib, const std::function<void(int)>& p
 } // namespace
 
 bool cDIBFilter::RankFilterMaximum(cDIB& DIB) {
-    if (!DIB.hDIB() || !RunCross<Largest>(DIB, [this](int y) { RaiseProgress(y); }))
-        return false;
+    if (!DIB.hDIB() || !RunCross<Largest>(DIB, [this](int y) { RaiseProgress(y); })) return false;
     RaiseProgressEnd();
     return true;
 }
 
 bool cDIBFilter::RankFilterMinimum(cDIB& DIB) {
-    if (!DIB.hDIB() || !RunCross<Smallest>(DIB, [this](int y) { RaiseProgress(y); }))
-        return false;
+    if (!DIB.hDIB() || !RunCross<Smallest>(DIB, [this](int y) { RaiseProgress(y); })) return false;
     RaiseProgressEnd();
     return true;
 }

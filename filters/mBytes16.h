@@ -30,34 +30,62 @@ struct V {
 inline V Load(const std::uint32_t* p) {
     return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
 }
-inline void Store(std::uint32_t* p, V a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
-inline V Splat(std::uint8_t b) { return {_mm_set1_epi8(static_cast<char>(b))}; }
+inline void Store(std::uint32_t* p, V a) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v);
+}
+inline V Splat(std::uint8_t b) {
+    return {_mm_set1_epi8(static_cast<char>(b))};
+}
 inline V Cells(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
     return {_mm_setr_epi32(int(c0), int(c1), int(c2), int(c3))};
 }
-inline V Max(V a, V b) { return {_mm_max_epu8(a.v, b.v)}; }
-inline V Min(V a, V b) { return {_mm_min_epu8(a.v, b.v)}; }
-inline V AddSat(V a, V b) { return {_mm_adds_epu8(a.v, b.v)}; }
-inline V SubSat(V a, V b) { return {_mm_subs_epu8(a.v, b.v)}; }
-inline V Add(V a, V b) { return {_mm_add_epi8(a.v, b.v)}; }
-inline V Sub(V a, V b) { return {_mm_sub_epi8(a.v, b.v)}; }
-inline V And(V a, V b) { return {_mm_and_si128(a.v, b.v)}; }
-inline V Or(V a, V b) { return {_mm_or_si128(a.v, b.v)}; }
-// 0xFF where the bytes are equal, else 0.
-inline V Equal(V a, V b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }
+inline V Max(V a, V b) {
+    return {_mm_max_epu8(a.v, b.v)};
+}
+inline V Min(V a, V b) {
+    return {_mm_min_epu8(a.v, b.v)};
+}
+inline V AddSat(V a, V b) {
+    return {_mm_adds_epu8(a.v, b.v)};
+}
+inline V SubSat(V a, V b) {
+    return {_mm_subs_epu8(a.v, b.v)};
+}
+inline V Add(V a, V b) {
+    return {_mm_add_epi8(a.v, b.v)};
+}
+inline V Sub(V a, V b) {
+    return {_mm_sub_epi8(a.v, b.v)};
+}
+inline V And(V a, V b) {
+    return {_mm_and_si128(a.v, b.v)};
+}
+inline V Or(V a, V b) {
+    return {_mm_or_si128(a.v, b.v)};
+}
 
 // Sixteen-bit lanes: the bytes of cells 0-1 (Lo) or 2-3 (Hi) widened to eight lanes.
-inline V WidenLo(V a) { return {_mm_unpacklo_epi8(a.v, _mm_setzero_si128())}; }
-inline V WidenHi(V a) { return {_mm_unpackhi_epi8(a.v, _mm_setzero_si128())}; }
-inline V Add16(V a, V b) { return {_mm_add_epi16(a.v, b.v)}; }
+inline V WidenLo(V a) {
+    return {_mm_unpacklo_epi8(a.v, _mm_setzero_si128())};
+}
+inline V WidenHi(V a) {
+    return {_mm_unpackhi_epi8(a.v, _mm_setzero_si128())};
+}
+inline V Add16(V a, V b) {
+    return {_mm_add_epi16(a.v, b.v)};
+}
 // (lane * m) >> 16 in every lane.
 inline V MulHi16(V a, std::uint16_t m) {
     return {_mm_mulhi_epu16(a.v, _mm_set1_epi16(static_cast<short>(m)))};
 }
 // Lanes 4-7 and lanes 0-3 swapped.
-inline V SwapHalves(V a) { return {_mm_shuffle_epi32(a.v, _MM_SHUFFLE(1, 0, 3, 2))}; }
+inline V SwapHalves(V a) {
+    return {_mm_shuffle_epi32(a.v, _MM_SHUFFLE(1, 0, 3, 2))};
+}
 // The eight lanes of a, then those of b, as sixteen bytes (each lane at most 255).
-inline V Narrow(V a, V b) { return {_mm_packus_epi16(a.v, b.v)}; }
+inline V Narrow(V a, V b) {
+    return {_mm_packus_epi16(a.v, b.v)};
+}
 // Bit i set where cell i has a non-zero blue, green or red.
 inline int ColouredCells(V a) {
     const __m128i colour = _mm_and_si128(a.v, _mm_set1_epi32(0x00FFFFFF));
@@ -80,7 +108,9 @@ inline V Load(const std::uint32_t* p) {
     std::memcpy(r.b, p, 16);
     return r;
 }
-inline void Store(std::uint32_t* p, V a) { std::memcpy(p, a.b, 16); }
+inline void Store(std::uint32_t* p, V a) {
+    std::memcpy(p, a.b, 16);
+}
 inline V Splat(std::uint8_t b) {
     V r;
     std::memset(r.b, b, 16);
@@ -90,23 +120,37 @@ inline V Cells(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2, std::uint32
     const std::uint32_t c[4] = {c0, c1, c2, c3};
     return Load(c);
 }
-inline V Max(V a, V b) { return Each(a, b, [](int x, int y) { return x > y ? x : y; }); }
-inline V Min(V a, V b) { return Each(a, b, [](int x, int y) { return x < y ? x : y; }); }
+inline V Max(V a, V b) {
+    return Each(a, b, [](int x, int y) { return x > y ? x : y; });
+}
+inline V Min(V a, V b) {
+    return Each(a, b, [](int x, int y) { return x < y ? x : y; });
+}
 inline V AddSat(V a, V b) {
     return Each(a, b, [](int x, int y) { return x + y > 255 ? 255 : x + y; });
 }
-inline V SubSat(V a, V b) { return Each(a, b, [](int x, int y) { return x > y ? x - y : 0; }); }
-inline V Add(V a, V b) { return Each(a, b, [](int x, int y) { return x + y; }); }
-inline V Sub(V a, V b) { return Each(a, b, [](int x, int y) { return x - y; }); }
-inline V And(V a, V b) { return Each(a, b, [](int x, int y) { return x & y; }); }
-inline V Or(V a, V b) { return Each(a, b, [](int x, int y) { return x | y; }); }
-inline V Equal(V a, V b) { return Each(a, b, [](int x, int y) { return x == y ? 255 : 0; }); }
+inline V SubSat(V a, V b) {
+    return Each(a, b, [](int x, int y) { return x > y ? x - y : 0; });
+}
+inline V Add(V a, V b) {
+    return Each(a, b, [](int x, int y) { return x + y; });
+}
+inline V Sub(V a, V b) {
+    return Each(a, b, [](int x, int y) { return x - y; });
+}
+inline V And(V a, V b) {
+    return Each(a, b, [](int x, int y) { return x & y; });
+}
+inline V Or(V a, V b) {
+    return Each(a, b, [](int x, int y) { return x | y; });
+}
 
 template <class F> inline V Each16(V a, V b, F f) {
     std::uint16_t x[8], y[8];
     std::memcpy(x, a.b, 16);
     std::memcpy(y, b.b, 16);
-    for (int i = 0; i < 8; ++i) x[i] = static_cast<std::uint16_t>(f(unsigned(x[i]), unsigned(y[i])));
+    for (int i = 0; i < 8; ++i)
+        x[i] = static_cast<std::uint16_t>(f(unsigned(x[i]), unsigned(y[i])));
     V r;
     std::memcpy(r.b, x, 16);
     return r;
@@ -124,7 +168,9 @@ inline V WidenHi(V a) {
     std::memcpy(r.b, a.b + 8, 8);
     return WidenLo(r);
 }
-inline V Add16(V a, V b) { return Each16(a, b, [](unsigned x, unsigned y) { return x + y; }); }
+inline V Add16(V a, V b) {
+    return Each16(a, b, [](unsigned x, unsigned y) { return x + y; });
+}
 inline V MulHi16(V a, std::uint16_t m) {
     return Each16(a, a, [m](unsigned x, unsigned) { return (x * m) >> 16; });
 }

@@ -26,14 +26,18 @@ namespace {
 using namespace mBytes16;
 
 // 1 where x < y, else 0.
-inline V Less(V x, V y) { return Min(SubSat(y, x), Splat(1)); }
+inline V Less(V x, V y) {
+    return Min(SubSat(y, x), Splat(1));
+}
 // 1 where x < y and the bytes of `unless` are 0.
-inline V LessUnless(V x, V y, V unless) { return SubSat(Less(x, y), unless); }
+inline V LessUnless(V x, V y, V unless) {
+    return SubSat(Less(x, y), unless);
+}
 
 struct DespeckleRules {
     static V Apply(V c, V a, V b) {
         const V one = Splat(1);
-        const V a1 = AddSat(a, one), b1 = AddSat(b, one); // a < c - 1 is a + 1 < c
+        const V a1 = AddSat(a, one), b1 = AddSat(b, one);   // a < c - 1 is a + 1 < c
         const V am1 = SubSat(a, one), bm1 = SubSat(b, one); // c + 1 < a is c < a - 1
         c = Sub(c, Less(a1, c));
         c = Sub(c, Less(b1, c));

@@ -47,11 +47,12 @@ int Judge(const cDIB& dib, int x, int y, V threshold, std::uint32_t& averages) {
     const V ends = Cells(0xFFFFFFFFu, 0, 0, 0xFFFFFFFFu);
     const V below = Load(r0), above = Load(r3);
     const V left = And(Load(r1), ends), right = And(Load(r2), ends);
-    V sum = Add16(Add16(Add16(WidenLo(below), WidenHi(below)), Add16(WidenLo(above), WidenHi(above))),
-                  Add16(Add16(WidenLo(left), WidenHi(left)), Add16(WidenLo(right), WidenHi(right))));
+    V sum =
+        Add16(Add16(Add16(WidenLo(below), WidenHi(below)), Add16(WidenLo(above), WidenHi(above))),
+              Add16(Add16(WidenLo(left), WidenHi(left)), Add16(WidenLo(right), WidenHi(right))));
     sum = Add16(sum, SwapHalves(sum));
     const V avg16 = MulHi16(sum, 5462); // sum / 12 for every sum up to 8194
-    const V avg = Narrow(avg16, avg16);  // the averages, as each of four cells
+    const V avg = Narrow(avg16, avg16); // the averages, as each of four cells
     const V block = Cells(r1[1], r1[2], r2[1], r2[2]);
     const int far = ColouredCells(SubSat(Or(SubSat(block, avg), SubSat(avg, block)), threshold));
     if (far) {

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
         std::function<void()> ours, peer;
     };
     const Bar bars[] = {
-        {"RankFilterMaximum_vs_cv::dilate_3x3_cross", 1.0,
-         [&] { filter.RankFilterMaximum(image); }, [&] { cv::dilate(src, dst, cross); }},
+        {"RankFilterMaximum_vs_cv::dilate_3x3_cross", 1.0, [&] { filter.RankFilterMaximum(image); },
+         [&] { cv::dilate(src, dst, cross); }},
         {"RankFilterMinimum_vs_cv::erode_3x3_cross", 1.0, [&] { filter.RankFilterMinimum(image); },
          [&] { cv::erode(src, dst, cross); }},
         {"Despeckle_vs_cv::medianBlur_3x3", 4.0, [&] { filter.Despeckle(image); },

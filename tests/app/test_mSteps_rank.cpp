@@ -61,9 +61,9 @@ TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
 
 TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
     for (const std::string step :
-         {"Despeckle=1", "RankFilterMaximum=0", "SaltAndPepperRemoval", "SaltAndPepperRemoval=",
-          "SaltAndPepperRemoval=1.5", "SaltAndPepperRemoval=30,1", "SaltAndPepperRemoval=x",
-          "SaltAndPepperRemoval=99999999999"}) {
+         {"Despeckle=1", "RankFilterMaximum=0", "SaltAndPepperRemoval",
+          "SaltAndPepperRemoval=", "SaltAndPepperRemoval=1.5", "SaltAndPepperRemoval=30,1",
+          "SaltAndPepperRemoval=x", "SaltAndPepperRemoval=99999999999"}) {
         cDocument doc, before;
         MakeDocument(doc, 8);
         MakeDocument(before, 8);

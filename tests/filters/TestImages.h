@@ -148,11 +148,10 @@ using Fill = void (*)(cDIB&, int, int, std::uint32_t);
 //   run(cDIBFilter&, cDIB&) -> bool calls the filter;
 //   reference(cDIB&) -> std::vector<int> changes the picture and returns its Progress values.
 template <class Run, class Reference>
-void ExpectSameAsReference(const Run& run, const Reference& reference,
-                           const std::vector<std::pair<int, int>>& sizes = AwkwardSizes(),
-                           Fill fill = [](cDIB& d, int w, int h, std::uint32_t seed) {
-                               RandomPicture(d, w, h, seed);
-                           }) {
+void ExpectSameAsReference(
+    const Run& run, const Reference& reference,
+    const std::vector<std::pair<int, int>>& sizes = AwkwardSizes(),
+    Fill fill = [](cDIB& d, int w, int h, std::uint32_t seed) { RandomPicture(d, w, h, seed); }) {
     for (const auto& [w, h] : sizes)
         for (const int threads : {1, 0}) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) +

@@ -67,14 +67,12 @@ TEST_P(Despeckle, MatchesTheReference) {
         RandomPictureIn(d, w, h, s, 100, 104);
     });
     // Values at both ends of the range.
-    ExpectSameAsReference(run, reference, {{37, 23}, {300, 7}},
-                          [](cDIB& d, int w, int h, std::uint32_t s) {
-                              RandomPictureIn(d, w, h, s, 0, 2);
-                          });
-    ExpectSameAsReference(run, reference, {{37, 23}, {300, 7}},
-                          [](cDIB& d, int w, int h, std::uint32_t s) {
-                              RandomPictureIn(d, w, h, s, 253, 255);
-                          });
+    ExpectSameAsReference(
+        run, reference, {{37, 23}, {300, 7}},
+        [](cDIB& d, int w, int h, std::uint32_t s) { RandomPictureIn(d, w, h, s, 0, 2); });
+    ExpectSameAsReference(
+        run, reference, {{37, 23}, {300, 7}},
+        [](cDIB& d, int w, int h, std::uint32_t s) { RandomPictureIn(d, w, h, s, 253, 255); });
 }
 
 TEST_P(Despeckle, ProgressClimbsByQuartersOfTheRows) {
@@ -129,7 +127,9 @@ TEST(Despeckle, WearsALonePeakDownByTwoPerPass) {
         for (int x = 0; x < 7; ++x) {
             const bool centre = x == 3 && y == 3;
             const bool ring = !centre && std::abs(x - 3) <= 1 && std::abs(y - 3) <= 1;
-            EXPECT_EQ(image.Row(y)[x], centre ? 0xAAC0C0C0 : ring ? 0x00010101u : 0u)
+            EXPECT_EQ(image.Row(y)[x], centre ? 0xAAC0C0C0
+                                       : ring ? 0x00010101u
+                                              : 0u)
                 << x << ", " << y;
         }
 }

@@ -25,8 +25,8 @@ std::vector<int> CrossReference(cDIB& dib, bool largest) {
                 const int v[5] = {at(copy, x, y - 1, ch), at(copy, x - 1, y, ch),
                                   at(copy, x, y, ch), at(copy, x + 1, y, ch),
                                   at(copy, x, y + 1, ch)};
-                at(dib, x, y, ch) =
-                    std::uint8_t(largest ? *std::max_element(v, v + 5) : *std::min_element(v, v + 5));
+                at(dib, x, y, ch) = std::uint8_t(largest ? *std::max_element(v, v + 5)
+                                                         : *std::min_element(v, v + 5));
             }
         progress.push_back(y);
     }

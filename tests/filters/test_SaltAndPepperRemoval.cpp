@@ -46,8 +46,7 @@ std::vector<int> SaltAndPepperReference(cDIB& dib, int threshold) {
     return progress;
 }
 
-void ExpectAsReference(int threshold, const std::vector<std::pair<int, int>>& sizes,
-                       Fill fill) {
+void ExpectAsReference(int threshold, const std::vector<std::pair<int, int>>& sizes, Fill fill) {
     SCOPED_TRACE("Threshold " + std::to_string(threshold));
     ExpectSameAsReference(
         [&](cDIBFilter& f, cDIB& dib) { return f.SaltAndPepperRemoval(dib, threshold); },
@@ -60,7 +59,9 @@ std::vector<std::pair<int, int>> Sizes() {
     return sizes;
 }
 
-void Cells(cDIB& d, int w, int h, std::uint32_t seed) { RandomPicture(d, w, h, seed); }
+void Cells(cDIB& d, int w, int h, std::uint32_t seed) {
+    RandomPicture(d, w, h, seed);
+}
 
 } // namespace
 
