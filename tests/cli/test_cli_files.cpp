@@ -156,3 +156,34 @@ TEST(CliFiles, BatchWritesEachInputUnderItsNameInTheFolder) {
     const mCli::cRun clash = RunCli({dir / "a.bmp", dir / "sub/a.bmp", "-o", dir / "out"});
     EXPECT_EQ(clash.Code, 2) << clash.Err;
 }
+
+TEST(CliFiles, BatchWithRandomStepsDrawsTheSequenceInInputOrder) {
+    // Noise draws from the program's one random sequence, so the files run one after another:
+    // the first gets what a run of its own gets, the second continues the sequence, and the
+    // outcome is the same however many threads there are.
+    mCli::cTempDir dir;
+    std::filesystem::create_directories(dir.Path / "a");
+    std::filesystem::create_directories(dir.Path / "b");
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 3; ++i) {
+        cDocument doc;
+        mCli::MakeTrueColour(doc, 40 + i, 30, std::uint32_t(10 + i));
+        inputs.push_back(dir / ("in" + std::to_string(i) + ".bmp"));
+        mCli::Save(doc, inputs.back());
+    }
+    auto batch = [&](const std::string& folder, const std::string& prefix) {
+        std::vector<std::string> args = inputs;
+        args.insert(args.end(), {"Noise=40,1", "-o", dir / folder});
+        return RunCli(args, prefix).Code;
+    };
+    ASSERT_EQ(batch("a/", "export PIXMOOR_THREADS=1"), 0);
+    ASSERT_EQ(batch("b/", "export PIXMOOR_THREADS=16"), 0);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "in" + std::to_string(i) + ".bmp";
+        EXPECT_EQ(mCli::ReadAll(dir / ("a/" + name)), mCli::ReadAll(dir / ("b/" + name))) << name;
+    }
+    ASSERT_EQ(RunCli({inputs[0], "Noise=40,1", "-o", dir / "single.bmp"}).Code, 0);
+    EXPECT_EQ(mCli::ReadAll(dir / "a/in0.bmp"), mCli::ReadAll(dir / "single.bmp"));
+    ASSERT_EQ(RunCli({inputs[1], "Noise=40,1", "-o", dir / "single1.bmp"}).Code, 0);
+    EXPECT_NE(mCli::ReadAll(dir / "a/in1.bmp"), mCli::ReadAll(dir / "single1.bmp"));
+}
