@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -47,7 +48,7 @@ cTaps MakeTaps(int srcLen, int dstLen) {
     cTaps t;
     t.Start.resize(std::size_t(dstLen));
     // Every output covers at most this many source indices once the edges are folded in.
-    t.n = std::min(srcLen, int(std::ceil(2.0 * radius)) + 1);
+    t.n = int(std::min(double(srcLen), std::ceil(2.0 * radius) + 1.0));
     t.W.assign(std::size_t(dstLen) * std::size_t(t.n), 0.0f);
     std::vector<double> w(std::size_t(t.n));
     for (int i = 0; i < dstLen; ++i) {
@@ -148,11 +149,23 @@ class cBandScratch {
 // reductions, where n rows of the output width would not fit).
 constexpr std::size_t kMaxRingBytes = std::size_t{16} << 20;
 
-void ResampleCubic(const cDIB& src, cDIB& dst) {
+// Weights and widened rows beyond this are refused: only absurd shapes (a 300-megapixel row
+// brought down to a few pixels) come near it, and an allocation failing on a pool thread could
+// not be reported.
+constexpr double kMaxTableBytes = double(std::size_t{512} << 20);
+
+bool FitsTables(int sw, int sh, int dw, int dh) {
+    auto taps = [](int srcLen, int dstLen) {
+        const double radius = 2.0 / std::min(1.0, double(dstLen) / srcLen);
+        return double(dstLen) * std::min(double(srcLen), std::ceil(2.0 * radius) + 1.0);
+    };
+    return (taps(sw, dw) + taps(sh, dh)) * sizeof(float) <= kMaxTableBytes &&
+           double(sw) * 4 * sizeof(float) <= kMaxTableBytes;
+}
+
+void ResampleCubic(const cDIB& src, cDIB& dst, const cTaps& h, const cTaps& v) {
     const int sw = src.Width(), sh = src.Height();
     const int dw = dst.Width(), dh = dst.Height();
-    const cTaps h = MakeTaps(sw, dw);
-    const cTaps v = MakeTaps(sh, dh);
     const std::size_t cells = std::size_t(dw) * 4;
     const int slots =
         int(std::clamp<std::size_t>(kMaxRingBytes / (cells * sizeof(float)), 1, std::size_t(v.n)));
@@ -193,12 +206,22 @@ void ResampleCubic(const cDIB& src, cDIB& dst) {
 
 bool mGDIpEx::ResizeDIB(cDIB& DIB, int NewWidth, int NewHeight, bool Resample) {
     if (!DIB.hDIB() || NewWidth <= 0 || NewHeight <= 0) return false;
+    const int w = DIB.Width(), h = DIB.Height();
+    if (Resample && !FitsTables(w, h, NewWidth, NewHeight)) return false;
     cDIB resized;
     if (!resized.Create(NewWidth, NewHeight, 0)) return false;
-    if (Resample)
-        ResampleCubic(DIB, resized);
-    else
-        DIB.Stretch(resized, 0, 0, NewWidth, NewHeight, 0, 0, DIB.Width(), DIB.Height());
+    if (Resample) {
+        cTaps across, down;
+        try {
+            across = MakeTaps(w, NewWidth);
+            down = MakeTaps(h, NewHeight);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        ResampleCubic(DIB, resized, across, down);
+    } else {
+        DIB.Stretch(resized, 0, 0, NewWidth, NewHeight, 0, 0, w, h);
+    }
     DIB.Swap(resized);
     return true;
 }
