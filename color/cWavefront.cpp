@@ -15,9 +15,11 @@ void cWavefront::Publish(int y, int n) {
 }
 
 void cWavefront::WaitFor(int y, int n) const {
-    // Neighbouring rows run at the same pace, so the wait is short: spin, then give way.
-    for (int spins = 0; m_done[y].done.load(std::memory_order_acquire) < n; ++spins)
-        if (spins > 64) std::this_thread::yield();
+    // Neighbouring rows run at the same pace, so a wait is usually short: spin a little,
+    // then give the core away between looks (sleeping and waking costs more than a row).
+    const std::atomic<int>& done = m_done[y].done;
+    for (int spins = 0; done.load(std::memory_order_acquire) < n; ++spins)
+        if (spins > 200) std::this_thread::yield();
 }
 
 void cWavefront::WaitFinished(int y) const {

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mDitherRow {
 
 // 8 bits for 256 entries, 4 for 16, 1 for 2; 0 for any other size.
@@ -15,8 +19,7 @@ inline int DepthFor(int count) {
 // high nibble, 1 bit puts x in bit 7 - x % 8. Padding bytes are left as they are (0).
 // Hot loops collect indices as 16-bit values: a byte store may alias anything and would
 // make the compiler reload every table pointer after it.
-template <class Index>
-void Pack(const Index* ids, int w, int bpp, std::uint8_t* out) {
+template <class Index> void Pack(const Index* ids, int w, int bpp, std::uint8_t* out) {
     if (bpp == 8) {
         for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(ids[x]);
     } else if (bpp == 4) {
@@ -32,11 +35,16 @@ void Pack(const Index* ids, int w, int bpp, std::uint8_t* out) {
     }
 }
 
-// Nearest integer, halves to even, for 0 <= v < 2^51: adding 1.5 * 2^52 leaves no fraction
-// bits, so the addition itself rounds in the default mode, exactly as std::nearbyint does.
+// Nearest integer, halves to even, for |v| < 2^31, as std::nearbyint gives it in the default
+// rounding mode, without its library call: the SSE2 conversion rounds by that mode; elsewhere
+// adding 1.5 * 2^52 leaves no fraction bits, so the addition itself rounds.
 inline int RoundSmall(double v) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
     constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
     return static_cast<int>((v + kShift) - kShift);
+#endif
 }
 
 } // namespace mDitherRow

@@ -3,8 +3,10 @@
 //
 // A reduction supplies quantise(r, g, b, cell) -> Quantised: the palette index, the new
 // 32-bit cell and the error per component, with pass = whether the error is passed on. The
-// walk stores the indices packed at bpp into the index buffer and the cells into the image,
-// and calls rowDone(y) after each memory row, rows from 0 (the bottom) upward.
+// components it gets may lie outside 0..255 by the share of the left neighbour not yet
+// clamped (kCarrySlack either way); it clamps them itself, which its tables do for free.
+// The walk stores the indices packed at bpp into the index buffer and the cells into the
+// image, and calls rowDone(y) after each memory row, rows from 0 (the bottom) upward.
 //
 // Diffusion adds, in this order, e*7/16 to (x+1, y), e*5/16 to (x, y+1), e/16 to (x+1, y+1)
 // and e*3/16 to (x-1, y+1), each share truncated toward zero and each component clamped to
@@ -34,6 +36,9 @@ struct Quantised {
     int er, eg, eb;
     bool pass;
 };
+
+// A share is at most 255 * 7 / 16 = 111, so unclamped components stay within -128 .. 383.
+constexpr int kCarrySlack = 128;
 
 inline int AddClamped(int v, int share) {
     const int s = v + share;
@@ -79,8 +84,7 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
                 if (y > 0) wave.WaitFor(y - 1, std::min(w, x1 + 1));
                 for (int x = x0; x < x1; ++x) {
                     const Quantised q =
-                        quantise(AddClamped(cr[x], carryR), AddClamped(cg[x], carryG),
-                                 AddClamped(cb[x], carryB), row[x]);
+                        quantise(cr[x] + carryR, cg[x] + carryG, cb[x] + carryB, row[x]);
                     rowIds[x] = static_cast<std::uint16_t>(q.index);
                     row[x] = q.cell;
                     if (!q.pass) {
