@@ -1,4 +1,5 @@
 #include "app/mColors.h"
+#include "app/mProperties.h"
 #include "app/mSteps.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +209,16 @@ TEST(cDocument, TrueColourDropsAStaleGreyPalette) {
     FillColourful(doc.DIB, 8, 8);
     ASSERT_TRUE(mColors::Run(doc, mColors::kColors16, nullptr));
     EXPECT_EQ(mColors::CheckedItem(doc), mColors::kColors16);
+}
+
+TEST(mProperties, ColorsUsedIsTheColourCount) {
+    cDocument doc;
+    doc.DIB.Create(4, 3, 0x00FFFFFF);
+    doc.DIB.Row(0)[0] = 0x00123456;
+    doc.DIB.Row(2)[3] = 0x00123456;
+    doc.DIB.Row(1)[2] = 0x00000001;
+    doc.DIBbpp = 24;
+    EXPECT_EQ(mProperties::ColorsUsedText(doc), "3");
+    ASSERT_TRUE(mColors::Run(doc, mColors::kBlackAndWhite, nullptr));
+    EXPECT_EQ(mProperties::Of(doc).ColorsUsed, "2");
 }

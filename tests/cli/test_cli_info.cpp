@@ -36,7 +36,8 @@ TEST(CliInfo, PrintsThePropertiesFigures) {
         expected += std::string(expected.empty() ? "" : "\n") + "file: " + (dir / c.name) +
                     "\nwidth: " + std::to_string(c.w) + "\nheight: " + std::to_string(c.h) +
                     "\ndepth: " + std::to_string(c.bpp) + "\npalette: " + c.palette +
-                    "\ncolors: not counted yet\nbmpsize: " + std::to_string(c.bmpsize) + "\n";
+                    "\ncolors: " + std::to_string(cDIBDither::CountColors(doc.DIB)) +
+                    "\nbmpsize: " + std::to_string(c.bmpsize) + "\n";
     }
     const mCli::cRun r = RunCli(args);
     EXPECT_EQ(r.Code, 0) << r.Err;
