@@ -1,20 +1,16 @@
-// Spatial and texture filters: Noise, Diffuse, Pixelize, Scanlines, Texturize.
+// Spatial and texture filters that draw nothing at random: Pixelize, Scanlines, Texturize
+// (Noise and Diffuse are in cDIBFilter_random.cpp).
 //
-// Progress: Noise and Diffuse raise the rows they visit (0, step, 2 * step, ...), Pixelize
-// every row, Scanlines the first row of each pair (0, 2, 4, ...), Texturize one value per tile.
-// Noise and Diffuse take their draws from mRandom in one run and work in bands of visited
-// rows, each band starting where the sequential loop would have reached.
+// Progress: Pixelize raises every row, Scanlines the first row of each pair (0, 2, 4, ...),
+// Texturize one value per tile.
 #include "filters/cDIBFilter.h"
 
-#include "filters/mRandom.h"
 #include "image/mMath.h"
 #include "image/mParallel.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 namespace {
@@ -24,89 +20,12 @@ constexpr std::uint32_t kReserved = 0xFF000000u;
 // Rows of 255 that a 32-bit column sum holds.
 constexpr int kRowsPerColumnSum = 16843009;
 
-// Positions 0, step, 2 * step, ... that lie below n.
-int GridCount(int n, int step) {
-    return (n - 1) / step + 1;
-}
-
 // A value rounded to an int, with what lies beyond the int range saturated.
 int SaturatedRound(double v) {
     v = std::nearbyint(v);
     if (v >= double(INT_MAX)) return INT_MAX;
     if (v <= double(INT_MIN)) return INT_MIN;
     return static_cast<int>(v);
-}
-
-// round(v), halves to even as std::nearbyint gives it in the default rounding mode, for
-// |v| < 2^51, without the library call nearbyint costs on baseline x86-64: after adding
-// 1.5 * 2^52 no bits below the units are left, so the addition itself rounds.
-inline double RoundHalfEvenInline(double v) {
-    constexpr double kShift = 6755399441055744.0;
-    return (v + kShift) - kShift;
-}
-
-// Every `every`-th draw after state s, from the next one on, each as (its new state >> 8),
-// the number times 2^24: out[i] belongs to draw 1 + i * every. Each state comes from the one
-// eight entries before it, so the loop vectorises.
-void NextDraws(std::uint32_t s, int n, int every, std::uint32_t* out) {
-    constexpr int kLanes = 8;
-    const std::uint32_t addOne = mRandom::Advance(0, every);
-    const std::uint32_t mulOne = mRandom::Advance(1, every) - addOne;
-    const std::uint32_t add = mRandom::Advance(0, std::uint64_t(kLanes) * every);
-    const std::uint32_t mul = mRandom::Advance(1, std::uint64_t(kLanes) * every) - add;
-    s = mRandom::Step(s);
-    for (int i = 0; i < n && i < kLanes; ++i, s = mulOne * s + addOne) out[i] = s;
-    for (int i = kLanes; i < n; ++i) out[i] = mul * out[i - kLanes] + add;
-    for (int i = 0; i < n; ++i) out[i] >>= 8;
-}
-
-// A draw's number from NextDraws (an int, so that conversion vectorises), as exact in
-// double as in float.
-inline double DrawValue(std::uint32_t top24) {
-    return double(std::int32_t(top24)) * (1.0 / 16777216.0);
-}
-
-// Noise offsets e = round(r * (2 * Level) - Level) for n draws. Beyond +-256 every channel
-// saturates alike, so e is held there and channel + e cannot overflow.
-void NoiseOffsets(const std::uint32_t* draws, int n, double twoLevel, double level,
-                  std::int16_t* e) {
-    for (int i = 0; i < n; ++i) {
-        const double v = RoundHalfEvenInline(DrawValue(draws[i]) * twoLevel - level);
-        e[i] = std::int16_t(std::min(256.0, std::max(-256.0, v)));
-    }
-}
-
-// Blue, green and red of pixel i of a row each become clamp(c + e[i]); the pixels lie
-// stride cells apart.
-void AddGrey(std::uint8_t* cells, const std::int16_t* e, int n, std::int64_t stride) {
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c) {
-            std::uint8_t& v = cells[4 * stride * i + c];
-            v = std::uint8_t(std::min(255, std::max(0, v + e[i])));
-        }
-}
-
-// The same for neighbouring pixels, as a loop that vectorises: every byte of the row
-// becomes clamp(byte + offset), offsets e, e, e, 0 per pixel, so the reserved byte stays.
-void AddGrey(std::uint8_t* cells, const std::int16_t* e, int n, std::int16_t* offsets) {
-    for (int i = 0; i < n; ++i) {
-        offsets[4 * i] = offsets[4 * i + 1] = offsets[4 * i + 2] = e[i];
-        offsets[4 * i + 3] = 0;
-    }
-    for (int j = 0; j < 4 * n; ++j)
-        cells[j] = std::uint8_t(std::min(255, std::max(0, cells[j] + offsets[j])));
-}
-
-// Source positions round(pos + r * (2 * range) - range) for n pixels at pos = pos0 + i * step,
-// r from draws; below 1 made 0 and above limit - 1 made limit - 1.
-void DiffuseSources(const std::uint32_t* draws, int n, double pos0, int step, double twoRange,
-                    double range, int limit, int* out) {
-    const double last = limit - 1;
-    for (int i = 0; i < n; ++i) {
-        const double pos = pos0 + double(i) * step; // exact: i * step < 2^31
-        const double v = RoundHalfEvenInline(pos + DrawValue(draws[i]) * twoRange - range);
-        out[i] = int(std::min(last, std::max(0.0, v)));
-    }
 }
 
 // Adds blue, green and red of a row to column sums.
@@ -140,88 +59,10 @@ std::uint8_t ScaledChannel(int i, double f) {
 
 } // namespace
 
-bool cDIBFilter::Noise(cDIB& DIB, int Level, int xyStep) {
-    if (!DIB.hDIB() || xyStep < 1) return false;
-    const int w = DIB.Width(), h = DIB.Height();
-    const int nx = GridCount(w, xyStep), ny = GridCount(h, xyStep);
-    const std::uint32_t first = mRandom::Take(std::uint64_t(nx) * std::uint64_t(ny));
-    const double level = Level, twoLevel = 2.0 * Level;
-    auto band = [&](int k0, int k1) {
-        // Level 0 gives e = 0 everywhere: the draws are taken, the pixels stay.
-        if (Level == 0) return;
-        std::vector<std::uint32_t> draws(nx);
-        std::vector<std::int16_t> offsets(nx), byteOffsets(xyStep == 1 ? 4 * std::size_t(nx) : 0);
-        std::uint32_t s = mRandom::Advance(first, std::uint64_t(k0) * std::uint64_t(nx));
-        for (int k = k0; k < k1; ++k) {
-            NextDraws(s, nx, 1, draws.data());
-            s = mRandom::Advance(s, std::uint64_t(nx));
-            NoiseOffsets(draws.data(), nx, twoLevel, level, offsets.data());
-            auto* cells = reinterpret_cast<std::uint8_t*>(DIB.Row(k * xyStep));
-            if (xyStep == 1)
-                AddGrey(cells, offsets.data(), nx, byteOffsets.data());
-            else
-                AddGrey(cells, offsets.data(), nx, xyStep);
-        }
-    };
-    mParallel::ForRows(
-        ny, band, [&](int k) { RaiseProgress(k * xyStep); }, mParallel::BandRowsFor(nx));
-    RaiseProgressEnd();
-    return true;
-}
-
-bool cDIBFilter::Diffuse(cDIB& DIB, int xRange, int yRange, int DiffuseStep) {
-    if (!DIB.hDIB()) return false;
-    const int step = std::max(1, DiffuseStep);
-    const int w = DIB.Width(), h = DIB.Height();
-    const int nx = GridCount(w, step), ny = GridCount(h, step);
-    // Ranges of 0 take every pixel from itself: no copy, no pixel work, the same draws.
-    const bool moves = xRange != 0 || yRange != 0;
-    // The source copy. Its memory is left uncleared and first written in bands, which
-    // spreads the page faults of a fresh allocation over the threads.
-    std::unique_ptr<std::uint32_t[]> src;
-    if (moves) {
-        src.reset(new (std::nothrow) std::uint32_t[std::size_t(w) * std::size_t(h)]);
-        if (!src) return false;
-        mParallel::ForRows(
-            h,
-            [&](int y0, int y1) {
-                std::memcpy(&src[std::size_t(y0) * w], DIB.Row(y0),
-                            std::size_t(y1 - y0) * std::size_t(w) * 4);
-            },
-            {}, mParallel::BandRowsFor(w));
-    }
-    const std::uint32_t first = mRandom::Take(2 * std::uint64_t(nx) * std::uint64_t(ny));
-    const double xr = xRange, twoXr = 2.0 * xRange, yr = yRange, twoYr = 2.0 * yRange;
-    auto band = [&](int k0, int k1) {
-        if (!moves) return;
-        std::vector<std::uint32_t> xDraws(nx), yDraws(nx);
-        std::vector<int> sxs(nx), sys(nx);
-        std::uint32_t s = mRandom::Advance(first, 2 * std::uint64_t(k0) * std::uint64_t(nx));
-        for (int k = k0; k < k1; ++k) {
-            const int y = k * step;
-            // r1 is every odd draw of the row, r2 every even one.
-            NextDraws(s, nx, 2, xDraws.data());
-            NextDraws(mRandom::Step(s), nx, 2, yDraws.data());
-            s = mRandom::Advance(s, 2 * std::uint64_t(nx));
-            DiffuseSources(xDraws.data(), nx, 0, step, twoXr, xr, w, sxs.data());
-            DiffuseSources(yDraws.data(), nx, y, 0, twoYr, yr, h, sys.data());
-            std::uint32_t* row = DIB.Row(y);
-            for (int i = 0; i < nx; ++i) {
-                std::uint32_t& p = row[std::int64_t{i} * step];
-                p = (p & kReserved) | (src[std::size_t(sys[i]) * w + sxs[i]] & ~kReserved);
-            }
-        }
-    };
-    mParallel::ForRows(
-        ny, band, [&](int k) { RaiseProgress(k * step); }, mParallel::BandRowsFor(nx));
-    RaiseProgressEnd();
-    return true;
-}
-
 bool cDIBFilter::Pixelize(cDIB& DIB, int PixelSize) {
     if (!DIB.hDIB() || PixelSize < 1) return false;
     const int w = DIB.Width(), h = DIB.Height(), n = PixelSize;
-    const int nbx = GridCount(w, n), nby = GridCount(h, n);
+    const int nbx = (w - 1) / n + 1, nby = (h - 1) / n + 1; // blocks across and up
     auto rowsOf = [&](int b, int& y0, int& y1) {
         y0 = b * n;
         y1 = int(std::min<std::int64_t>(h, std::int64_t{y0} + n));

@@ -73,8 +73,10 @@ TEST(Diffuse, MatchesTheReferenceOnAwkwardSizes) {
         ExpectDiffuseAsReference(x, y, s, AwkwardSizes());
 }
 
-TEST(Diffuse, BandsStartWhereTheSequentialLoopIs) {
-    for (const auto& [x, y, s] : std::vector<std::tuple<int, int, int>>{{1, 1, 1}, {7, 40, 3}})
+TEST(Diffuse, ChunksWorkedInPlaceReadThePictureAsItWas) {
+    // Vertical reaches from none through a chunk's border to beyond whole chunks.
+    for (const auto& [x, y, s] : std::vector<std::tuple<int, int, int>>{
+             {1, 1, 1}, {5, 0, 1}, {0, 5, 1}, {7, 40, 3}, {3, 150, 1}, {2, 700, 2}, {-3, -2, 4}})
         ExpectDiffuseAsReference(x, y, s, {{61, 2999}, {500, 333}});
 }
 
