@@ -113,7 +113,7 @@ bool cDIBFilter::Colorize(cDIB& DIB, float Hue, float Saturation, float Luminosi
         colour[s] = Cell(b, g, r);
     }
     mPointLoop::Cells(
-        DIB, [&](std::uint32_t c) { return colour[Blue(c) + Green(c) + Red(c)]; },
+        DIB, [colour](std::uint32_t c) { return colour[Blue(c) + Green(c) + Red(c)]; },
         [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
@@ -123,12 +123,12 @@ bool cDIBFilter::Saturation(cDIB& DIB, int Level) {
     if (!DIB.hDIB()) return false;
     const float f = Single(Level / 100.0);
     // out[m][c] = clamp(round(c + f (c - m))) for the mean m = (b + g + r) / 3.
-    std::vector<ByteTable> out(256);
+    std::vector<ByteTable> table(256);
     for (int m = 0; m < 256; ++m)
-        for (int c = 0; c < 256; ++c) out[m][c] = mMath::RoundToByte(c + double(f) * (c - m));
+        for (int c = 0; c < 256; ++c) table[m][c] = mMath::RoundToByte(c + double(f) * (c - m));
     mPointLoop::Cells(
         DIB,
-        [&](std::uint32_t c) {
+        [out = table.data()](std::uint32_t c) {
             const ByteTable& t = out[(Blue(c) + Green(c) + Red(c)) / 3];
             return Cell(t[Blue(c)], t[Green(c)], t[Red(c)]);
         },
@@ -146,7 +146,7 @@ bool cDIBFilter::Contrast(cDIB& DIB, int Level) {
     std::atomic<std::int64_t> sum{0};
     mPointLoop::Rows(
         DIB,
-        [&](const std::uint32_t* row, int w) {
+        [&sum](const std::uint32_t* row, int w) {
             std::int64_t s = 0;
             for (int x = 0; x < w; ++x) s += (Blue(row[x]) + Green(row[x]) + Red(row[x])) / 3;
             sum += s;
@@ -163,7 +163,7 @@ bool cDIBFilter::Contrast(cDIB& DIB, int Level) {
         t[i] = int(std::clamp(v, -16777216.0, 16777216.0));
     }
     mPointLoop::Rows(
-        DIB, [&](std::uint32_t* row, int w) { mSpill::MapRow(row, w, t.data()); },
+        DIB, [tp = t.data()](std::uint32_t* row, int w) { mSpill::MapRow(row, w, tp); },
         [&](int y) { progress(std::int64_t{h} + y + 1); });
     RaiseProgressEnd();
     return true;
@@ -173,7 +173,7 @@ bool cDIBFilter::ShiftRGB(cDIB& DIB, int RInc, int GInc, int BInc) {
     if (!DIB.hDIB()) return false;
     const ByteTable tb = ShiftTable(BInc), tg = ShiftTable(GInc), tr = ShiftTable(RInc);
     mPointLoop::Cells(
-        DIB, [&](std::uint32_t c) { return Cell(tb[Blue(c)], tg[Green(c)], tr[Red(c)]); },
+        DIB, [=](std::uint32_t c) { return Cell(tb[Blue(c)], tg[Green(c)], tr[Red(c)]); },
         [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
@@ -189,7 +189,7 @@ bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Col
     const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
     mPointLoop::Cells(
         DIB,
-        [&](std::uint32_t c) {
+        [=](std::uint32_t c) {
             float w;
             if (!sel.Weight(c, w)) return c;
             float h, s, l;
@@ -216,7 +216,7 @@ bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Colo
     const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
     mPointLoop::Cells(
         DIB,
-        [&](std::uint32_t c) {
+        [=](std::uint32_t c) {
             float w;
             if (!sel.Weight(c, w) || !lightOk[Blue(c) + Green(c) + Red(c)]) return c;
             return CellToward(c, bTo, gTo, rTo, w);
@@ -232,7 +232,7 @@ bool cDIBFilter::Shift(cDIB& DIB, std::uint32_t ColorFrom, int Inc, int Toleranc
     const ByteTable t = ShiftTable(Inc);
     mPointLoop::Cells(
         DIB,
-        [&](std::uint32_t c) {
+        [=](std::uint32_t c) {
             float w;
             if (!sel.Weight(c, w)) return c;
             return CellToward(c, t[Blue(c)], t[Green(c)], t[Red(c)], w);

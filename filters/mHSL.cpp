@@ -2,6 +2,8 @@
 
 #include "image/mMath.h"
 
+#include <array>
+
 namespace mHSL {
 
 using mMath::Single;
@@ -24,8 +26,19 @@ int HueFrom240(int v) {
     return v <= 200 ? v : v - 240;
 }
 
+namespace {
+
+// single(v / 255) for every byte, worked out by the compiler: three divisions fewer per call.
+constexpr std::array<float, 256> kUnit = [] {
+    std::array<float, 256> t{};
+    for (int v = 0; v < 256; ++v) t[v] = float(v / 255.0);
+    return t;
+}();
+
+} // namespace
+
 void RGBToHSL(std::uint8_t R, std::uint8_t G, std::uint8_t B, float& H, float& S, float& L) {
-    const float r = Single(R / 255.0), g = Single(G / 255.0), b = Single(B / 255.0);
+    const float r = kUnit[R], g = kUnit[G], b = kUnit[B];
     const float mx = MaxOf3(r, g, b), mn = MinOf3(r, g, b);
     L = Single((double(mx) + mn) / 2);
     if (mx == mn) {

@@ -31,26 +31,31 @@ inline std::uint32_t Cell(int b, int g, int r) {
     return std::uint32_t(b) | (std::uint32_t(g) << 8) | (std::uint32_t(r) << 16);
 }
 
-// rowFn(row, width) for every memory row, in bands.
+// rowFn(row, width) for every memory row, in bands. Each band works with its own copy of
+// rowFn: the compiler then knows that stores to the rows cannot change what it captured, and
+// keeps captured values in registers instead of reloading them after every store.
 template <class RowFn>
-void Rows(const cDIB& dib, RowFn&& rowFn, const std::function<void(int)>& rowDone) {
+void Rows(const cDIB& dib, const RowFn& rowFn, const std::function<void(int)>& rowDone) {
     const int w = dib.Width();
     mParallel::ForRows(
         dib.Height(),
         [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) rowFn(dib.Row(y), w);
+            RowFn fn = rowFn;
+            for (int y = y0; y < y1; ++y) fn(dib.Row(y), w);
         },
         rowDone, mParallel::BandRowsFor(w));
 }
 
+// Colour functions capture by value (a band copies them; keep them small, large tables by
+// pointer).
 template <class CellFn>
-void Cells(const cDIB& dib, CellFn&& fn, const std::function<void(int)>& rowDone) {
+void Cells(const cDIB& dib, const CellFn& cellFn, const std::function<void(int)>& rowDone) {
     Rows(
         dib,
-        [&](std::uint32_t* row, int w) {
+        [cellFn](std::uint32_t* row, int w) {
             for (int x = 0; x < w; ++x) {
                 const std::uint32_t c = row[x];
-                row[x] = (fn(c) & 0x00FFFFFFu) | (c & 0xFF000000u);
+                row[x] = (cellFn(c) & 0x00FFFFFFu) | (c & 0xFF000000u);
             }
         },
         rowDone);

@@ -12,6 +12,10 @@
 
 #include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kAlign = 64;
@@ -40,6 +44,43 @@ std::uint32_t CellFromColorRef(std::uint32_t c) {
 // Centre-sampling source index for destination index i of a span of dw showing sw from sx.
 inline int CentreSample(int sx, int sw, int dw, int i) {
     return sx + static_cast<int>((2 * std::int64_t{i} + 1) * sw / (2 * std::int64_t{dw}));
+}
+
+constexpr int kTurnTile = 32;
+
+// Turns source rows [c0, c1) x columns [r0, r1) of a w x h picture into dst (h wide): source
+// (r, c) goes to destination row r, column h - 1 - c. Blocks of 4 x 4 turn in registers.
+void TurnTile(const std::uint32_t* src, std::uint32_t* dst, int w, int h, int c0, int c1, int r0,
+              int r1) {
+    auto at = [&](int c, int r) { return src + std::int64_t{c} * w + r; };
+    auto to = [&](int c, int r) { return dst + std::int64_t{r} * h + (h - 1 - c); };
+    int c = c0;
+#ifdef __SSE2__
+    for (; c + 4 <= c1; c += 4) {
+        int r = r0;
+        for (; r + 4 <= r1; r += 4) {
+            auto load = [&](int k) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(c + k, r)));
+            };
+            auto store = [&](int j, __m128i v) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to(c + 3, r + j)), v);
+            };
+            // Row k of the block is source row c + k; destination row r + j wants the four
+            // pixels of column j from c + 3 down to c.
+            const __m128i a = load(0), b = load(1), e = load(2), f = load(3);
+            const __m128i ab0 = _mm_unpacklo_epi32(b, a), ab1 = _mm_unpackhi_epi32(b, a);
+            const __m128i ef0 = _mm_unpacklo_epi32(f, e), ef1 = _mm_unpackhi_epi32(f, e);
+            store(0, _mm_unpacklo_epi64(ef0, ab0));
+            store(1, _mm_unpackhi_epi64(ef0, ab0));
+            store(2, _mm_unpacklo_epi64(ef1, ab1));
+            store(3, _mm_unpackhi_epi64(ef1, ab1));
+        }
+        for (; r < r1; ++r)
+            for (int k = 0; k < 4; ++k) *to(c + k, r) = *at(c + k, r);
+    }
+#endif
+    for (; c < c1; ++c)
+        for (int r = r0; r < r1; ++r) *to(c, r) = *at(c, r);
 }
 
 } // namespace
@@ -181,32 +222,27 @@ void cDIB::MirrorTopBottom() {
 }
 
 void cDIB::Rotate90CounterClockwise() {
-    // Destination (x', y') = source (y', oldHeight - 1 - x'), done in square tiles so that
-    // both the reads and the scattered writes stay in cache.
+    // Destination (x', y') = source (y', oldHeight - 1 - x'), in square tiles so that both the
+    // reads and the scattered writes stay in cache. Bands are whole rows of tiles.
     const int oldW = m_width, oldH = m_height;
-    const std::size_t bytes = static_cast<std::size_t>(Size());
-    std::uint8_t* rotated = AllocatePixels(bytes);
+    std::uint8_t* rotated = AllocatePixels(static_cast<std::size_t>(Size()));
     if (!rotated) return;
     const auto* src = reinterpret_cast<const std::uint32_t*>(m_bits);
     auto* dst = reinterpret_cast<std::uint32_t*>(rotated);
-    const int newW = oldH;
-    constexpr int kTile = 32;
+    const int nTiles = (oldH + kTurnTile - 1) / kTurnTile;
     mParallel::ForRows(
-        oldH,
-        [&](int c0, int c1) {
-            for (int r0 = 0; r0 < oldW; r0 += kTile) {
-                const int r1 = std::min(oldW, r0 + kTile);
-                for (int cb = c0; cb < c1; cb += kTile) {
-                    const int cbEnd = std::min(c1, cb + kTile);
-                    for (int c = cb; c < cbEnd; ++c) {
-                        const std::uint32_t* s = src + std::int64_t{c} * oldW;
-                        std::uint32_t* d = dst + (newW - 1 - c);
-                        for (int r = r0; r < r1; ++r) d[std::int64_t{r} * newW] = s[r];
-                    }
-                }
-            }
+        nTiles,
+        [&](int t0, int t1) {
+            const int c1 = std::min(oldH, t1 * kTurnTile);
+            for (int r0 = 0; r0 < oldW; r0 += kTurnTile)
+                for (int c0 = t0 * kTurnTile; c0 < c1; c0 += kTurnTile)
+                    TurnTile(src, dst, oldW, oldH, c0, std::min(c1, c0 + kTurnTile), r0,
+                             std::min(oldW, r0 + kTurnTile));
         },
-        [&](int c) { RaiseProgress(c); }, kTile);
+        [&](int t) {
+            for (int c = t * kTurnTile; c < std::min(oldH, (t + 1) * kTurnTile); ++c)
+                RaiseProgress(c);
+        });
     std::free(m_bits);
     m_bits = rotated;
     m_width = oldH;
