@@ -235,7 +235,7 @@ TEST(PointFilters, ExtremeParametersAreSafe) {
     for (int v : {INT_MIN, -100000, 100000, INT_MAX}) {
         EXPECT_TRUE(f.Saturation(d, v));
         EXPECT_TRUE(f.Contrast(d, v));
-        EXPECT_TRUE(f.ShiftRGB(d, v, -v / 2, v));
+        EXPECT_TRUE(f.ShiftRGB(d, v, v / -2, v));
         EXPECT_TRUE(f.ReplaceHS(d, 0x808080, 0x102030, v, v, v));
         EXPECT_TRUE(f.ReplaceL(d, 0x808080, 0x102030, v, v));
         EXPECT_TRUE(f.Shift(d, 0x808080, v, v));
