@@ -80,20 +80,29 @@ void RuleAcross(std::uint32_t* c, const std::uint32_t* a, const std::uint32_t* b
     std::copy(tc, tc + (n - i), c + i);
 }
 
-// Pass 2 on four rows at once (a row may repeat; it then gets the same values twice): one
-// vector holds column x of the four rows, and the pass walks the columns left to right.
-template <class Rules> void RuleAlong(std::uint32_t* const r[kCells], int width) {
-    auto column = [&](int x) { return Cells(r[0][x], r[1][x], r[2][x], r[3][x]); };
-    V a = column(0), c = column(1);
-    for (int x = 1; x <= width - 2; ++x) {
-        const V b = column(x + 1);
-        const V n = KeepReserved(Rules::Apply(c, a, b), c);
-        std::uint32_t cells[kCells];
-        Store(cells, n);
-        for (int i = 0; i < kCells; ++i) r[i][x] = cells[i];
-        a = n;
-        c = b;
-    }
+// Pass 2 on kRows rows at once (a row may repeat; it then gets the same values twice): one
+// vector holds column x of four rows, and the pass walks the columns left to right. Each step
+// waits for the one before, so several groups of four rows go side by side.
+constexpr int kGroups = 3;
+constexpr int kRows = kGroups * kCells;
+
+template <class Rules> void RuleAlong(std::uint32_t* const r[kRows], int width) {
+    auto column = [&](int g, int x) {
+        const std::uint32_t* const* q = r + g * kCells;
+        return Cells(q[0][x], q[1][x], q[2][x], q[3][x]);
+    };
+    V a[kGroups], c[kGroups];
+    for (int g = 0; g < kGroups; ++g) a[g] = column(g, 0), c[g] = column(g, 1);
+    for (int x = 1; x <= width - 2; ++x)
+        for (int g = 0; g < kGroups; ++g) {
+            const V b = column(g, x + 1);
+            const V n = KeepReserved(Rules::Apply(c[g], a[g], b), c[g]);
+            std::uint32_t cells[kCells];
+            Store(cells, n);
+            for (int i = 0; i < kCells; ++i) r[g * kCells + i][x] = cells[i];
+            a[g] = n;
+            c[g] = b;
+        }
 }
 
 struct Pair {
@@ -130,9 +139,9 @@ template <class Rules> void RowPass(cDIB& dib, const std::function<void(int)>& r
     mParallel::ForRows(
         h - 2,
         [&](int i0, int i1) {
-            for (int i = i0; i < i1; i += kCells) {
-                std::uint32_t* r[kCells];
-                for (int j = 0; j < kCells; ++j) r[j] = dib.Row(1 + std::min(i + j, i1 - 1));
+            for (int i = i0; i < i1; i += kRows) {
+                std::uint32_t* r[kRows];
+                for (int j = 0; j < kRows; ++j) r[j] = dib.Row(1 + std::min(i + j, i1 - 1));
                 RuleAlong<Rules>(r, w);
             }
         },
