@@ -1,5 +1,7 @@
 // Rank and noise-removal filters: Dilate and Erode over a five-pixel cross, the despeckle
-// passes and the salt-and-pepper repair. None takes a parameter it could refuse.
+// passes and the salt-and-pepper repair. Every Threshold works (below 0 it repairs every block
+// pixel that differs, from 255 up none), so nothing is refused; false means no image, or row
+// buffers that can't be had (nothing touched then either).
 #include "filters/cDIBFilter.h"
 
 #include "filters/mBytes16.h"

@@ -111,6 +111,9 @@ struct Pair {
     int dyb, dxb; // b = (x + dxb, y + dyb)
 };
 
+// Rows ahead of the sweep whose pieces a strip asks for early.
+constexpr int kAhead = 4;
+
 // Passes 1, 3 and 4: the keys cut into strips, each swept on its own.
 template <class Rules> void KeyedPass(cDIB& dib, const Pair& p) {
     const int w = dib.Width(), h = dib.Height();
@@ -128,6 +131,13 @@ template <class Rules> void KeyedPass(cDIB& dib, const Pair& p) {
             const int x0 = std::max(1, k0 + p.slope * y);
             const int x1 = std::min(w - 1, k1 + p.slope * y);
             if (x0 >= x1) continue;
+            // A strip reads each row's short piece once, a row apart in memory: ask for the
+            // piece a few rows ahead before it is needed.
+            if (y + kAhead < h) {
+                const std::uint32_t* ahead = dib.Row(y + kAhead);
+                for (int x = std::max(0, x0 - 4); x < std::min(w, x1 + 4); x += 16)
+                    __builtin_prefetch(ahead + x);
+            }
             RuleAcross<Rules>(dib.Row(y) + x0, dib.Row(y + p.dya) + x0 + p.dxa,
                               dib.Row(y + p.dyb) + x0 + p.dxb, x1 - x0);
         }
