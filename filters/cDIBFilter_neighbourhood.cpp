@@ -29,13 +29,6 @@ namespace {
 
 using mKernel3x3::Bytes;
 
-// clamp(round(v)) for any finite v, without leaving int on the way.
-std::uint8_t ClampRound(double v) {
-    if (v <= 0) return 0;
-    if (v >= 255) return 255;
-    return static_cast<std::uint8_t>(mMath::RoundHalfEven(v));
-}
-
 inline std::uint32_t Channel(std::uint32_t cell, int shift) {
     return (cell >> shift) & 0xFF;
 }
@@ -119,7 +112,7 @@ bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
     const double f = mMath::Single(level / 100.0);
     std::uint8_t table[511]; // by C - P + 255
     for (int d = -255; d <= 255; ++d)
-        table[d + 255] = ClampRound(std::fabs(double(sign * d) * f + 128));
+        table[d + 255] = mMath::RoundToByte(std::fabs(double(sign * d) * f + 128));
 
     auto grey = [](std::uint32_t c) {
         const std::uint32_t g = mReliefGrey::Grey(Channel(c, 16), Channel(c, 8), Channel(c, 0));
@@ -172,7 +165,7 @@ bool cDIBFilter::Relieve(cDIB& DIB, int Level) {
     for (int c = 0; c < 256; ++c) e[c] = mMath::RoundHalfEven(k * c);
     constexpr int kLow = 3 * 255;
     std::vector<std::uint8_t> out(std::size_t(e[255] + 2 * kLow + 1));
-    for (int n = -kLow; n <= e[255] + kLow; ++n) out[std::size_t(n + kLow)] = ClampRound(n / k);
+    for (int n = -kLow; n <= e[255] + kLow; ++n) out[std::size_t(n + kLow)] = mMath::RoundToByte(n / k);
 
     const int width = DIB.Width();
     const bool ok = mRowWindow::Run(
@@ -251,28 +244,22 @@ bool cDIBFilter::Outline(cDIB& DIB, int Level, int Shift) {
         RaiseProgressEnd();
         return true;
     }
-    // The smoothed copy.
+    // The smoothed copy, made by the smoothing pass itself.
     const std::size_t cells = std::size_t(width) * std::size_t(height);
     std::unique_ptr<std::uint32_t[]> copy(new (std::nothrow) std::uint32_t[cells]);
     if (!copy) return false;
     auto copyRow = [&](int y) { return copy.get() + std::size_t(y) * std::size_t(width); };
-    mParallel::ForRows(
-        height,
-        [&](int y0, int y1) {
-            std::memcpy(copyRow(y0), DIB.Row(y0), std::size_t(y1 - y0) * std::size_t(width) * 4);
-        },
-        {}, mParallel::BandRowsFor(width));
 
     // out = clamp(round(I - f * (M - S) + Shift)) by (M - S) * 256 + I.
     const double f = mMath::Single(-double(Level) / 50);
     std::vector<std::uint8_t> table(256 * 256);
     for (int d = 0; d < 256; ++d)
         for (int i = 0; i < 256; ++i)
-            table[std::size_t(d * 256 + i)] = ClampRound(i - f * d + Shift);
+            table[std::size_t(d * 256 + i)] = mMath::RoundToByte(i - f * d + Shift);
 
     cTwoPassProgress progress(2 * (height - 2), 2 * (height - 2));
     auto raise = [this](int p) { RaiseProgress(p); };
-    mCrossSmooth::Run(copy.get(), width, height, [&](int) { progress.SweepRowDone(raise); });
+    mCrossSmooth::Run(DIB.Row(0), copy.get(), width, height, [&](int) { progress.SweepRowDone(raise); });
 
     constexpr int kSpan = 1024; // bytes of rise per step, on the stack
     const std::uint8_t* lookup = table.data();
