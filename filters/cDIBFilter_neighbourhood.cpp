@@ -12,8 +12,8 @@
 #include "filters/cDIBFilter.h"
 
 #include "filters/cDivisor.h"
-#include "filters/mCrossSmooth.h"
 #include "filters/mKernel3x3.h"
+#include "filters/mOutlinePasses.h"
 #include "filters/mReliefGrey.h"
 #include "filters/mRowWindow.h"
 #include "image/mMath.h"
@@ -165,7 +165,8 @@ bool cDIBFilter::Relieve(cDIB& DIB, int Level) {
     for (int c = 0; c < 256; ++c) e[c] = mMath::RoundHalfEven(k * c);
     constexpr int kLow = 3 * 255;
     std::vector<std::uint8_t> out(std::size_t(e[255] + 2 * kLow + 1));
-    for (int n = -kLow; n <= e[255] + kLow; ++n) out[std::size_t(n + kLow)] = mMath::RoundToByte(n / k);
+    for (int n = -kLow; n <= e[255] + kLow; ++n)
+        out[std::size_t(n + kLow)] = mMath::RoundToByte(n / k);
 
     const int width = DIB.Width();
     const bool ok = mRowWindow::Run(
@@ -239,54 +240,39 @@ bool cDIBFilter::Contour(cDIB& DIB) {
 
 bool cDIBFilter::Outline(cDIB& DIB, int Level, int Shift) {
     if (!DIB.hDIB()) return false;
-    const int width = DIB.Width(), height = DIB.Height();
-    if (height < 3) {
-        RaiseProgressEnd();
-        return true;
-    }
-    // The smoothed copy, made by the smoothing pass itself.
-    const std::size_t cells = std::size_t(width) * std::size_t(height);
-    std::unique_ptr<std::uint32_t[]> copy(new (std::nothrow) std::uint32_t[cells]);
-    if (!copy) return false;
-    auto copyRow = [&](int y) { return copy.get() + std::size_t(y) * std::size_t(width); };
-
     // out = clamp(round(I - f * (M - S) + Shift)) by (M - S) * 256 + I.
     const double f = mMath::Single(-double(Level) / 50);
     std::vector<std::uint8_t> table(256 * 256);
     for (int d = 0; d < 256; ++d)
         for (int i = 0; i < 256; ++i)
             table[std::size_t(d * 256 + i)] = mMath::RoundToByte(i - f * d + Shift);
-
-    cTwoPassProgress progress(2 * (height - 2), 2 * (height - 2));
-    auto raise = [this](int p) { RaiseProgress(p); };
-    mCrossSmooth::Run(DIB.Row(0), copy.get(), width, height, [&](int) { progress.SweepRowDone(raise); });
+    const std::uint8_t* lookup = table.data();
 
     constexpr int kSpan = 1024; // bytes of rise per step, on the stack
-    const std::uint8_t* lookup = table.data();
-    const int end = 4 * width - 4;
-    mParallel::ForRows(
-        height - 2,
-        [&](int r0, int r1) {
-            std::uint8_t rise[kSpan];
-            for (int y = r0 + 1; y <= r1; ++y) {
-                std::uint8_t* img = Bytes(DIB.Row(y));
-                for (int i0 = 4; i0 < end; i0 += kSpan) {
-                    const int i1 = std::min(end, i0 + kSpan);
-                    mKernel3x3::Max3x3Row(copyRow(y - 1), copyRow(y), copyRow(y + 1), rise, i0, i1,
-                                          RiseOp{});
-                    const std::uint8_t* r = rise;
-                    for (std::uint8_t* p = img + i0; p < img + i1; p += 4, r += 4) {
-                        const std::uint8_t b = lookup[r[0] * 256 + p[0]];
-                        const std::uint8_t g = lookup[r[1] * 256 + p[1]];
-                        const std::uint8_t red = lookup[r[2] * 256 + p[2]];
-                        p[0] = b;
-                        p[1] = g;
-                        p[2] = red;
-                    }
-                }
+    const int end = 4 * DIB.Width() - 4;
+    auto second = [&](int, const std::uint32_t* below, const std::uint32_t* mid,
+                      const std::uint32_t* above, std::uint32_t* row) {
+        std::uint8_t rise[kSpan];
+        std::uint8_t* img = Bytes(row);
+        for (int i0 = 4; i0 < end; i0 += kSpan) {
+            const int i1 = std::min(end, i0 + kSpan);
+            mKernel3x3::Max3x3Row(below, mid, above, rise, i0, i1, RiseOp{});
+            const std::uint8_t* r = rise;
+            for (std::uint8_t* p = img + i0; p < img + i1; p += 4, r += 4) {
+                const std::uint8_t b = lookup[r[0] * 256 + p[0]];
+                const std::uint8_t g = lookup[r[1] * 256 + p[1]];
+                const std::uint8_t red = lookup[r[2] * 256 + p[2]];
+                p[0] = b;
+                p[1] = g;
+                p[2] = red;
             }
-        },
-        [&](int) { progress.SweepRowDone(raise); }, mParallel::BandRowsFor(width));
+        }
+    };
+    const int rows = 2 * std::max(0, DIB.Height() - 2);
+    cTwoPassProgress progress(rows, rows);
+    if (!mOutlinePasses::Run(DIB, second,
+                             [&] { progress.SweepRowDone([this](int p) { RaiseProgress(p); }); }))
+        return false;
     RaiseProgressEnd();
     return true;
 }

@@ -88,6 +88,13 @@ TEST(Edges, OutlineMatchesTheReference) {
     }
 }
 
+TEST(Edges, OutlineBandsHandTheirRowsOn) {
+    // Bands of many rows each, whose middle rows share a few buffers in turn.
+    auto run = [](cDIBFilter& f, cDIB& d) { return f.Outline(d, -50, 5); };
+    auto reference = [](cDIB& d) { return OutlineReference(d, -50, 5); };
+    ExpectSameAsReference(run, reference, {{23, 1201}, {130, 2000}});
+}
+
 TEST(Edges, ContourTurnsAUniformPictureWhiteInside) {
     cDIB image;
     ASSERT_TRUE(image.Create(5, 4, 0x00204060));

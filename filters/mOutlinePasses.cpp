@@ -1,0 +1,240 @@
+#include "filters/mOutlinePasses.h"
+
+#include "image/mParallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mOutlinePasses {
+namespace {
+
+// Columns per step of the wavefront; a band waits for the band below once per chunk.
+constexpr int kChunk = 64;
+// Bands per thread: ForRows keeps one band per unit when there are at most 8 per thread.
+constexpr int kBandsPerThread = 8;
+
+// The rows one span of the smoothing reads and writes: originals of rows y, y + 1, y + 2,
+// the smoothed row y - 1, and the smoothed rows y and y + 1 being made.
+struct Span {
+    const std::uint32_t *row, *above, *above2, *below;
+    std::uint32_t *out, *outAbove;
+};
+
+#if defined(__SSE2__)
+// A cell's four channels in 16-bit lanes.
+inline __m128i Widen(std::uint32_t cell) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(cell)), _mm_setzero_si128());
+}
+
+// (C + right + above + below + left) / 5 per lane; the sum is at most 1275 and
+// (s * 52429) >> 18 is s / 5 for every s below 2^18.
+inline __m128i Smooth(const std::uint32_t* row, const std::uint32_t* above, int x, __m128i below,
+                      __m128i left) {
+    const __m128i rest = _mm_add_epi16(_mm_add_epi16(Widen(row[x]), Widen(row[x + 1])),
+                                       _mm_add_epi16(Widen(above[x]), below));
+    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(rest, left), _mm_set1_epi16(short(52429))),
+                          2);
+}
+
+inline void Store(std::uint32_t* out, const std::uint32_t* row, int x, __m128i v) {
+    const auto cell = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    out[x] = (cell & 0x00FFFFFFu) | (row[x] & 0xFF000000u);
+}
+
+// Columns x0 .. x1 of row y, and of row y + 1 when s.outAbove is set. Each cell hangs on the
+// one to its left, so one row runs at the speed of that chain; row y + 1 runs one cell behind
+// row y, taking the cell below from it, and the two chains overlap.
+void SmoothSpan(const Span& s, int x0, int x1) {
+    __m128i left0 = Widen(s.out[x0 - 1]);
+    if (!s.outAbove) {
+        for (int x = x0; x <= x1; ++x) {
+            left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0);
+            Store(s.out, s.row, x, left0);
+        }
+        return;
+    }
+    __m128i left1 = Widen(s.outAbove[x0 - 1]);
+    left0 = Smooth(s.row, s.above, x0, Widen(s.below[x0]), left0);
+    Store(s.out, s.row, x0, left0);
+    for (int x = x0 + 1; x <= x1; ++x) {
+        const __m128i under = left0; // row y at x - 1
+        left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0);
+        left1 = Smooth(s.above, s.above2, x - 1, under, left1);
+        Store(s.out, s.row, x, left0);
+        Store(s.outAbove, s.above, x - 1, left1);
+    }
+    left1 = Smooth(s.above, s.above2, x1, left0, left1);
+    Store(s.outAbove, s.above, x1, left1);
+}
+#else
+void SmoothRow(const std::uint32_t* row, const std::uint32_t* above, const std::uint32_t* below,
+               std::uint32_t* out, int x0, int x1) {
+    const std::uint32_t left = out[x0 - 1];
+    unsigned lb = left & 0xFF, lg = (left >> 8) & 0xFF, lr = (left >> 16) & 0xFF;
+    for (int x = x0; x <= x1; ++x) {
+        const std::uint32_t c = row[x], r = row[x + 1], u = above[x], d = below[x];
+        auto rest = [&](int s) {
+            return ((c >> s) & 0xFF) + ((r >> s) & 0xFF) + ((u >> s) & 0xFF) + ((d >> s) & 0xFF);
+        };
+        lb = (lb + rest(0)) / 5;
+        lg = (lg + rest(8)) / 5;
+        lr = (lr + rest(16)) / 5;
+        out[x] = lb | (lg << 8) | (lr << 16) | (c & 0xFF000000u);
+    }
+}
+
+void SmoothSpan(const Span& s, int x0, int x1) {
+    SmoothRow(s.row, s.above, s.below, s.out, x0, x1);
+    if (s.outAbove) SmoothRow(s.above, s.above2, s.out, s.outAbove, x0, x1);
+}
+#endif
+
+void WaitUntil(const std::atomic<int>& value, int atLeast) {
+    for (int spins = 0; value.load(std::memory_order_acquire) < atLeast; ++spins)
+        if (spins > 64) std::this_thread::yield();
+}
+
+// Row buffers handed to bands in band order, so that a band waiting for one only waits for
+// bands below it, which never wait for it.
+class cSlots {
+  public:
+    explicit cSlots(int n) {
+        for (int i = 0; i < n; ++i) m_free.push_back(i);
+    }
+    int Take(int band) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_next == band && !m_free.empty(); });
+        const int slot = m_free.back();
+        m_free.pop_back();
+        ++m_next;
+        m_changed.notify_all();
+        return slot;
+    }
+    void Give(int slot) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_free.push_back(slot);
+        }
+        m_changed.notify_all();
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_free;
+    int m_next = 0;
+};
+
+} // namespace
+
+bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone) {
+    const int width = dib.Width(), height = dib.Height();
+    const int nRows = height - 2; // rows 1 .. height - 2
+    auto reportRows = [&](int n) {
+        if (rowDone)
+            for (int i = 0; i < n; ++i) rowDone();
+    };
+    if (nRows <= 0) return true;
+    if (width < 3) { // nothing inner to smooth or to write
+        reportRows(2 * nRows);
+        return true;
+    }
+    const int nBands = std::min(nRows, mParallel::ThreadCount() * kBandsPerThread);
+    auto bandStart = [&](int b) { return 1 + int(std::int64_t{b} * nRows / nBands); };
+    int maxRows = 0;
+    for (int b = 0; b < nBands; ++b) maxRows = std::max(maxRows, bandStart(b + 1) - bandStart(b));
+
+    // Per band three rows that outlive it: its first (the band below reads it in its last
+    // row's second pass) and its last two (the band above smooths on the last; the last row's
+    // own second pass comes after every band). The rows between live in a slot.
+    const int nSlots = std::min(nBands, mParallel::ThreadCount());
+    const int slotRows = std::max(0, maxRows - 3);
+    const std::size_t w = std::size_t(width);
+    const std::size_t cells = w * (3 * std::size_t(nBands) + std::size_t(nSlots) * slotRows);
+    std::unique_ptr<std::uint32_t[]> buffer(new (std::nothrow) std::uint32_t[cells]);
+    if (!buffer) return false;
+    auto kept = [&](int b, int which) { return buffer.get() + w * (3 * std::size_t(b) + which); };
+    std::uint32_t* slotBase = buffer.get() + w * 3 * std::size_t(nBands);
+    std::vector<int> slotOf(std::size_t(nBands), 0);
+    // The smoothed row y of band b.
+    auto smoothed = [&](int b, int y) -> std::uint32_t* {
+        const int y0 = bandStart(b), y1 = bandStart(b + 1);
+        if (y == y1 - 1) return kept(b, 2);
+        if (y == y1 - 2) return kept(b, 1);
+        if (y == y0) return kept(b, 0);
+        return slotBase + w * (std::size_t(slotOf[std::size_t(b)]) * slotRows + (y - y0 - 1));
+    };
+    // The smoothed row just below band b: the last of the band below, or the original row 0.
+    auto belowBand = [&](int b) -> const std::uint32_t* {
+        return b > 0 ? kept(b - 1, 2) : dib.Row(0);
+    };
+
+    std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[nBands]); // chunks finished
+    for (int b = 0; b < nBands; ++b) done[b].store(0, std::memory_order_relaxed);
+    cSlots slots(nSlots);
+    const int nChunks = (width - 2 + kChunk - 1) / kChunk;
+
+    auto runBand = [&](int b) {
+        const int slot = slots.Take(b);
+        slotOf[std::size_t(b)] = slot;
+        const int y0 = bandStart(b), y1 = bandStart(b + 1);
+        for (int y = y0; y < y1; ++y) {
+            smoothed(b, y)[0] = dib.Row(y)[0];
+            smoothed(b, y)[width - 1] = dib.Row(y)[width - 1];
+        }
+        auto rowBelow = [&](int y) { return y == y0 ? belowBand(b) : smoothed(b, y - 1); };
+        // Chunk by chunk, the rows of the band bottom up: a row's chunk needs the chunk of the
+        // row below, just done, and its own previous chunk; the band below goes first.
+        for (int j = 0; j < nChunks; ++j) {
+            if (b > 0) WaitUntil(done[b - 1], j + 1);
+            const int x0 = 1 + j * kChunk, x1 = std::min(width - 2, (j + 1) * kChunk);
+            for (int y = y0; y < y1; y += 2) {
+                const bool pair = y + 1 < y1;
+                SmoothSpan(Span{dib.Row(y), dib.Row(y + 1), pair ? dib.Row(y + 2) : nullptr,
+                                rowBelow(y), smoothed(b, y), pair ? smoothed(b, y + 1) : nullptr},
+                           x0, x1);
+            }
+            done[b].store(j + 1, std::memory_order_release);
+        }
+        // The band's smoothing is complete, and so is the band below's: every row but the
+        // last has its three smoothed rows.
+        for (int y = y0; y + 1 < y1; ++y)
+            second(y, rowBelow(y), smoothed(b, y), smoothed(b, y + 1), dib.Row(y));
+        slots.Give(slot);
+    };
+    mParallel::ForRows(
+        nBands,
+        [&](int b0, int b1) {
+            for (int b = b0; b < b1; ++b) runBand(b);
+        },
+        [&](int b) {
+            const int rows = bandStart(b + 1) - bandStart(b);
+            reportRows(2 * rows - 1);
+        });
+    // The last row of every band, now that the band above has smoothed its first row.
+    mParallel::ForRows(
+        nBands,
+        [&](int b0, int b1) {
+            for (int b = b0; b < b1; ++b) {
+                const int y0 = bandStart(b), y = bandStart(b + 1) - 1;
+                const std::uint32_t* below = y > y0 ? smoothed(b, y - 1) : belowBand(b);
+                const std::uint32_t* above =
+                    b + 1 < nBands ? smoothed(b + 1, y + 1) : dib.Row(height - 1);
+                second(y, below, kept(b, 2), above, dib.Row(y));
+            }
+        },
+        [&](int) { reportRows(1); });
+    return true;
+}
+
+} // namespace mOutlinePasses
