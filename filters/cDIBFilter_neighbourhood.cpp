@@ -113,26 +113,35 @@ bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
     std::uint8_t table[511]; // by C - P + 255
     for (int d = -255; d <= 255; ++d)
         table[d + 255] = mMath::RoundToByte(std::fabs(double(sign * d) * f + 128));
-
+    // The grey's terms 71 b, 707 g and 222 r of the embossed channels, by C - P + 255.
+    std::uint32_t weighted[3][511];
+    for (int d = 0; d < 511; ++d) {
+        weighted[0][d] = 71u * table[d];
+        weighted[1][d] = 707u * table[d];
+        weighted[2][d] = 222u * table[d];
+    }
+    auto embossed = [&](std::uint32_t c, std::uint32_t p) {
+        auto at = [&](int s) { return int(Channel(c, s)) - int(Channel(p, s)) + 255; };
+        const int db = at(0), dg = at(8), dr = at(16);
+        const std::uint32_t g =
+            mReliefGrey::FromSum(weighted[2][dr] + weighted[1][dg] + weighted[0][db], [&] {
+                return mReliefGrey::Exact(table[dr], table[dg], table[db]);
+            });
+        return g * 0x010101u | (c & 0xFF000000u);
+    };
     auto grey = [](std::uint32_t c) {
         const std::uint32_t g = mReliefGrey::Grey(Channel(c, 16), Channel(c, 8), Channel(c, 0));
-        return g | (g << 8) | (g << 16) | (c & 0xFF000000u);
+        return g * 0x010101u | (c & 0xFF000000u);
     };
     cTwoPassProgress progress(yMax + 1 + height, height);
     return mRowWindow::Run(
         dib, 0, height - 1, true,
         [&](int y, const mRowWindow::Rows& r, std::uint32_t* out) {
             int x = 0;
-            if (y <= yMax) {
+            if (y <= yMax && xMax >= 0) {
                 const std::uint32_t* partner = y == yMax ? r.row0 : r.above;
-                for (; x <= xMax; ++x) {
-                    const std::uint32_t c = r.mid[x], p = partner[x == 0 ? 0 : x - 1];
-                    auto at = [&](int s) {
-                        return table[int(Channel(c, s)) - int(Channel(p, s)) + 255];
-                    };
-                    const std::uint32_t g = mReliefGrey::Grey(at(16), at(8), at(0));
-                    out[x] = g | (g << 8) | (g << 16) | (c & 0xFF000000u);
-                }
+                out[0] = embossed(r.mid[0], partner[0]);
+                for (x = 1; x <= xMax; ++x) out[x] = embossed(r.mid[x], partner[x - 1]);
             }
             for (; x < width; ++x) out[x] = grey(r.mid[x]);
         },
@@ -168,19 +177,28 @@ bool cDIBFilter::Relieve(cDIB& DIB, int Level) {
     for (int n = -kLow; n <= e[255] + kLow; ++n)
         out[std::size_t(n + kLow)] = mMath::RoundToByte(n / k);
 
-    const int width = DIB.Width();
+    const std::uint8_t* outAt = out.data() + kLow; // by n
+
+    constexpr int kSpan = 1024; // bytes of neighbour sums per step, on the stack
+    const int end = 4 * DIB.Width() - 4;
     const bool ok = mRowWindow::Run(
         DIB, 1, DIB.Height() - 2, false,
         [&](int, const mRowWindow::Rows& r, std::uint32_t* dst) {
             const std::uint8_t *b = Bytes(r.below), *m = Bytes(r.mid), *a = Bytes(r.above);
-            for (int x = 1; x < width - 1; ++x) {
-                std::uint32_t cell = r.mid[x] & 0xFF000000u;
-                for (int c = 0; c < 3; ++c) {
-                    const int i = 4 * x + c;
-                    const int n = e[m[i]] + b[i + 4] + m[i + 4] + b[i] - a[i - 4] - m[i - 4] - a[i];
-                    cell |= std::uint32_t(out[std::size_t(n + kLow)]) << (8 * c);
+            std::uint8_t* o = Bytes(dst);
+            std::int16_t sum[kSpan]; // right-below + right + below - left-above - left - above
+            for (int i0 = 4; i0 < end; i0 += kSpan) {
+                const int i1 = std::min(end, i0 + kSpan);
+                for (int i = i0; i < i1; ++i)
+                    sum[i - i0] =
+                        std::int16_t(b[i + 4] + m[i + 4] + b[i] - a[i - 4] - m[i - 4] - a[i]);
+                for (int i = i0; i < i1; i += 4) {
+                    const std::int16_t* s = sum + (i - i0);
+                    o[i] = outAt[e[m[i]] + s[0]];
+                    o[i + 1] = outAt[e[m[i + 1]] + s[1]];
+                    o[i + 2] = outAt[e[m[i + 2]] + s[2]];
+                    o[i + 3] = m[i + 3];
                 }
-                dst[x] = cell;
             }
         },
         [this](int y) { RaiseProgress(y); });

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -99,9 +98,14 @@ void SmoothSpan(const Span& s, int x0, int x1) {
 }
 #endif
 
+// The band below is normally a chunk ahead, so a short spin finds it; if its thread has been
+// preempted the waiter sleeps instead, leaving the core to it.
 void WaitUntil(const std::atomic<int>& value, int atLeast) {
-    for (int spins = 0; value.load(std::memory_order_acquire) < atLeast; ++spins)
-        if (spins > 64) std::this_thread::yield();
+    for (int spins = 0; spins < 4096; ++spins)
+        if (value.load(std::memory_order_acquire) >= atLeast) return;
+    for (int seen = value.load(std::memory_order_acquire); seen < atLeast;
+         seen = value.load(std::memory_order_acquire))
+        value.wait(seen, std::memory_order_acquire);
 }
 
 // Row buffers handed to bands in band order, so that a band waiting for one only waits for
@@ -205,6 +209,7 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
                            x0, x1);
             }
             done[b].store(j + 1, std::memory_order_release);
+            done[b].notify_all();
         }
         // The band's smoothing is complete, and so is the band below's: every row but the
         // last has its three smoothed rows.
