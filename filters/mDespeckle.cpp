@@ -160,8 +160,8 @@ template <class Rules> void RowPass(cDIB& dib, const std::function<void(int)>& r
 
 template <class Rules> void Passes(cDIB& dib, const std::function<void(int)>& progress) {
     const int rows = dib.Height() - 2;
-    int k = 0; // rows finished over the four passes
-    auto rowDone = [&](int) { progress(mMath::RoundHalfEven(++k / 4.0)); };
+    std::int64_t k = 0; // rows finished over the four passes (up to 4 * (H - 2))
+    auto rowDone = [&](int) { progress(mMath::RoundHalfEven(double(++k) / 4)); };
     auto passDone = [&] {
         for (int i = 0; i < rows; ++i) rowDone(i);
     };
