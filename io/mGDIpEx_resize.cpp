@@ -88,12 +88,33 @@ void FilterRow(const std::uint32_t* src, int srcWidth, float* wide, float* dst, 
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(src);
     const std::size_t cells = std::size_t(srcWidth) * 4;
     for (std::size_t i = 0; i < cells; ++i) wide[i] = float(bytes[i]);
-    const int n = h.n;
-    for (int x = 0; x < dstWidth; ++x) {
-        const float* s = wide + std::size_t(h.Start[std::size_t(x)]) * 4;
-        const float* w = &h.W[std::size_t(x) * std::size_t(n)];
-        Cell acc = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < n; ++k) acc += w[k] * LoadCell(s + 4 * k);
+    const std::size_t n = std::size_t(h.n);
+    auto source = [&](int x) { return wide + std::size_t(h.Start[std::size_t(x)]) * 4; };
+    auto weights = [&](int x) { return &h.W[std::size_t(x) * n]; };
+    int x = 0;
+    // Four outputs at a time: their sums are independent chains, so the adds overlap instead of
+    // each waiting for the one before (every output still sums its taps in order).
+    for (; x + 4 <= dstWidth; x += 4) {
+        const float *s0 = source(x), *s1 = source(x + 1), *s2 = source(x + 2), *s3 = source(x + 3);
+        const float *w0 = weights(x), *w1 = weights(x + 1), *w2 = weights(x + 2),
+                    *w3 = weights(x + 3);
+        Cell a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (std::size_t k = 0; k < n; ++k) {
+            a0 += w0[k] * LoadCell(s0 + 4 * k);
+            a1 += w1[k] * LoadCell(s1 + 4 * k);
+            a2 += w2[k] * LoadCell(s2 + 4 * k);
+            a3 += w3[k] * LoadCell(s3 + 4 * k);
+        }
+        std::memcpy(dst + 4 * x, &a0, sizeof a0);
+        std::memcpy(dst + 4 * x + 4, &a1, sizeof a1);
+        std::memcpy(dst + 4 * x + 8, &a2, sizeof a2);
+        std::memcpy(dst + 4 * x + 12, &a3, sizeof a3);
+    }
+    for (; x < dstWidth; ++x) {
+        const float* s = source(x);
+        const float* w = weights(x);
+        Cell acc = {};
+        for (std::size_t k = 0; k < n; ++k) acc += w[k] * LoadCell(s + 4 * k);
         std::memcpy(dst + 4 * x, &acc, sizeof acc);
     }
 }
