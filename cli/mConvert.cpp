@@ -3,6 +3,8 @@
 #include "app/mDocumentFile.h"
 #include "app/mSteps.h"
 
+#include <new>
+
 namespace mConvert {
 
 std::string LoadFailure(const std::string& sFilename, const std::string& reason) {
@@ -10,19 +12,28 @@ std::string LoadFailure(const std::string& sFilename, const std::string& reason)
 }
 
 cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
-    cDocument doc;
-    std::string error;
-    if (!mDocumentFile::Open(doc, Job.Input, error)) return {kLoad, LoadFailure(Job.Input, error)};
-    for (std::size_t i = 0; i < Job.Steps->size(); ++i) {
-        const std::string& step = (*Job.Steps)[i];
-        Progress.Start(int(i), doc.DIB.Height());
-        const mSteps::Result r = mSteps::RunStep(doc, step, &Progress);
-        if (r.Code == mSteps::Outcome::Usage) return {kUsage, Job.Input + ": " + r.Message};
-        if (r.Code == mSteps::Outcome::Load) return {kLoad, Job.Input + ": " + r.Message};
-        Progress.ProgressEnd();
+    // Memory running out is reported as a failure of the stage it happened in.
+    int stage = kLoad;
+    try {
+        cDocument doc;
+        std::string error;
+        if (!mDocumentFile::Open(doc, Job.Input, error))
+            return {kLoad, LoadFailure(Job.Input, error)};
+        stage = kUsage;
+        for (std::size_t i = 0; i < Job.Steps->size(); ++i) {
+            Progress.Start(int(i), doc.DIB.Height());
+            const mSteps::Result r = mSteps::RunStep(doc, (*Job.Steps)[i], &Progress);
+            if (r.Code == mSteps::Outcome::Usage) return {kUsage, Job.Input + ": " + r.Message};
+            if (r.Code == mSteps::Outcome::Load) return {kLoad, Job.Input + ": " + r.Message};
+            Progress.ProgressEnd();
+        }
+        stage = kWrite;
+        if (!mDocumentFile::Save(doc, Job.Output, Job.JPEGQuality, error))
+            return {kWrite, Job.Output + ": cannot write (" + error + ")"};
+    } catch (const std::bad_alloc&) {
+        if (stage == kLoad) return {kLoad, LoadFailure(Job.Input, "not enough memory")};
+        return {stage, (stage == kWrite ? Job.Output : Job.Input) + ": not enough memory"};
     }
-    if (!mDocumentFile::Save(doc, Job.Output, Job.JPEGQuality, error))
-        return {kWrite, Job.Output + ": cannot write (" + error + ")"};
     return {};
 }
 
