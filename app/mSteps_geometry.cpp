@@ -2,6 +2,7 @@
 #include "app/mGeometry.h"
 #include "app/mSteps.h"
 
+#include <new>
 #include <string>
 
 namespace mSteps {
@@ -24,8 +25,8 @@ Result RunResize(cDocument& doc, const cArgs& a, cProgressListener* listener) {
         return Result::Usage("Resize: " + std::to_string(w) + " x " + std::to_string(h) +
                              " is outside 1..9999 a side or above 4,000,000 pixels (and more "
                              "than the picture has)");
-    if (!mGeometry::Resize(doc, w, h, a.Bool(2), listener))
-        return Result::Usage("Resize: not enough memory for the new image");
+    // Within the limits the new image fails only for want of memory, reported as such.
+    if (!mGeometry::Resize(doc, w, h, a.Bool(2), listener)) throw std::bad_alloc();
     return Result::Ok();
 }
 
@@ -36,8 +37,7 @@ Result RunCrop(cDocument& doc, const cArgs& a, cProgressListener*) {
         return Result::Usage("Crop: the rectangle leaves nothing of the " +
                              std::to_string(doc.DIB.Width()) + " x " +
                              std::to_string(doc.DIB.Height()) + " picture");
-    if (!mGeometry::Crop(doc, x1, y1, x2, y2))
-        return Result::Usage("Crop: not enough memory for the new image");
+    if (!mGeometry::Crop(doc, x1, y1, x2, y2)) throw std::bad_alloc();
     return Result::Ok();
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace mBatch {
@@ -113,7 +114,11 @@ int Run(const mCommandLine::cRequest& Request, bool bShowProgress) {
         }
     };
     std::vector<std::thread> workers;
-    for (int t = 0; t < FilesAtOnce(Request); ++t) workers.emplace_back(worker);
+    try {
+        for (int t = 0; t < FilesAtOnce(Request); ++t) workers.emplace_back(worker);
+    } catch (const std::system_error&) {
+        if (workers.empty()) worker(); // no thread to be had: the files one by one, right here
+    }
 
     // Reports in the order of the inputs, each as soon as it and those before it are done.
     for (int i = 0; i < n; ++i) {

@@ -12,14 +12,14 @@ std::string LoadFailure(const std::string& sFilename, const std::string& reason)
 }
 
 cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
-    // Memory running out is reported as a failure of the stage it happened in.
+    // Memory running out is a failure to load the input, or else to make the output.
     int stage = kLoad;
     try {
         cDocument doc;
         std::string error;
         if (!mDocumentFile::Open(doc, Job.Input, error))
             return {kLoad, LoadFailure(Job.Input, error)};
-        stage = kUsage;
+        stage = kWrite;
         for (std::size_t i = 0; i < Job.Steps->size(); ++i) {
             Progress.Start(int(i), doc.DIB.Height());
             const mSteps::Result r = mSteps::RunStep(doc, (*Job.Steps)[i], &Progress);
@@ -27,12 +27,11 @@ cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
             if (r.Code == mSteps::Outcome::Load) return {kLoad, Job.Input + ": " + r.Message};
             Progress.ProgressEnd();
         }
-        stage = kWrite;
         if (!mDocumentFile::Save(doc, Job.Output, Job.JPEGQuality, error))
             return {kWrite, Job.Output + ": cannot write (" + error + ")"};
     } catch (const std::bad_alloc&) {
         if (stage == kLoad) return {kLoad, LoadFailure(Job.Input, "not enough memory")};
-        return {stage, (stage == kWrite ? Job.Output : Job.Input) + ": not enough memory"};
+        return {kWrite, Job.Output + ": cannot make it (not enough memory)"};
     }
     return {};
 }

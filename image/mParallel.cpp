@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,15 +24,27 @@ struct Job {
     std::unique_ptr<std::atomic<bool>[]> done;
     std::mutex mutex;
     std::condition_variable finished;
+    std::atomic<bool> failed{false};
+    std::exception_ptr error; // the first exception of a band, under mutex
 
-    // Claims and runs one band; false when none is left.
+    // Claims and runs one band; false when none is left. After a band has thrown, the bands
+    // still claimed are skipped; the exception goes back to the caller of ForRows.
     bool RunOne() {
         const int b = next.fetch_add(1, std::memory_order_relaxed);
         if (b >= nBands) return false;
         const int y0 = b * bandRows;
-        (*work)(y0, std::min(nRows, y0 + bandRows));
+        std::exception_ptr thrown;
+        if (!failed.load(std::memory_order_relaxed)) {
+            try {
+                (*work)(y0, std::min(nRows, y0 + bandRows));
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
+            if (thrown && !error) error = thrown;
+            if (thrown) failed.store(true, std::memory_order_relaxed);
             done[b].store(true, std::memory_order_release);
         }
         finished.notify_all();
@@ -41,7 +55,11 @@ struct Job {
 class Pool {
   public:
     explicit Pool(int nWorkers) {
-        for (int i = 0; i < nWorkers; ++i) m_threads.emplace_back([this] { WorkerLoop(); });
+        // A thread that can't be had (memory or process limits) leaves a smaller pool.
+        try {
+            for (int i = 0; i < nWorkers; ++i) m_threads.emplace_back([this] { WorkerLoop(); });
+        } catch (const std::system_error&) {
+        }
     }
     ~Pool() {
         {
@@ -152,7 +170,7 @@ void ForRows(int nRows, const std::function<void(int, int)>& work,
             }
             const int y0 = reported * bandRows;
             const int y1 = std::min(nRows, y0 + bandRows);
-            if (rowDone)
+            if (rowDone && !job->failed.load(std::memory_order_relaxed))
                 for (int y = y0; y < y1; ++y) rowDone(y);
             ++reported;
         }
@@ -160,6 +178,7 @@ void ForRows(int nRows, const std::function<void(int, int)>& work,
     while (job->RunOne()) report(false);
     SharedPool().Retire(job);
     report(true);
+    if (job->error) std::rethrow_exception(job->error);
 }
 
 } // namespace mParallel

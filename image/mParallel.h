@@ -9,7 +9,9 @@
 // event sequence. work must write disjoint output for different bands; whether a filter
 // can run in bands at all is the filter's decision.
 //
-// ForRows may be called from several threads at once and from inside a band.
+// ForRows may be called from several threads at once and from inside a band. An exception
+// thrown by work (memory running out) stops the bands not yet started and is thrown again by
+// ForRows on the calling thread once no band runs; no row is reported after it.
 #pragma once
 
 #include <functional>

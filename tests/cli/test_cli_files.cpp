@@ -187,3 +187,17 @@ TEST(CliFiles, BatchWithRandomStepsDrawsTheSequenceInInputOrder) {
     ASSERT_EQ(RunCli({inputs[1], "Noise=40,1", "-o", dir / "single1.bmp"}).Code, 0);
     EXPECT_NE(mCli::ReadAll(dir / "a/in1.bmp"), mCli::ReadAll(dir / "single1.bmp"));
 }
+
+TEST(CliFiles, RunningOutOfMemoryIsACleanFailure) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 2000, 1500, 8);
+    mCli::Save(doc, dir / "in.bmp");
+    // Address-space limits from too small to enough: every run ends with one of the exit
+    // codes, never on a signal.
+    for (int mb = 40; mb <= 400; mb += 40) {
+        const mCli::cRun r = RunCli({dir / "in.bmp", "Resize=1000,750,1", "-o", dir / "out.png"},
+                                    "ulimit -v " + std::to_string(mb * 1024));
+        EXPECT_TRUE(r.Code == 0 || r.Code == 3 || r.Code == 4) << mb << " MB: " << r.Code << r.Err;
+    }
+}
