@@ -136,11 +136,17 @@ class DiffuseChunks {
                 wk.ringRows = int(std::min<std::int64_t>(m_reachRows + 1, interior));
                 wk.side.reset(new std::uint32_t[std::size_t(s.k1 - s.k0 - interior) * m_nx]);
                 wk.ring.reset(new std::uint32_t[std::size_t(wk.ringRows) * m_w]);
+                if (interior > 0) {
+                    wk.rowsFrom =
+                        int(std::max<std::int64_t>(0, std::int64_t{s.low} * m_step - m_reach));
+                    const int rowsTo = int(std::min<std::int64_t>(
+                        m_h - 1, std::int64_t{s.high - 1} * m_step + m_reach));
+                    wk.rows.resize(std::size_t(rowsTo - wk.rowsFrom + 1));
+                }
                 wk.xDraws.resize(m_nx);
                 wk.yDraws.resize(m_nx);
                 wk.sxs.resize(m_nx);
                 wk.sys.resize(m_nx);
-                wk.window.resize(std::size_t(std::min<std::int64_t>(2 * m_reach + 1, m_h)));
             }
         } catch (const std::bad_alloc&) {
             m_work.clear();
@@ -170,23 +176,21 @@ class DiffuseChunks {
     void Finish(int c, std::uint32_t first) {
         const Span s = SpanOf(c);
         Work& wk = m_work[c];
+        // Every row the interior may read, at first straight from the picture; a row this
+        // chunk changes is read from its old contents in the ring from then on (the ring
+        // keeps each row while later rows can still reach it).
+        for (std::size_t j = 0; j < wk.rows.size(); ++j)
+            wk.rows[j] = m_dib.Row(wk.rowsFrom + int(j));
         for (int k = s.low; k < s.high; ++k) {
             const int y = k * m_step;
             std::uint32_t* row = m_dib.Row(y);
-            std::uint32_t* saved = RingRow(wk, s, k);
+            std::uint32_t* saved = wk.ring.get() + std::size_t((k - s.low) % wk.ringRows) * m_w;
             std::memcpy(saved, row, std::size_t(m_w) * 4);
+            wk.rows[y - wk.rowsFrom] = saved;
             Sources(k, first, wk);
-            // Rows this chunk has changed (the current one included) are read from the ring.
-            const int lo = int(std::max<std::int64_t>(0, y - m_reach));
-            const int hi = int(std::min<std::int64_t>(m_h - 1, y + m_reach));
-            for (int sy = lo; sy <= hi; ++sy) {
-                const int ks = sy / m_step;
-                const bool changed = sy % m_step == 0 && ks >= s.low && ks <= k;
-                wk.window[sy - lo] = changed ? RingRow(wk, s, ks) : m_dib.Row(sy);
-            }
             for (int i = 0; i < m_nx; ++i) {
                 std::uint32_t& p = row[std::int64_t{i} * m_step];
-                p = (p & kReserved) | (wk.window[wk.sys[i] - lo][wk.sxs[i]] & ~kReserved);
+                p = (p & kReserved) | (wk.rows[wk.sys[i] - wk.rowsFrom][wk.sxs[i]] & ~kReserved);
             }
         }
         const std::uint32_t* side = wk.side.get();
@@ -207,8 +211,9 @@ class DiffuseChunks {
         std::unique_ptr<std::uint32_t[]> side, ring;
         std::vector<std::uint32_t> xDraws, yDraws;
         std::vector<int> sxs, sys;
-        std::vector<const std::uint32_t*> window;
         int ringRows = 0;
+        std::vector<const std::uint32_t*> rows; // rows the interior reads, from rowsFrom
+        int rowsFrom = 0;
     };
 
     Span SpanOf(int c) const {
@@ -216,10 +221,6 @@ class DiffuseChunks {
         s.low = c == 0 ? s.k0 : int(std::min<std::int64_t>(s.k1, s.k0 + m_reachRows));
         s.high = c == Chunks() - 1 ? s.k1 : int(std::max<std::int64_t>(s.low, s.k1 - m_reachRows));
         return s;
-    }
-
-    std::uint32_t* RingRow(Work& wk, const Span& s, int k) const {
-        return wk.ring.get() + std::size_t((k - s.low) % wk.ringRows) * m_w;
     }
 
     // Source column and row of every visited pixel of visited row k: r1 is every odd draw of
@@ -273,13 +274,13 @@ bool cDIBFilter::Noise(cDIB& DIB, int Level, int xyStep) {
 
 bool cDIBFilter::Diffuse(cDIB& DIB, int xRange, int yRange, int DiffuseStep) {
     if (!DIB.hDIB()) return false;
-    DiffuseChunks chunks(DIB, xRange, yRange, std::max(1, DiffuseStep));
+    const int step = std::max(1, DiffuseStep);
+    DiffuseChunks chunks(DIB, xRange, yRange, step);
     // Ranges of 0 take every pixel from itself: no pixel work, the same draws.
     const bool moves = xRange != 0 || yRange != 0;
     if (moves && !chunks.Allocate()) return false;
     const std::uint32_t first = mRandom::Take(2 * std::uint64_t(chunks.VisitedColumns()) *
                                               std::uint64_t(chunks.VisitedRows()));
-    const int step = std::max(1, DiffuseStep);
     auto progress = [&](int c) {
         for (int k = chunks.FirstRow(c); k < chunks.FirstRow(c + 1); ++k) RaiseProgress(k * step);
     };
