@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -128,23 +130,14 @@ inline std::uint8_t ToByte(float v) {
 }
 
 // A band's working rows: the ring of the last rows filtered horizontally (row r in slot
-// r % slots), the widened source row and the output accumulator. Kept per thread between bands,
-// since fresh large buffers cost a page fault per 4 KiB and an unmap per band.
+// r % slots), the widened source row and the output accumulator.
 class cBandScratch {
   public:
-    void Prepare(int slots, std::size_t rowCells, std::size_t wideCells) {
-        m_slots = slots;
-        m_cells = rowCells;
-        m_rows.resize(std::size_t(slots) * rowCells);
-        m_which.assign(std::size_t(slots), -1);
-        m_acc.resize(rowCells);
-        m_wide.resize(wideCells);
-    }
-    // Big buffers of an extreme resize are not kept for the next call.
-    void Release() {
-        if ((m_rows.size() + m_acc.size() + m_wide.size()) * sizeof(float) > kKeepBytes)
-            *this = cBandScratch();
-    }
+    cBandScratch(int slots, std::size_t rowCells, std::size_t wideCells)
+        : m_slots(slots), m_cells(rowCells), m_rows(std::size_t(slots) * rowCells), m_acc(rowCells),
+          m_wide(wideCells), m_which(std::size_t(slots), -1) {}
+    // Forgets what the ring holds, for the next band.
+    void Reset() { std::fill(m_which.begin(), m_which.end(), -1); }
 
     template <class Fill> const float* Get(int r, Fill&& fill) {
         const std::size_t slot = std::size_t(r % m_slots);
@@ -159,16 +152,41 @@ class cBandScratch {
     float* Wide() { return m_wide.data(); }
 
   private:
-    static constexpr std::size_t kKeepBytes = std::size_t{4} << 20;
-    int m_slots = 1;
-    std::size_t m_cells = 0;
+    int m_slots;
+    std::size_t m_cells;
     std::vector<float> m_rows, m_acc, m_wide;
     std::vector<int> m_which;
 };
 
+// The scratches of one resize, lent to its bands (as many exist as bands ever ran at once),
+// so that fresh large buffers are not paid for band after band.
+class cScratchShelf {
+  public:
+    template <class Make> std::unique_ptr<cBandScratch> Take(Make&& make) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_free.empty()) {
+                std::unique_ptr<cBandScratch> s = std::move(m_free.back());
+                m_free.pop_back();
+                s->Reset();
+                return s;
+            }
+        }
+        return make();
+    }
+    void Give(std::unique_ptr<cBandScratch> s) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(s));
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<cBandScratch>> m_free;
+};
+
 // Ring memory per band beyond which rows are filtered again on each use (only for extreme
 // reductions, where n rows of the output width would not fit).
-constexpr std::size_t kMaxRingBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxRingBytes = std::size_t{8} << 20;
 
 // Weights and widened rows beyond this are refused: only absurd shapes (a 300-megapixel row
 // brought down to a few pixels) come near it, and an allocation failing on a pool thread could
@@ -194,11 +212,13 @@ void ResampleCubic(const cDIB& src, cDIB& dst, const cTaps& h, const cTaps& v) {
     const double rowsPerOut = double(sh) / dh;
     const int minBand = std::max(mParallel::BandRowsFor(dw),
                                  int(std::min(double(dh), std::ceil(8.0 * v.n / rowsPerOut))));
+    cScratchShelf shelf;
     mParallel::ForRows(
         dh,
         [&](int y0, int y1) {
-            thread_local cBandScratch ring;
-            ring.Prepare(slots, cells, std::size_t(sw) * 4);
+            std::unique_ptr<cBandScratch> scratch = shelf.Take(
+                [&] { return std::make_unique<cBandScratch>(slots, cells, std::size_t(sw) * 4); });
+            cBandScratch& ring = *scratch;
             float* acc = ring.Acc();
             float* wide = ring.Wide();
             auto fill = [&](int r, float* row) { FilterRow(src.Row(r), sw, wide, row, h, dw); };
@@ -218,7 +238,7 @@ void ResampleCubic(const cDIB& src, cDIB& dst, const cTaps& h, const cTaps& v) {
                 for (std::size_t i = 0; i < cells; ++i) out[i] = ToByte(acc[i]);
                 for (std::size_t i = 3; i < cells; i += 4) out[i] = 0;
             }
-            ring.Release();
+            shelf.Give(std::move(scratch));
         },
         {}, minBand);
 }
