@@ -69,6 +69,11 @@ inline void RandomGreyPicture(cDIB& dib, int w, int h, std::uint32_t seed = 1) {
         for (int x = 0; x < w; ++x) dib.Row(y)[x] = (dib.Row(y)[x] & 0xFF) * 0x010101u;
 }
 
+// Channel ch (0 blue, 1 green, 2 red, 3 reserved) of pixel (x, y), memory rows.
+inline std::uint8_t& Channel(const cDIB& dib, int x, int y, int ch) {
+    return dib.lpBits()[4 * (std::size_t(y) * dib.Width() + x) + ch];
+}
+
 inline void CopyPicture(const cDIB& src, cDIB& dst) {
     ASSERT_TRUE(dst.Create(src.Width(), src.Height(), 0));
     std::memcpy(dst.lpBits(), src.lpBits(), static_cast<std::size_t>(src.Size()));

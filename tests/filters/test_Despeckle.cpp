@@ -14,17 +14,15 @@ namespace {
 std::vector<int> DespeckleReference(cDIB& dib, bool more) {
     const int w = dib.Width(), h = dib.Height();
     const int pairs[4][4] = {{0, -1, 0, 1}, {-1, 0, 1, 0}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
-    auto at = [&](int x, int y, int ch) -> std::uint8_t& {
-        return dib.lpBits()[4 * (std::size_t(y) * w + x) + ch];
-    };
     std::vector<int> progress;
     int k = 0;
     for (const auto& p : pairs)
         for (int y = 1; y <= h - 2; ++y) {
             for (int x = 1; x <= w - 2; ++x)
                 for (int ch = 0; ch < 3; ++ch) {
-                    int c = at(x, y, ch);
-                    const int a = at(x + p[0], y + p[1], ch), b = at(x + p[2], y + p[3], ch);
+                    int c = Channel(dib, x, y, ch);
+                    const int a = Channel(dib, x + p[0], y + p[1], ch);
+                    const int b = Channel(dib, x + p[2], y + p[3], ch);
                     if (!more) {
                         if (a < c - 1 && c != 0) --c;
                         if (b < c - 1 && c != 0) --c;
@@ -40,7 +38,7 @@ std::vector<int> DespeckleReference(cDIB& dib, bool more) {
                         if (c < b && a >= c && c != 255) ++c;
                         if (c + 1 < b && c != 255) ++c;
                     }
-                    at(x, y, ch) = std::uint8_t(c);
+                    Channel(dib, x, y, ch) = std::uint8_t(c);
                 }
             progress.push_back(mMath::RoundHalfEven(++k / 4.0));
         }

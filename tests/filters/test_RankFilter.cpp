@@ -15,18 +15,15 @@ std::vector<int> CrossReference(cDIB& dib, bool largest) {
     cDIB copy;
     CopyPicture(dib, copy);
     const int w = dib.Width(), h = dib.Height();
-    auto at = [w](cDIB& d, int x, int y, int ch) -> std::uint8_t& {
-        return d.lpBits()[4 * (std::size_t(y) * w + x) + ch];
-    };
     std::vector<int> progress;
     for (int y = 1; y <= h - 2; ++y) {
         for (int x = 1; x <= w - 2; ++x)
             for (int ch = 0; ch < 3; ++ch) {
-                const int v[5] = {at(copy, x, y - 1, ch), at(copy, x - 1, y, ch),
-                                  at(copy, x, y, ch), at(copy, x + 1, y, ch),
-                                  at(copy, x, y + 1, ch)};
-                at(dib, x, y, ch) = std::uint8_t(largest ? *std::max_element(v, v + 5)
-                                                         : *std::min_element(v, v + 5));
+                const int v[5] = {Channel(copy, x, y - 1, ch), Channel(copy, x - 1, y, ch),
+                                  Channel(copy, x, y, ch), Channel(copy, x + 1, y, ch),
+                                  Channel(copy, x, y + 1, ch)};
+                Channel(dib, x, y, ch) = std::uint8_t(largest ? *std::max_element(v, v + 5)
+                                                              : *std::min_element(v, v + 5));
             }
         progress.push_back(y);
     }

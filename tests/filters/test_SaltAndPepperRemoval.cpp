@@ -16,9 +16,6 @@ std::vector<int> SaltAndPepperReference(cDIB& dib, int threshold) {
     cDIB copy;
     CopyPicture(dib, copy);
     const int w = dib.Width(), h = dib.Height();
-    auto at = [w](cDIB& d, int x, int y, int ch) -> std::uint8_t& {
-        return d.lpBits()[4 * (std::size_t(y) * w + x) + ch];
-    };
     std::vector<int> progress;
     for (int y = 1; y <= h - 3; ++y) {
         for (int x = 1; x <= w - 3; ++x) {
@@ -28,17 +25,19 @@ std::vector<int> SaltAndPepperReference(cDIB& dib, int threshold) {
                 for (int j = y - 1; j <= y + 2; ++j)
                     for (int i = x - 1; i <= x + 2; ++i)
                         if (i == x - 1 || i == x + 2 || j == y - 1 || j == y + 2)
-                            sum += at(copy, i, j, ch);
+                            sum += Channel(copy, i, j, ch);
                 avg[ch] = sum / 12;
             }
             for (int j = y; j <= y + 1; ++j)
                 for (int i = x; i <= x + 1; ++i) {
                     bool replace = false;
                     for (int ch = 0; ch < 3; ++ch)
-                        replace = replace || std::abs(avg[ch] - at(copy, i, j, ch)) > threshold;
+                        replace =
+                            replace || std::abs(avg[ch] - Channel(copy, i, j, ch)) > threshold;
                     if (replace)
                         for (int ch = 0; ch < 3; ++ch)
-                            at(dib, i, j, ch) = at(copy, i, j, ch) = std::uint8_t(avg[ch]);
+                            Channel(dib, i, j, ch) = Channel(copy, i, j, ch) =
+                                std::uint8_t(avg[ch]);
                 }
         }
         progress.push_back(y);
