@@ -29,23 +29,25 @@ struct Header {
     std::size_t pixelOffset = 0;
 };
 
-// One colour channel of a bit-field pixel, scaled to 0..255 to the nearest (never a tie,
-// as the largest field value is odd).
+// One colour channel of a bit-field pixel, widened to 8 bits by repeating its bits (5 bits:
+// v << 3 | v >> 2), as readers of 16-bit files commonly do; wider fields keep their top 8.
 struct Field {
-    int shift = 0;
-    std::uint64_t max = 0; // 2^bits - 1, 0 for an absent channel
+    int shift = 0, bits = 0;
     bool Set(std::uint32_t mask) {
         if (mask == 0) return true;
         shift = std::countr_zero(mask);
         const std::uint32_t m = mask >> shift;
         if ((m & (m + 1)) != 0) return false; // not one run of bits
-        max = m;
+        bits = std::popcount(m);
         return true;
     }
     std::uint8_t Of(std::uint32_t v) const {
-        if (max == 0) return 0;
-        const std::uint64_t f = (v >> shift) & max;
-        return static_cast<std::uint8_t>((f * 510 + max) / (2 * max));
+        if (bits == 0) return 0;
+        const std::uint32_t f = (v >> shift) & ((std::uint64_t{1} << bits) - 1);
+        if (bits >= 8) return static_cast<std::uint8_t>(f >> (bits - 8));
+        std::uint32_t out = 0;
+        for (int filled = 0; filled < 8; filled += bits) out |= (f << (8 - bits)) >> filled;
+        return static_cast<std::uint8_t>(out);
     }
 };
 
@@ -76,10 +78,18 @@ bool ParseHeader(const std::uint8_t* d, std::size_t size, Header& h, std::string
         h.compression = U32(d + 30);
         h.tableEntries = U32(d + 46);
         if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
-            // A 40-byte header has its masks after it; the longer ones hold them.
-            if (hs == 40) tableOffset += h.compression == kBitFields ? 12 : 16;
-            if (size < 54 + 12) return Fail(Error, "truncated BMP header");
-            for (int i = 0; i < 3; ++i) h.masks[i] = U32(d + 54 + 4 * i);
+            // A 40-byte header has its masks after it; the longer ones hold them. Some
+            // writers mark bit fields without writing masks: the pixels then start right
+            // after the header and the default masks apply.
+            const std::uint32_t off = U32(d + 10);
+            const bool noMasks = hs == 40 && off >= 54 && off < 54 + 12;
+            if (hs == 40 && !noMasks) tableOffset += h.compression == kBitFields ? 12 : 16;
+            if (noMasks)
+                h.compression = kRGB;
+            else if (size < 54 + 12)
+                return Fail(Error, "truncated BMP header");
+            else
+                for (int i = 0; i < 3; ++i) h.masks[i] = U32(d + 54 + 4 * i);
         }
     }
     if (h.width <= 0 || h.height <= 0) return Fail(Error, "bad BMP dimensions");
