@@ -36,7 +36,7 @@ fuzz:
 	@scripts/install-deps --fuzz
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DPIXMOOR_LIBFUZZER=ON -DPIXMOOR_CORE_TESTS_ONLY=ON -DPIXMOOR_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz-all
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -274,6 +274,10 @@ bool mDecoders::BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
     Header h;
     if (!ParseHeader(data, size, h, Error)) return false;
     if (h.bpp > 8) return ReadTrueColour(data, size, h, Target, Error);
+    const std::size_t S = static_cast<std::size_t>(cPicture::StrideFor(int(h.width), h.bpp));
+    if (h.compression == kRGB &&
+        !RowsFit(size, h, S, static_cast<std::size_t>((h.width * h.bpp + 7) / 8)))
+        return Fail(Error, "truncated BMP pixels"); // before allocating anything
     cPicture* pic = Target.PalettePicture(int(h.width), int(h.height), h.bpp);
     if (!pic) return Fail(Error, "out of memory");
     ReadColourTable(data, h, *pic);

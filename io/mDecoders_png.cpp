@@ -60,12 +60,31 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// ---- the plain road ----
+// ---- checks before anything is allocated ----
 
 std::uint32_t BE32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            p[3];
 }
+
+// Deflate expands at most 1032 times, so image data shorter than this can't hold a picture
+// of w x h at `bits` per pixel: refused before a buffer for it is made.
+bool DataCanHold(const std::uint8_t* d, std::size_t size, std::uint64_t w, std::uint64_t h,
+                 int bits) {
+    std::uint64_t idat = 0;
+    for (std::size_t pos = 8; size - pos >= 12;) {
+        const std::uint32_t len = BE32(d + pos);
+        if (len > size - pos - 12) {
+            idat += size - pos - 8; // a truncated last chunk: count what is there
+            break;
+        }
+        if (std::memcmp(d + pos + 4, "IDAT", 4) == 0) idat += len;
+        pos += 12 + std::size_t{len};
+    }
+    return w * h * std::uint64_t(bits) / 8 <= idat * 1032 + 1024;
+}
+
+// ---- the plain road ----
 
 struct PlainPng {
     std::uint32_t w = 0, h = 0;
@@ -214,7 +233,9 @@ struct DecompressorFree {
 int DecodePlain(const std::uint8_t* data, std::size_t size, cDecodeTarget& target,
                 std::string& Error) {
     PlainPng png;
-    if (!ParsePlain(data, size, png) || !mPixelLimit::Allows(png.w, png.h)) return 0;
+    if (!ParsePlain(data, size, png) || !mPixelLimit::Allows(png.w, png.h) ||
+        !DataCanHold(data, size, png.w, png.h, 8 * png.channels))
+        return 0;
     const std::size_t rowBytes = std::size_t(png.w) * png.channels, line = rowBytes + 1;
     std::size_t total = 0;
     if (!mPixelLimit::Mul(line, png.h, total)) return 0;
@@ -288,6 +309,8 @@ bool mDecoders::PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecod
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (!mPixelLimit::Allows(w, h)) png_error(png, "picture too large");
     const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+    if (!DataCanHold(data, size, w, h, depth * png_get_channels(png, info)))
+        png_error(png, "too little image data");
     if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) {
