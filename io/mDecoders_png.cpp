@@ -84,6 +84,19 @@ bool DataCanHold(const std::uint8_t* d, std::size_t size, std::uint64_t w, std::
     return w * h * std::uint64_t(bits) / 8 <= idat * 1032 + 1024;
 }
 
+// Every chunk up to the image data lies inside the file. libpng allocates a chunk's claimed
+// length before reading it, so a lying length would otherwise cost that much memory.
+bool ChunksBeforeDataFit(const std::uint8_t* d, std::size_t size) {
+    for (std::size_t pos = 8; size - pos >= 8;) {
+        const std::uint32_t len = BE32(d + pos);
+        if (len > size - pos - 8) return false;
+        if (std::memcmp(d + pos + 4, "IDAT", 4) == 0) return true;
+        if (size - pos - 8 - len < 4) return false;
+        pos += 12 + std::size_t{len};
+    }
+    return false;
+}
+
 // ---- the plain road ----
 
 struct PlainPng {
@@ -303,6 +316,7 @@ bool mDecoders::PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecod
         Error = "damaged PNG file (" + src.message + ")";
         return false;
     }
+    if (!ChunksBeforeDataFit(data, size)) png_error(png, "a chunk runs past the end of the file");
     png_set_read_fn(png, &src, ReadSource);
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
