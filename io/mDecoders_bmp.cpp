@@ -130,12 +130,8 @@ bool ParseHeader(const std::uint8_t* d, std::size_t size, Header& h, std::string
     } else {
         h.tableEntries = 0;
     }
-    if (off == 0)
-        h.pixelOffset = tableOffset;
-    else if (off < 14 + hs || off >= size)
-        return Fail(Error, "bad BMP pixel offset");
-    else
-        h.pixelOffset = off;
+    h.pixelOffset = off == 0 ? tableOffset : off;
+    if (h.pixelOffset < 14 + hs || h.pixelOffset >= size) return Fail(Error, "bad BMP pixel offset");
     return true;
 }
 

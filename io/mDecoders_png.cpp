@@ -72,7 +72,7 @@ std::uint32_t BE32(const std::uint8_t* p) {
 bool DataCanHold(const std::uint8_t* d, std::size_t size, std::uint64_t w, std::uint64_t h,
                  int bits) {
     std::uint64_t idat = 0;
-    for (std::size_t pos = 8; size - pos >= 12;) {
+    for (std::size_t pos = 8; size >= pos + 12;) {
         const std::uint32_t len = BE32(d + pos);
         if (len > size - pos - 12) {
             idat += size - pos - 8; // a truncated last chunk: count what is there
@@ -87,7 +87,7 @@ bool DataCanHold(const std::uint8_t* d, std::size_t size, std::uint64_t w, std::
 // Every chunk up to the image data lies inside the file. libpng allocates a chunk's claimed
 // length before reading it, so a lying length would otherwise cost that much memory.
 bool ChunksBeforeDataFit(const std::uint8_t* d, std::size_t size) {
-    for (std::size_t pos = 8; size - pos >= 8;) {
+    for (std::size_t pos = 8; size >= pos + 8;) {
         const std::uint32_t len = BE32(d + pos);
         if (len > size - pos - 8) return false;
         if (std::memcmp(d + pos + 4, "IDAT", 4) == 0) return true;
