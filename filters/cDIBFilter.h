@@ -11,7 +11,7 @@
 // parameter that would make its formula meaningless (a zero divisor, a step that never ends).
 //
 // Families: cDIBFilter_point.cpp, cDIBFilter_neighbourhood.cpp, cDIBFilter_rank.cpp,
-// cDIBFilter_spatial.cpp.
+// cDIBFilter_spatial.cpp and cDIBFilter_random.cpp (Noise, Diffuse).
 #pragma once
 
 #include "image/cDIB.h"
