@@ -28,6 +28,25 @@ int SaturatedRound(double v) {
     return static_cast<int>(v);
 }
 
+// sum / count of a block's channel sum (at most 255 * count). Up to kRowsPerColumnSum
+// pixels the sum fits 32 bits, and n / d for 32-bit n is the high half of n * (2^64 / d + 1),
+// exactly, for every d > 1: one multiplication instead of a division per channel and block.
+class BlockDivider {
+  public:
+    explicit BlockDivider(std::int64_t count)
+        : m_count(count), m_magic(count > 1 && count <= kRowsPerColumnSum
+                                      ? ~std::uint64_t{0} / std::uint64_t(count) + 1
+                                      : 0) {}
+    std::uint32_t operator()(std::int64_t sum) const {
+        if (!m_magic) return std::uint32_t(sum / m_count);
+        return std::uint32_t((static_cast<unsigned __int128>(m_magic) * std::uint64_t(sum)) >> 64);
+    }
+
+  private:
+    std::int64_t m_count;
+    std::uint64_t m_magic; // 0: divide plainly
+};
+
 // Adds blue, green and red of a row to column sums.
 void AddColumns(const std::uint32_t* row, int w, std::uint32_t* cb, std::uint32_t* cg,
                 std::uint32_t* cr) {
@@ -96,12 +115,13 @@ bool cDIBFilter::Pixelize(cDIB& DIB, int PixelSize) {
                         sums[3 * bx + 2] += cr[x];
                     }
             }
+            // Every block of the row but the last has the same count.
+            BlockDivider divide(std::int64_t{std::min(n, w)} * (y1 - y0));
             for (int bx = 0, x = 0; bx < nbx; ++bx) {
                 const int x1 = blockEnd(bx);
-                const std::int64_t count = std::int64_t{x1 - x} * (y1 - y0);
-                const std::uint32_t mean = std::uint32_t(sums[3 * bx] / count) |
-                                           std::uint32_t(sums[3 * bx + 1] / count) << 8 |
-                                           std::uint32_t(sums[3 * bx + 2] / count) << 16;
+                if (x1 - x != n) divide = BlockDivider(std::int64_t{x1 - x} * (y1 - y0));
+                const std::uint32_t mean = divide(sums[3 * bx]) | divide(sums[3 * bx + 1]) << 8 |
+                                           divide(sums[3 * bx + 2]) << 16;
                 for (; x < x1; ++x) meanRow[x] = mean;
             }
             for (int y = y0; y < y1; ++y) SetColours(DIB.Row(y), meanRow.data(), w);

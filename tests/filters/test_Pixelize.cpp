@@ -45,7 +45,8 @@ void ExpectPixelizeAsReference(int n, const std::vector<std::pair<int, int>>& si
 } // namespace
 
 TEST(Pixelize, MatchesTheReferenceOnAwkwardSizes) {
-    for (const int n : {1, 2, 3, 4, 7, 25, 1000}) ExpectPixelizeAsReference(n, AwkwardSizes());
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 11, 25, 1000})
+        ExpectPixelizeAsReference(n, AwkwardSizes());
 }
 
 TEST(Pixelize, BandsHoldWholeBlocks) {
