@@ -42,6 +42,12 @@ std::array<std::uint8_t, 766> GreyOfSum() {
     return grey;
 }
 
+// target[x + shift] += add[x] for x in [from, to): one offset of the kernel, a loop the
+// compiler vectorises.
+void AddShifted(int* __restrict target, const int* __restrict add, int from, int to, int shift) {
+    for (int x = from; x < to; ++x) target[x + shift] += add[x];
+}
+
 inline int SumRGB(std::uint32_t c) {
     return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF);
 }
@@ -77,6 +83,20 @@ bool cDIBDither::DitherToBlackAndWhite(cDIB& DIB, int PalWeight) {
     // Carried error is within -255 .. 255 (the shares of one error add up to at most it).
     std::array<int, 511> carried;
     for (int c = -255; c <= 255; ++c) carried[c + 255] = c * 10 / PalWeight;
+    // Everything that follows from v = grey + carried error before clamping, in one load:
+    // the bit, the error's index in the share tables and its two current-row shares.
+    struct Outcome {
+        std::int16_t s8, s4, e, white;
+    };
+    const int vMin = carried[0], vMax = 255 + carried[510];
+    std::vector<Outcome> outcomes(std::size_t(vMax - vMin + 1));
+    for (int v = vMin; v <= vMax; ++v) {
+        const int c = mMath::Clamp255(v);
+        const bool white = c >= threshold;
+        const int e = c - (white ? 255 : 0) + 255;
+        outcomes[std::size_t(v - vMin)] = {std::int16_t(shares.s8[e]), std::int16_t(shares.s4[e]),
+                                           std::int16_t(e), std::int16_t(white)};
+    }
 
     // Error rows in a ring: row y's slot takes the shares of rows y - 2 and y - 1, which
     // write it from other threads; row y keeps its own current-row shares in two carries.
@@ -99,43 +119,47 @@ bool cDIBDither::DitherToBlackAndWhite(cDIB& DIB, int PalWeight) {
             int* after = slot(y + 2);
             std::uint32_t* row = DIB.Row(y);
             std::uint8_t* bits = ids + y * stride;
-            std::vector<int> rowErrors(n);
+            // The shares of each pixel's error, kept for the spreading after each chunk.
+            std::vector<int> shareRows(4 * n);
+            int *a8 = &shareRows[0], *a4 = &shareRows[n], *a2 = &shareRows[2 * n],
+                *a1 = &shareRows[3 * n];
             int carry1 = 0, carry2 = 0; // current-row shares waiting for x + 1 and x + 2
-            std::uint8_t byte = 0;
+            unsigned byte = 0;
+            // Locals, not captures: the stores of the loop could otherwise alias them and
+            // force a reload of every table after each one.
+            const std::uint8_t* greyOf = grey.data();
+            const int* carry10 = carried.data() + 255;
+            const Outcome* outcome = outcomes.data() - vMin;
+            const int *t2 = shares.s2.data(), *t1 = shares.s1.data();
             for (int c0 = 0; c0 < w; c0 += kChunk) {
                 const int c1 = std::min(w, c0 + kChunk);
                 // The row below reaches up to x + 2 here and writes our rows above up to its
                 // chunk's end + 1: it must be 4 pixels past this chunk before we start.
                 if (y > 0) wave.WaitFor(y - 1, std::min(w, c1 + 4));
                 for (int x = c0; x < c1; ++x) {
-                    const int error = cur[x] + carry1;
-                    const int v = mMath::Clamp255(grey[SumRGB(row[x])] + carried[error + 255]);
-                    const bool white = v >= threshold;
-                    const int e = v - (white ? 255 : 0);
-                    row[x] = (row[x] & 0xFF000000u) | (white ? 0x00FFFFFFu : 0u);
-                    byte |= std::uint8_t(white) << (7 - (x & 7));
+                    const Outcome o = outcome[greyOf[SumRGB(row[x])] + carry10[cur[x] + carry1]];
+                    row[x] = (row[x] & 0xFF000000u) | (o.white ? 0x00FFFFFFu : 0u);
+                    byte |= unsigned(o.white) << (7 - (x & 7));
                     if ((x & 7) == 7 || x == w - 1) {
-                        bits[x >> 3] = byte;
+                        bits[x >> 3] = static_cast<std::uint8_t>(byte);
                         byte = 0;
                     }
-                    carry1 = carry2 + (x < x1 ? shares.s8[e + 255] : 0);
-                    carry2 = x < x2 ? shares.s4[e + 255] : 0;
-                    rowErrors[x] = e + 255;
+                    a8[x] = o.s8;
+                    a4[x] = o.s4;
+                    a2[x] = t2[o.e];
+                    a1[x] = t1[o.e];
+                    carry1 = carry2 + (x < x1 ? o.s8 : 0);
+                    carry2 = x < x2 ? o.s4 : 0;
                 }
-                auto spread = [&](int* target, const std::array<int, 511>& far,
-                                  const std::array<int, 511>& near,
-                                  const std::array<int, 511>& centre) {
-                    for (int x = c0; x < c1; ++x) {
-                        const int e = rowErrors[x];
-                        if (x > 1) target[x - 2] += far[e];
-                        if (x > 0) target[x - 1] += near[e];
-                        target[x] += centre[e];
-                        if (x < x1) target[x + 1] += near[e];
-                        if (x < x2) target[x + 2] += far[e];
-                    }
+                auto spread = [&](int* target, const int* far, const int* near, const int* centre) {
+                    AddShifted(target, centre, c0, c1, 0);
+                    AddShifted(target, near, std::max(c0, 1), c1, -1);
+                    AddShifted(target, far, std::max(c0, 2), c1, -2);
+                    AddShifted(target, near, c0, std::min(c1, x1), 1);
+                    AddShifted(target, far, c0, std::min(c1, x2), 2);
                 };
-                if (y < h - 2) spread(nxt, shares.s2, shares.s4, shares.s8);
-                if (y < h - 3) spread(after, shares.s1, shares.s2, shares.s4);
+                if (y < h - 2) spread(nxt, a2, a4, a8);
+                if (y < h - 3) spread(after, a1, a2, a4);
                 wave.Publish(y, c1);
             }
         },

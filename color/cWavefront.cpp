@@ -3,11 +3,33 @@
 #include "image/mParallel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
+
+namespace {
+
+// A pipeline stalls whenever any one of its threads is preempted, so it must not be deeper
+// than the cores that are free now: the machine's runnable threads (from /proc/loadavg,
+// ourselves counted once) take theirs first. Beyond kMaxDepth a pipeline gains little.
+constexpr int kMaxDepth = 8;
+
+int FreeCores() {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return cores;
+    double l1, l5, l15;
+    int running = 1, total = 0;
+    const int got = std::fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &running, &total);
+    std::fclose(f);
+    return got == 5 ? std::max(1, cores - std::max(0, running - 1)) : cores;
+}
+
+} // namespace
 
 cWavefront::cWavefront(int nRows)
     : m_rows(std::max(0, nRows)),
-      m_threads(std::max(1, std::min(mParallel::ThreadCount(), m_rows))),
+      m_threads(std::max(1, std::min({mParallel::ThreadCount(), m_rows, kMaxDepth,
+                                      mParallel::ThreadCount() > 1 ? FreeCores() : 1}))),
       m_done(std::make_unique<Counter[]>(std::size_t(m_rows))) {}
 
 void cWavefront::Publish(int y, int n) {

@@ -11,8 +11,8 @@
 // Diffusion adds, in this order, e*7/16 to (x+1, y), e*5/16 to (x, y+1), e/16 to (x+1, y+1)
 // and e*3/16 to (x-1, y+1), each share truncated toward zero and each component clamped to
 // 0..255 after its addition, so a pixel's value already holds the error carried into it.
-// Rows are kept as plain int arrays with a spare slot at each end: shares that would fall
-// outside the picture land there and are never read. The walk runs on several threads as a
+// Rows are kept as arrays of 16-bit lanes with a spare pixel at each end: shares that would
+// fall outside the picture land there and are never read. The walk runs on several threads as a
 // wavefront (cWavefront) and gives the pixels of the sequential walk: a pixel's value is
 // read only once all shares of the row below have reached it, and the share from its left
 // neighbour, the last one in the sequential order, is added then.
@@ -23,7 +23,12 @@
 #include "image/cDIB.h"
 #include "image/mParallel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -40,75 +45,181 @@ struct Quantised {
 // A share is at most 255 * 7 / 16 = 111, so unclamped components stay within -128 .. 383.
 constexpr int kCarrySlack = 128;
 
-inline int AddClamped(int v, int share) {
-    const int s = v + share;
-    return s < 0 ? 0 : (s > 255 ? 255 : s);
+// A pixel's blue, green, red and spare value as four 16-bit lanes (8 bytes), the layout of
+// the row buffers: one SSE2 register holds a pixel, so a share is computed and added for
+// all three components at once. Without SSE2 the same lanes are plain shorts.
+#if defined(__SSE2__)
+using Lanes = __m128i;
+inline Lanes LoadLanes(const std::int16_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+inline void StoreLanes(std::int16_t* p, Lanes v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+inline Lanes ZeroLanes() {
+    return _mm_setzero_si128();
+}
+inline Lanes AddLanes(Lanes a, Lanes b) {
+    return _mm_add_epi16(a, b);
+}
+inline Lanes SubLanes(Lanes a, Lanes b) {
+    return _mm_sub_epi16(a, b);
+}
+inline Lanes ClampLanes(Lanes v) {
+    return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+}
+// v / 16 truncated toward zero: negative values take 15 more before the shift.
+inline Lanes Div16(Lanes v) {
+    return _mm_srai_epi16(
+        _mm_add_epi16(v, _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(15))), 4);
+}
+inline Lanes MakeLanes(int b, int g, int r) {
+    return _mm_setr_epi16(short(b), short(g), short(r), 0, 0, 0, 0, 0);
+}
+inline int Lane(Lanes v, int i) {
+    return static_cast<std::int16_t>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(v)) >> (16 * i));
+}
+#else
+struct Lanes {
+    std::int16_t v[4];
+};
+inline Lanes LoadLanes(const std::int16_t* p) {
+    return {{p[0], p[1], p[2], p[3]}};
+}
+inline void StoreLanes(std::int16_t* p, Lanes a) {
+    for (int i = 0; i < 4; ++i) p[i] = a.v[i];
+}
+inline Lanes ZeroLanes() {
+    return {};
+}
+template <class Op> inline Lanes Map(Lanes a, Lanes b, Op op) {
+    Lanes r;
+    for (int i = 0; i < 4; ++i) r.v[i] = static_cast<std::int16_t>(op(a.v[i], b.v[i]));
+    return r;
+}
+inline Lanes AddLanes(Lanes a, Lanes b) {
+    return Map(a, b, [](int x, int y) { return x + y; });
+}
+inline Lanes SubLanes(Lanes a, Lanes b) {
+    return Map(a, b, [](int x, int y) { return x - y; });
+}
+inline Lanes ClampLanes(Lanes a) {
+    return Map(a, a, [](int x, int) { return x < 0 ? 0 : (x > 255 ? 255 : x); });
+}
+inline Lanes Div16(Lanes a) {
+    return Map(a, a, [](int x, int) { return x / 16; });
+}
+inline Lanes MakeLanes(int b, int g, int r) {
+    return {{std::int16_t(b), std::int16_t(g), std::int16_t(r), 0}};
+}
+inline int Lane(Lanes a, int i) {
+    return a.v[i];
+}
+#endif
+
+// One row being walked: its values (four lanes a pixel), the row above's, and the share of
+// the pixel before, which is added last.
+struct RowWalk {
+    const std::int16_t* cur;
+    std::int16_t* next;
+    std::uint32_t* pixels;
+    std::uint16_t* ids;
+    Lanes carry;
+};
+
+// next = clamp(next + share), at pixel x of the row above.
+inline void AddShare(std::int16_t* next, int x, Lanes share) {
+    StoreLanes(next + 4 * x, ClampLanes(AddLanes(LoadLanes(next + 4 * x), share)));
+}
+
+// Pixel x of a row. An error that is not passed on counts as 0: every value is in 0..255
+// already, so adding 0 and clamping changes nothing, and the walk has no branch to miss.
+// e * 7, e * 5 and e * 3 (at most 1785 in size) are sums of doublings, all within 16 bits.
+template <class Quantise> inline void Step(RowWalk& r, int x, const Quantise& quantise) {
+    const Lanes v = AddLanes(LoadLanes(r.cur + 4 * x), r.carry);
+    const Quantised q = quantise(Lane(v, 2), Lane(v, 1), Lane(v, 0), r.pixels[x]);
+    r.ids[x] = static_cast<std::uint16_t>(q.index);
+    r.pixels[x] = q.cell;
+    const int mask = q.pass ? -1 : 0;
+    const Lanes e = MakeLanes(q.eb & mask, q.eg & mask, q.er & mask);
+    const Lanes e2 = AddLanes(e, e), e4 = AddLanes(e2, e2);
+    r.carry = Div16(SubLanes(AddLanes(e4, e4), e));
+    AddShare(r.next, x, Div16(AddLanes(e4, e)));
+    AddShare(r.next, x + 1, Div16(e));
+    AddShare(r.next, x - 1, Div16(AddLanes(e2, e)));
 }
 
 template <class Quantise, class RowDone>
 void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Quantise& quantise,
              const RowDone& rowDone) {
     const int w = dib.Width(), h = dib.Height();
-    cWavefront wave(h);
-    // Row y's values (three channel arrays) live in ring slot y % ring; row y - 1 adds its
-    // shares there, row y only reads them and carries its own 7/16 share in a register.
-    const int ring = wave.RingRows(2);
-    const std::size_t n = std::size_t(w) + 2;
-    std::vector<int> buffers(std::size_t(ring) * 3 * n);
-    auto slot = [&](int y, int c) { return &buffers[(std::size_t(y % ring) * 3 + c) * n + 1]; };
+    // Rows go in pairs: one thread walks both, the upper kLag pixels behind the lower, so
+    // that the two dependency chains overlap in the core. A pair is one wavefront row.
+    constexpr int kLag = 3;
+    const int pairs = (h + 1) / 2;
+    cWavefront wave(pairs);
+    // Row y's values live in ring slot y % ring; the row below adds its shares there, row y
+    // only reads them. A pair loads the slots of its upper row and of the row above it.
+    const int ring = 2 * wave.RingRows(2);
+    const std::size_t n = 4 * (std::size_t(w) + 2);
+    std::vector<std::int16_t> buffers(std::size_t(ring) * n);
+    auto slot = [&](int y) { return &buffers[std::size_t(y % ring) * n + 4]; };
     auto load = [&](int y) {
         const std::uint32_t* row = dib.Row(y);
-        int *r = slot(y, 0), *g = slot(y, 1), *b = slot(y, 2);
-        for (int x = 0; x < w; ++x) {
-            r[x] = (row[x] >> 16) & 0xFF;
-            g[x] = (row[x] >> 8) & 0xFF;
-            b[x] = row[x] & 0xFF;
-        }
+        std::int16_t* lanes = slot(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) lanes[4 * x + c] = std::int16_t((row[x] >> (8 * c)) & 0xFF);
     };
     load(0);
     constexpr int kChunk = 256; // a multiple of 8, so chunks never share an index byte
     wave.Run(
-        [&](int y) {
-            // The slot of row y + 1 last served row y + 1 - ring. On the last row the shares
-            // for the row above land there and are never read.
-            wave.WaitFinished(y + 1 - ring);
-            if (y + 1 < h) load(y + 1);
-            std::uint32_t* row = dib.Row(y);
-            const int *cr = slot(y, 0), *cg = slot(y, 1), *cb = slot(y, 2);
-            int *nr = slot(y + 1, 0), *ng = slot(y + 1, 1), *nb = slot(y + 1, 2);
-            std::vector<std::uint16_t> rowIds(static_cast<std::size_t>(w));
-            int carryR = 0, carryG = 0, carryB = 0; // e * 7 / 16 of the pixel before
+        [&](int p) {
+            const int y0 = 2 * p, y1 = y0 + 1;
+            const bool two = y1 < h;
+            // The slots loaded here last served rows y0 + 1 - ring and y0 + 2 - ring, whose
+            // pairs have finished. On the last row the shares for the row above land in a
+            // slot that is never read.
+            if (y0 + 2 >= ring) wave.WaitFinished((y0 + 2 - ring) / 2);
+            if (two) load(y1);
+            if (y0 + 2 < h) load(y0 + 2);
+            std::vector<std::uint16_t> rowIds(2 * static_cast<std::size_t>(w));
+            RowWalk walks[2];
+            for (int k = 0; k < 2; ++k) {
+                walks[k].cur = slot(y0 + k);
+                walks[k].next = slot(y0 + k + 1);
+                walks[k].carry = ZeroLanes();
+                walks[k].pixels = dib.Row(std::min(y0 + k, h - 1));
+                walks[k].ids = rowIds.data() + k * w;
+            }
+            RowWalk& lower = walks[0];
+            RowWalk& upper = walks[1];
             for (int x0 = 0; x0 < w; x0 += kChunk) {
                 const int x1 = std::min(w, x0 + kChunk);
-                // Pixel x needs every share of row y - 1 up to its pixel x + 1.
-                if (y > 0) wave.WaitFor(y - 1, std::min(w, x1 + 1));
-                for (int x = x0; x < x1; ++x) {
-                    const Quantised q =
-                        quantise(cr[x] + carryR, cg[x] + carryG, cb[x] + carryB, row[x]);
-                    rowIds[x] = static_cast<std::uint16_t>(q.index);
-                    row[x] = q.cell;
-                    if (!q.pass) {
-                        carryR = carryG = carryB = 0;
-                        continue;
+                // Pixel x needs every share of the row below up to its pixel x + 1: the row
+                // below is the upper row of the pair before, which publishes its own count.
+                if (p > 0) wave.WaitFor(p - 1, std::min(w, x1 + 1));
+                if (two) {
+                    int x = x0;
+                    for (; x < x1 && x < kLag; ++x) Step(lower, x, quantise);
+                    for (; x < x1; ++x) {
+                        Step(lower, x, quantise);
+                        Step(upper, x - kLag, quantise);
                     }
-                    carryR = q.er * 7 / 16;
-                    carryG = q.eg * 7 / 16;
-                    carryB = q.eb * 7 / 16;
-                    nr[x] = AddClamped(nr[x], q.er * 5 / 16);
-                    ng[x] = AddClamped(ng[x], q.eg * 5 / 16);
-                    nb[x] = AddClamped(nb[x], q.eb * 5 / 16);
-                    nr[x + 1] = AddClamped(nr[x + 1], q.er / 16);
-                    ng[x + 1] = AddClamped(ng[x + 1], q.eg / 16);
-                    nb[x + 1] = AddClamped(nb[x + 1], q.eb / 16);
-                    nr[x - 1] = AddClamped(nr[x - 1], q.er * 3 / 16);
-                    ng[x - 1] = AddClamped(ng[x - 1], q.eg * 3 / 16);
-                    nb[x - 1] = AddClamped(nb[x - 1], q.eb * 3 / 16);
+                    wave.Publish(p, std::max(0, x1 - kLag));
+                } else {
+                    for (int x = x0; x < x1; ++x) Step(lower, x, quantise);
+                    wave.Publish(p, x1);
                 }
-                wave.Publish(y, x1);
             }
-            mDitherRow::Pack(rowIds.data(), w, bpp, ids + y * stride);
+            if (two)
+                for (int x = std::max(0, w - kLag); x < w; ++x) Step(upper, x, quantise);
+            mDitherRow::Pack(lower.ids, w, bpp, ids + y0 * stride);
+            if (two) mDitherRow::Pack(upper.ids, w, bpp, ids + y1 * stride);
         },
-        rowDone);
+        [&](int p) {
+            rowDone(2 * p);
+            if (2 * p + 1 < h) rowDone(2 * p + 1);
+        });
 }
 
 // Without diffusion every pixel stands alone, so rows run in bands on every core.
