@@ -18,24 +18,24 @@ bool cDIBDither::DitherToColorPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffus
     for (int i = 0; i < Pal.Count(); ++i)
         cells[i] = e[i * 4] | (e[i * 4 + 1] << 8) | (e[i * 4 + 2] << 16) |
                    (std::uint32_t{e[i * 4 + 3]} << 24);
-    // Entry 16 * 16 * qr + 16 * qg + qb: the index nearest to (17 qr, 17 qg, 17 qb) in the low
-    // byte and that entry's red, green, blue above it, so one load gives both.
+    // Entry 16 * 16 * qr + 16 * qg + qb: the blue, green, red of the entry nearest to
+    // (17 qr, 17 qg, 17 qb) in the low bytes and its index in the top byte, so one load
+    // gives both.
     std::array<std::uint32_t, 4096> table;
     for (int r = 0; r < 16; ++r)
         for (int g = 0; g < 16; ++g)
             for (int b = 0; b < 16; ++b) {
                 const int i = Pal.GetNearestPaletteIndex(17 * r, 17 * g, 17 * b);
-                table[r * 256 + g * 16 + b] = std::uint32_t(i) | std::uint32_t(Pal.rgbR(i)) << 8 |
-                                              std::uint32_t(Pal.rgbG(i)) << 16 |
-                                              std::uint32_t(Pal.rgbB(i)) << 24;
+                table[r * 256 + g * 16 + b] =
+                    std::uint32_t(Pal.rgbB(i)) | std::uint32_t(Pal.rgbG(i)) << 8 |
+                    std::uint32_t(Pal.rgbR(i)) << 16 | std::uint32_t(i) << 24;
             }
-    // Per component value (unclamped, see kCarrySlack): the clamped value and its level
-    // (v + 8) / 17, already placed at its position in the table index.
+    // Per component value (unclamped, see kCarrySlack): the level (v + 8) / 17 of the
+    // clamped value, already placed at its position in the table index.
     constexpr int kSlack = mFloydSteinberg::kCarrySlack;
-    std::array<int, 256 + 2 * kSlack> clamped, levelR, levelG, levelB;
+    std::array<int, 256 + 2 * kSlack> levelR, levelG, levelB;
     for (int v = -kSlack; v < 256 + kSlack; ++v) {
-        const int c = mMath::Clamp255(v), q = (c + 8) / 17;
-        clamped[v + kSlack] = c;
+        const int q = (mMath::Clamp255(v) + 8) / 17;
         levelR[v + kSlack] = q * 256;
         levelG[v + kSlack] = q * 16;
         levelB[v + kSlack] = q;
@@ -43,14 +43,13 @@ bool cDIBDither::DitherToColorPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffus
 
     std::uint8_t* ids = InitializePalID(DIB.Width(), DIB.Height(), bpp);
     const std::int64_t stride = PalIDStride();
-    auto quantise = [&](int r, int g, int b, std::uint32_t) {
-        const std::uint32_t t = table[levelR[r + kSlack] + levelG[g + kSlack] + levelB[b + kSlack]];
-        const int i = t & 0xFF;
-        const int er = clamped[r + kSlack] - int((t >> 8) & 0xFF);
-        const int eg = clamped[g + kSlack] - int((t >> 16) & 0xFF);
-        const int eb = clamped[b + kSlack] - int(t >> 24);
-        return mFloydSteinberg::Quantised{
-            i, cells[i], er, eg, eb, std::abs(er) + std::abs(eg) + std::abs(eb) > 3};
+    auto quantise = [&](mFloydSteinberg::Lanes v, std::uint32_t) {
+        using namespace mFloydSteinberg;
+        const std::uint32_t t = table[levelR[Lane(v, 2) + kSlack] + levelG[Lane(v, 1) + kSlack] +
+                                      levelB[Lane(v, 0) + kSlack]];
+        const int i = int(t >> 24);
+        const Lanes e = SubLanes(ClampLanes(v), LanesFromBytes(t & 0x00FFFFFF));
+        return Quantised{i, cells[i], KeepIf(e, AbsSum3(e) > 3)};
     };
     auto rowDone = [this](int y) { RaiseProgress(y); };
     if (Diffuse)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse) {
     const int count = Pal.Count();
@@ -24,25 +25,28 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
         wg[v + kSlack] = 0.587 * c;
         wr[v + kSlack] = 0.299 * c;
     }
-    // Index, output level and error per grey (grey / 17 never lies half-way: no tie).
+    // Index, output cell and the error passed on (only when 3 |e| > 3) per grey; grey / 17
+    // never lies half-way, so there is no tie to break.
     struct Level {
-        int index, error;
+        mFloydSteinberg::Lanes error;
+        int index;
         std::uint32_t cell;
     };
-    std::array<Level, 256> levels;
+    std::vector<Level> levels(256);
     for (int v = 0; v < 256; ++v) {
         const int i = count == 256 ? v : count == 16 ? mDitherRow::RoundSmall(v / 17.0) : v >= 128;
         const int out = count == 256 ? v : count == 16 ? i * 17 : i * 255;
-        levels[v] = {i, v - out, std::uint32_t(out) * 0x010101u};
+        const int e = 3 * std::abs(v - out) > 3 ? v - out : 0;
+        levels[v] = {mFloydSteinberg::MakeLanes(e, e, e), i, std::uint32_t(out) * 0x010101u};
     }
 
     std::uint8_t* ids = InitializePalID(DIB.Width(), DIB.Height(), bpp);
     const std::int64_t stride = PalIDStride();
-    auto quantise = [&](int r, int g, int b, std::uint32_t cell) {
-        const Level& l =
-            levels[mDitherRow::RoundSmall(wb[b + kSlack] + wg[g + kSlack] + wr[r + kSlack])];
-        return mFloydSteinberg::Quantised{l.index, (cell & 0xFF000000u) | l.cell, l.error, l.error,
-                                          l.error, 3 * std::abs(l.error) > 3};
+    auto quantise = [&](mFloydSteinberg::Lanes v, std::uint32_t cell) {
+        using mFloydSteinberg::Lane;
+        const Level& l = levels[mDitherRow::RoundSmall(
+            wb[Lane(v, 0) + kSlack] + wg[Lane(v, 1) + kSlack] + wr[Lane(v, 2) + kSlack])];
+        return mFloydSteinberg::Quantised{l.index, (cell & 0xFF000000u) | l.cell, l.error};
     };
     auto rowDone = [this](int y) { RaiseProgress(y); };
     if (Diffuse)

@@ -11,7 +11,10 @@ namespace {
 // A pipeline stalls whenever any one of its threads is preempted, so it must not be deeper
 // than the cores that are free now: the machine's runnable threads (from /proc/loadavg,
 // ourselves counted once) take theirs first. Beyond kMaxDepth a pipeline gains little.
+// A few threads keep their share of a busy machine's time and still overlap well, so the
+// pipeline never gets shallower than kMinDepth (where the machine has that many cores).
 constexpr int kMaxDepth = 8;
+constexpr int kMinDepth = 4;
 
 int FreeCores() {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -21,7 +24,7 @@ int FreeCores() {
     int running = 1, total = 0;
     const int got = std::fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &running, &total);
     std::fclose(f);
-    return got == 5 ? std::max(1, cores - std::max(0, running - 1)) : cores;
+    return got == 5 ? std::max(kMinDepth, cores - std::max(0, running - 1)) : cores;
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The pixel walk shared by the colour and grey reductions, with or without Floyd-Steinberg
 // error diffusion.
 //
-// A reduction supplies quantise(r, g, b, cell) -> Quantised: the palette index, the new
-// 32-bit cell and the error per component, with pass = whether the error is passed on. The
-// components it gets may lie outside 0..255 by the share of the left neighbour not yet
-// clamped (kCarrySlack either way); it clamps them itself, which its tables do for free.
+// A reduction supplies quantise(value, cell) -> Quantised: the palette index, the new 32-bit
+// cell and the error per component it passes on (0 when it passes none). The value comes as
+// blue, green, red lanes (spare lane 0) that may lie outside 0..255 by the share of the left
+// neighbour not yet clamped (kCarrySlack either way); the quantiser clamps them itself,
+// which its tables do for free.
 // The walk stores the indices packed at bpp into the index buffer and the cells into the
 // image, and calls rowDone(y) after each memory row, rows from 0 (the bottom) upward.
 //
@@ -30,17 +31,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace mFloydSteinberg {
-
-struct Quantised {
-    int index;
-    std::uint32_t cell;
-    int er, eg, eb;
-    bool pass;
-};
 
 // A share is at most 255 * 7 / 16 = 111, so unclamped components stay within -128 .. 383.
 constexpr int kCarrySlack = 128;
@@ -75,6 +70,20 @@ inline Lanes Div16(Lanes v) {
 }
 inline Lanes MakeLanes(int b, int g, int r) {
     return _mm_setr_epi16(short(b), short(g), short(r), 0, 0, 0, 0, 0);
+}
+// Blue, green, red, spare from the four bytes of a cell.
+inline Lanes LanesFromBytes(std::uint32_t c) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), _mm_setzero_si128());
+}
+// |blue| + |green| + |red|.
+inline int AbsSum3(Lanes e) {
+    const __m128i a = _mm_max_epi16(e, _mm_sub_epi16(_mm_setzero_si128(), e));
+    const __m128i pairs =
+        _mm_madd_epi16(_mm_unpacklo_epi64(a, _mm_setzero_si128()), _mm_set1_epi16(1));
+    return _mm_cvtsi128_si32(pairs) + _mm_cvtsi128_si32(_mm_srli_si128(pairs, 4));
+}
+inline Lanes KeepIf(Lanes v, bool keep) {
+    return _mm_and_si128(v, _mm_set1_epi16(short(-int(keep))));
 }
 inline int Lane(Lanes v, int i) {
     return static_cast<std::int16_t>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(v)) >> (16 * i));
@@ -117,6 +126,14 @@ inline int Lane(Lanes a, int i) {
 }
 #endif
 
+// A pixel's palette index, its new cell, and the error it passes on (blue, green, red
+// lanes; all 0 when the error is not passed on).
+struct Quantised {
+    int index;
+    std::uint32_t cell;
+    Lanes error;
+};
+
 // One row being walked: its values (four lanes a pixel), the row above's, and the share of
 // the pixel before, which is added last.
 struct RowWalk {
@@ -132,16 +149,15 @@ inline void AddShare(std::int16_t* next, int x, Lanes share) {
     StoreLanes(next + 4 * x, ClampLanes(AddLanes(LoadLanes(next + 4 * x), share)));
 }
 
-// Pixel x of a row. An error that is not passed on counts as 0: every value is in 0..255
-// already, so adding 0 and clamping changes nothing, and the walk has no branch to miss.
+// Pixel x of a row. An error that is not passed on is 0: every value is in 0..255 already,
+// so adding 0 and clamping changes nothing, and the walk has no branch to miss.
 // e * 7, e * 5 and e * 3 (at most 1785 in size) are sums of doublings, all within 16 bits.
 template <class Quantise> inline void Step(RowWalk& r, int x, const Quantise& quantise) {
     const Lanes v = AddLanes(LoadLanes(r.cur + 4 * x), r.carry);
-    const Quantised q = quantise(Lane(v, 2), Lane(v, 1), Lane(v, 0), r.pixels[x]);
+    const Quantised q = quantise(v, r.pixels[x]);
     r.ids[x] = static_cast<std::uint16_t>(q.index);
     r.pixels[x] = q.cell;
-    const int mask = q.pass ? -1 : 0;
-    const Lanes e = MakeLanes(q.eb & mask, q.eg & mask, q.er & mask);
+    const Lanes e = q.error;
     const Lanes e2 = AddLanes(e, e), e4 = AddLanes(e2, e2);
     r.carry = Div16(SubLanes(AddLanes(e4, e4), e));
     AddShare(r.next, x, Div16(AddLanes(e4, e)));
@@ -168,7 +184,8 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
         const std::uint32_t* row = dib.Row(y);
         std::int16_t* lanes = slot(y);
         for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c) lanes[4 * x + c] = std::int16_t((row[x] >> (8 * c)) & 0xFF);
+            for (int c = 0; c < 4; ++c)
+                lanes[4 * x + c] = c < 3 ? std::int16_t((row[x] >> (8 * c)) & 0xFF) : 0;
     };
     load(0);
     constexpr int kChunk = 256; // a multiple of 8, so chunks never share an index byte
@@ -235,7 +252,7 @@ void Plain(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Qua
                 std::uint32_t* row = dib.Row(y);
                 for (int x = 0; x < w; ++x) {
                     const std::uint32_t c = row[x];
-                    const Quantised q = quantise((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, c);
+                    const Quantised q = quantise(LanesFromBytes(c & 0x00FFFFFF), c);
                     rowIds[x] = static_cast<std::uint16_t>(q.index);
                     row[x] = q.cell;
                 }
