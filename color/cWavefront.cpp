@@ -3,36 +3,24 @@
 #include "image/mParallel.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <thread>
 
 namespace {
 
-// A pipeline stalls whenever any one of its threads is preempted, so it must not be deeper
-// than the cores that are free now: the machine's runnable threads (from /proc/loadavg,
-// ourselves counted once) take theirs first. Beyond kMaxDepth a pipeline gains little.
-// A few threads keep their share of a busy machine's time and still overlap well, so the
-// pipeline never gets shallower than kMinDepth (where the machine has that many cores).
+// Beyond this depth a pipeline gains little.
 constexpr int kMaxDepth = 8;
-constexpr int kMinDepth = 4;
 
-int FreeCores() {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    std::FILE* f = std::fopen("/proc/loadavg", "r");
-    if (!f) return cores;
-    double l1, l5, l15;
-    int running = 1, total = 0;
-    const int got = std::fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &running, &total);
-    std::fclose(f);
-    return got == 5 ? std::max(kMinDepth, cores - std::max(0, running - 1)) : cores;
-}
+using Clock = std::chrono::steady_clock;
+
+// Time this thread has spent waiting in WaitFor since its row began.
+thread_local Clock::duration t_waited{};
 
 } // namespace
 
 cWavefront::cWavefront(int nRows)
     : m_rows(std::max(0, nRows)),
-      m_threads(std::max(1, std::min({mParallel::ThreadCount(), m_rows, kMaxDepth,
-                                      mParallel::ThreadCount() > 1 ? FreeCores() : 1}))),
+      m_threads(std::max(1, std::min({mParallel::ThreadCount(), m_rows, kMaxDepth}))),
       m_done(std::make_unique<Counter[]>(std::size_t(m_rows))) {}
 
 void cWavefront::Publish(int y, int n) {
@@ -43,8 +31,11 @@ void cWavefront::WaitFor(int y, int n) const {
     // Neighbouring rows run at the same pace, so a wait is usually short: spin a little,
     // then give the core away between looks (sleeping and waking costs more than a row).
     const std::atomic<int>& done = m_done[y].done;
-    for (int spins = 0; done.load(std::memory_order_acquire) < n; ++spins)
-        if (spins > 200) std::this_thread::yield();
+    for (int spins = 0; spins < 64; ++spins)
+        if (done.load(std::memory_order_acquire) >= n) return;
+    const Clock::time_point start = Clock::now();
+    while (done.load(std::memory_order_acquire) < n) std::this_thread::yield();
+    t_waited += Clock::now() - start;
 }
 
 void cWavefront::WaitFinished(int y) const {
@@ -61,14 +52,31 @@ void cWavefront::Run(const std::function<void(int)>& row, const std::function<vo
     };
     // One band per thread; each takes the next row until none is left. A thread only takes
     // a row it will work on at once, so every row waited for is being worked on.
+    //
+    // A pipeline stalls whenever one of its threads is preempted, so on a busy machine a
+    // deep one spends its time waiting. A thread that waited for more than half of its row
+    // leaves, unless it is the last one working (the calling thread may never have got a
+    // band); the pipeline settles at the depth the machine gives it.
+    std::atomic<int> working{0};
+    auto mayLeave = [&] {
+        for (int n = working.load(); n > 1;)
+            if (working.compare_exchange_weak(n, n - 1)) return true;
+        return false;
+    };
     mParallel::ForRows(
         m_threads,
         [&](int, int) {
+            const bool isCaller = std::this_thread::get_id() == caller;
+            working.fetch_add(1);
             for (int y; (y = m_next.fetch_add(1, std::memory_order_relaxed)) < m_rows;) {
+                t_waited = {};
+                const Clock::time_point start = Clock::now();
                 row(y);
                 Publish(y, kFinished);
-                if (std::this_thread::get_id() == caller) report();
+                if (isCaller) report();
+                if (2 * t_waited > Clock::now() - start && mayLeave()) return;
             }
+            working.fetch_sub(1);
         },
         {}, 1);
     report();

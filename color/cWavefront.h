@@ -12,7 +12,8 @@
 // Rows finish in order, since a row's last chunk needs the whole row below. A row's state
 // can therefore live in a ring of RingRows() buffers: when a row is taken, every row more
 // than Threads() back has finished (WaitFinished makes that visible to the taking thread).
-// With one thread the rows run one after the other on the calling thread.
+// With one thread the rows run one after the other on the calling thread. Threads that
+// mostly wait (a busy machine preempting the pipeline) leave early, all but the last.
 #pragma once
 
 #include <atomic>
