@@ -1,5 +1,6 @@
 #include "filters/mOutlinePasses.h"
 
+#include "filters/cDivisor.h"
 #include "image/mParallel.h"
 
 #include <algorithm>
@@ -35,14 +36,12 @@ inline __m128i Widen(std::uint32_t cell) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(cell)), _mm_setzero_si128());
 }
 
-// (C + right + above + below + left) / 5 per lane; the sum is at most 1275 and
-// (s * 52429) >> 18 is s / 5 for every s below 2^18.
+// (C + right + above + below + left) / 5 per lane; the sum is at most 1275.
 inline __m128i Smooth(const std::uint32_t* row, const std::uint32_t* above, int x, __m128i below,
-                      __m128i left) {
+                      __m128i left, const cDivisor& fifth) {
     const __m128i rest = _mm_add_epi16(_mm_add_epi16(Widen(row[x]), Widen(row[x + 1])),
                                        _mm_add_epi16(Widen(above[x]), below));
-    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(rest, left), _mm_set1_epi16(short(52429))),
-                          2);
+    return fifth.Divide(_mm_add_epi16(rest, left));
 }
 
 inline void Store(std::uint32_t* out, const std::uint32_t* row, int x, __m128i v) {
@@ -54,25 +53,26 @@ inline void Store(std::uint32_t* out, const std::uint32_t* row, int x, __m128i v
 // one to its left, so one row runs at the speed of that chain; row y + 1 runs one cell behind
 // row y, taking the cell below from it, and the two chains overlap.
 void SmoothSpan(const Span& s, int x0, int x1) {
+    const cDivisor fifth(5);
     __m128i left0 = Widen(s.out[x0 - 1]);
     if (!s.outAbove) {
         for (int x = x0; x <= x1; ++x) {
-            left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0);
+            left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0, fifth);
             Store(s.out, s.row, x, left0);
         }
         return;
     }
     __m128i left1 = Widen(s.outAbove[x0 - 1]);
-    left0 = Smooth(s.row, s.above, x0, Widen(s.below[x0]), left0);
+    left0 = Smooth(s.row, s.above, x0, Widen(s.below[x0]), left0, fifth);
     Store(s.out, s.row, x0, left0);
     for (int x = x0 + 1; x <= x1; ++x) {
         const __m128i under = left0; // row y at x - 1
-        left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0);
-        left1 = Smooth(s.above, s.above2, x - 1, under, left1);
+        left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0, fifth);
+        left1 = Smooth(s.above, s.above2, x - 1, under, left1, fifth);
         Store(s.out, s.row, x, left0);
         Store(s.outAbove, s.above, x - 1, left1);
     }
-    left1 = Smooth(s.above, s.above2, x1, left0, left1);
+    left1 = Smooth(s.above, s.above2, x1, left0, left1, fifth);
     Store(s.outAbove, s.above, x1, left1);
 }
 #else
