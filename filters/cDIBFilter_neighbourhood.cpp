@@ -180,23 +180,25 @@ bool cDIBFilter::Relieve(cDIB& DIB, int Level) {
     const std::uint8_t* outAt = out.data() + kLow; // by n
 
     constexpr int kSpan = 1024; // bytes of neighbour sums per step, on the stack
-    const int end = 4 * DIB.Width() - 4;
+    const std::ptrdiff_t end = 4 * std::ptrdiff_t{DIB.Width()} - 4;
     const bool ok = mRowWindow::Run(
         DIB, 1, DIB.Height() - 2, false,
         [&](int, const mRowWindow::Rows& r, std::uint32_t* dst) {
             const std::uint8_t *b = Bytes(r.below), *m = Bytes(r.mid), *a = Bytes(r.above);
             std::uint8_t* o = Bytes(dst);
+            const int* const eOf = e; // locals, which the byte stores cannot be taken to change
+            const std::uint8_t* const outOf = outAt;
             std::int16_t sum[kSpan]; // right-below + right + below - left-above - left - above
-            for (int i0 = 4; i0 < end; i0 += kSpan) {
-                const int i1 = std::min(end, i0 + kSpan);
-                for (int i = i0; i < i1; ++i)
+            for (std::ptrdiff_t i0 = 4; i0 < end; i0 += kSpan) {
+                const std::ptrdiff_t i1 = std::min(end, i0 + kSpan);
+                for (std::ptrdiff_t i = i0; i < i1; ++i)
                     sum[i - i0] =
                         std::int16_t(b[i + 4] + m[i + 4] + b[i] - a[i - 4] - m[i - 4] - a[i]);
-                for (int i = i0; i < i1; i += 4) {
+                for (std::ptrdiff_t i = i0; i < i1; i += 4) {
                     const std::int16_t* s = sum + (i - i0);
-                    o[i] = outAt[e[m[i]] + s[0]];
-                    o[i + 1] = outAt[e[m[i + 1]] + s[1]];
-                    o[i + 2] = outAt[e[m[i + 2]] + s[2]];
+                    o[i] = outOf[eOf[m[i]] + s[0]];
+                    o[i + 1] = outOf[eOf[m[i + 1]] + s[1]];
+                    o[i + 2] = outOf[eOf[m[i + 2]] + s[2]];
                     o[i + 3] = m[i + 3];
                 }
             }
@@ -243,7 +245,7 @@ struct RiseOp {
 
 bool cDIBFilter::Contour(cDIB& DIB) {
     if (!DIB.hDIB()) return false;
-    const int end = 4 * DIB.Width() - 4;
+    const std::ptrdiff_t end = 4 * std::ptrdiff_t{DIB.Width()} - 4;
     const bool ok = mRowWindow::Run(
         DIB, 1, DIB.Height() - 2, false,
         [&](int, const mRowWindow::Rows& r, std::uint32_t* out) {
@@ -267,22 +269,22 @@ bool cDIBFilter::Outline(cDIB& DIB, int Level, int Shift) {
     const std::uint8_t* lookup = table.data();
 
     constexpr int kSpan = 1024; // bytes of rise per step, on the stack
-    const int end = 4 * DIB.Width() - 4;
+    const std::ptrdiff_t end = 4 * std::ptrdiff_t{DIB.Width()} - 4;
     auto second = [&](int, const std::uint32_t* below, const std::uint32_t* mid,
                       const std::uint32_t* above, std::uint32_t* row) {
         std::uint8_t rise[kSpan];
+        std::uint16_t at[kSpan]; // (M - S) * 256 + I
         std::uint8_t* img = Bytes(row);
-        for (int i0 = 4; i0 < end; i0 += kSpan) {
-            const int i1 = std::min(end, i0 + kSpan);
-            mKernel3x3::Max3x3Row(below, mid, above, rise, i0, i1, RiseOp{});
-            const std::uint8_t* r = rise;
-            for (std::uint8_t* p = img + i0; p < img + i1; p += 4, r += 4) {
-                const std::uint8_t b = lookup[r[0] * 256 + p[0]];
-                const std::uint8_t g = lookup[r[1] * 256 + p[1]];
-                const std::uint8_t red = lookup[r[2] * 256 + p[2]];
-                p[0] = b;
-                p[1] = g;
-                p[2] = red;
+        const std::uint8_t* const byRise = lookup; // a local, which the byte stores cannot change
+        for (std::ptrdiff_t i0 = 4; i0 < end; i0 += kSpan) {
+            const int n = int(std::min<std::ptrdiff_t>(end - i0, kSpan));
+            mKernel3x3::Max3x3Row(below, mid, above, rise, i0, i0 + n, RiseOp{});
+            std::uint8_t* p = img + i0;
+            for (int j = 0; j < n; ++j) at[j] = std::uint16_t(rise[j] << 8 | p[j]);
+            for (int j = 0; j < n; j += 4) {
+                p[j] = byRise[at[j]];
+                p[j + 1] = byRise[at[j + 1]];
+                p[j + 2] = byRise[at[j + 2]];
             }
         }
     };

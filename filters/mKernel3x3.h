@@ -11,6 +11,7 @@
 #include "filters/cDivisor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -26,7 +27,7 @@ inline std::uint8_t* Bytes(std::uint32_t* row) {
     return reinterpret_cast<std::uint8_t*>(row);
 }
 
-inline bool IsReserved(int i) {
+inline bool IsReserved(std::ptrdiff_t i) {
     return (i & 3) == 3;
 }
 
@@ -37,7 +38,8 @@ enum class Weighted { Blur, Soften, Sharpen };
 
 template <Weighted K>
 inline std::uint8_t WeightedByte(const std::uint8_t* b, const std::uint8_t* m,
-                                 const std::uint8_t* a, int i, int w, const cDivisor& div) {
+                                 const std::uint8_t* a, std::ptrdiff_t i, int w,
+                                 const cDivisor& div) {
     const int cross = m[i - 4] + m[i + 4] + a[i] + b[i];
     const int sum =
         K == Weighted::Soften ? cross : cross + a[i - 4] + a[i + 4] + b[i - 4] + b[i + 4];
@@ -91,8 +93,8 @@ void WeightedRow(const std::uint32_t* below, const std::uint32_t* mid, const std
                  std::uint32_t* out, int width, int w, const cDivisor& div) {
     const std::uint8_t *b = Bytes(below), *m = Bytes(mid), *a = Bytes(above);
     std::uint8_t* o = Bytes(out);
-    const int end = 4 * width - 4;
-    int i = 4;
+    const std::ptrdiff_t end = 4 * std::ptrdiff_t{width} - 4;
+    std::ptrdiff_t i = 4;
 #if defined(__SSE2__)
     const __m128i wv = _mm_set1_epi16(short(w));
     for (; i + 16 <= end; i += 16) {
@@ -109,11 +111,11 @@ void WeightedRow(const std::uint32_t* below, const std::uint32_t* mid, const std
 // of the inner pixels (i0 and i1 multiples of 4). Reserved bytes take mid's.
 template <class Op>
 void Max3x3Row(const std::uint32_t* below, const std::uint32_t* mid, const std::uint32_t* above,
-               std::uint8_t* dst, int i0, int i1, Op op) {
+               std::uint8_t* dst, std::ptrdiff_t i0, std::ptrdiff_t i1, Op op) {
     const std::uint8_t *b = Bytes(below), *m = Bytes(mid), *a = Bytes(above);
-    int i = i0;
+    std::ptrdiff_t i = i0;
 #if defined(__SSE2__)
-    auto column = [&](int j) {
+    auto column = [&](std::ptrdiff_t j) {
         return _mm_max_epu8(_mm_max_epu8(Load(b + j), Load(m + j)), Load(a + j));
     };
     for (; i + 16 <= i1; i += 16) {
@@ -128,7 +130,7 @@ void Max3x3Row(const std::uint32_t* below, const std::uint32_t* mid, const std::
             continue;
         }
         std::uint8_t max = 0;
-        for (int j = i - 4; j <= i + 4; j += 4) max = std::max({max, b[j], m[j], a[j]});
+        for (std::ptrdiff_t j = i - 4; j <= i + 4; j += 4) max = std::max({max, b[j], m[j], a[j]});
         dst[i - i0] = op(max, m[i]);
     }
 }
