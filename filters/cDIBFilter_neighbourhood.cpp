@@ -120,9 +120,8 @@ bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
         weighted[1][d] = 707u * table[d];
         weighted[2][d] = 222u * table[d];
     }
-    auto embossed = [&](std::uint32_t c, std::uint32_t p) {
-        auto at = [&](int s) { return int(Channel(c, s)) - int(Channel(p, s)) + 255; };
-        const int db = at(0), dg = at(8), dr = at(16);
+    // The embossed cell from C - P + 255 of blue, green and red.
+    auto embossed = [&](int db, int dg, int dr, std::uint32_t c) {
         const std::uint32_t g =
             mReliefGrey::FromSum(weighted[2][dr] + weighted[1][dg] + weighted[0][db], [&] {
                 return mReliefGrey::Exact(table[dr], table[dg], table[db]);
@@ -133,6 +132,7 @@ bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
         const std::uint32_t g = mReliefGrey::Grey(Channel(c, 16), Channel(c, 8), Channel(c, 0));
         return g * 0x010101u | (c & 0xFF000000u);
     };
+    constexpr int kSpan = 256; // pixels of differences per step, on the stack
     cTwoPassProgress progress(yMax + 1 + height, height);
     return mRowWindow::Run(
         dib, 0, height - 1, true,
@@ -140,8 +140,23 @@ bool RunRelief(cDIB& dib, int level, bool connectMargins, int sign,
             int x = 0;
             if (y <= yMax && xMax >= 0) {
                 const std::uint32_t* partner = y == yMax ? r.row0 : r.above;
-                out[0] = embossed(r.mid[0], partner[0]);
-                for (x = 1; x <= xMax; ++x) out[x] = embossed(r.mid[x], partner[x - 1]);
+                auto at = [&](int s) {
+                    return int(Channel(r.mid[0], s)) - int(Channel(partner[0], s)) + 255;
+                };
+                out[0] = embossed(at(0), at(8), at(16), r.mid[0]);
+                // From column 1 the partner is the cell up and to the left: C - P + 255 for
+                // every byte in vector lanes, then the cells from those.
+                std::int16_t diff[4 * kSpan];
+                for (x = 1; x <= xMax; x += kSpan) {
+                    const int n = std::min(kSpan, xMax + 1 - x);
+                    const std::uint8_t *c = Bytes(r.mid + x), *p = Bytes(partner + x - 1);
+                    for (int j = 0; j < 4 * n; ++j) diff[j] = std::int16_t(c[j] - p[j] + 255);
+                    for (int q = 0; q < n; ++q) {
+                        const std::int16_t* d = diff + 4 * q;
+                        out[x + q] = embossed(d[0], d[1], d[2], r.mid[x + q]);
+                    }
+                }
+                x = xMax + 1;
             }
             for (; x < width; ++x) out[x] = grey(r.mid[x]);
         },
