@@ -17,12 +17,11 @@
 #include "filters/mReliefGrey.h"
 #include "filters/mRowWindow.h"
 #include "image/mMath.h"
-#include "image/mParallel.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
-#include <new>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -49,10 +48,6 @@ class cTwoPassProgress {
     int m_total, m_sweepRows, m_sweep = 0;
     std::int64_t m_k = 0;
 };
-
-} // namespace
-
-namespace {
 
 // Blur, Soften and Sharpen: inner rows through the weighted kernel.
 template <mKernel3x3::Weighted K>
@@ -188,11 +183,10 @@ bool cDIBFilter::Relieve(cDIB& DIB, int Level) {
     int e[256];
     for (int c = 0; c < 256; ++c) e[c] = mMath::RoundHalfEven(k * c);
     constexpr int kLow = 3 * 255;
-    std::vector<std::uint8_t> out(std::size_t(e[255] + 2 * kLow + 1));
+    std::vector<std::uint8_t> byN(std::size_t(e[255] + 2 * kLow + 1));
     for (int n = -kLow; n <= e[255] + kLow; ++n)
-        out[std::size_t(n + kLow)] = mMath::RoundToByte(n / k);
-
-    const std::uint8_t* outAt = out.data() + kLow; // by n
+        byN[std::size_t(n + kLow)] = mMath::RoundToByte(n / k);
+    const std::uint8_t* outAt = byN.data() + kLow;
 
     constexpr int kSpan = 1024; // bytes of neighbour sums per step, on the stack
     const std::ptrdiff_t end = 4 * std::ptrdiff_t{DIB.Width()} - 4;
@@ -226,35 +220,29 @@ bool cDIBFilter::Relieve(cDIB& DIB, int Level) {
 
 namespace {
 
-#if defined(__SSE2__)
 // 255 - (M - C), for 16 bytes and for one.
 struct ContourOp {
+#if defined(__SSE2__)
     __m128i operator()(__m128i max, __m128i c) const {
         return _mm_add_epi8(_mm_sub_epi8(_mm_set1_epi8(-1), max), c);
     }
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
-        return std::uint8_t(255 - max + c);
-    }
-};
-// M - C.
-struct RiseOp {
-    __m128i operator()(__m128i max, __m128i c) const { return _mm_sub_epi8(max, c); }
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
-        return std::uint8_t(max - c);
-    }
-};
-#else
-struct ContourOp {
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
-        return std::uint8_t(255 - max + c);
-    }
-};
-struct RiseOp {
-    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
-        return std::uint8_t(max - c);
-    }
-};
 #endif
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
+        return std::uint8_t(255 - max + c);
+    }
+};
+
+// M - C, for 16 bytes and for one.
+struct RiseOp {
+#if defined(__SSE2__)
+    __m128i operator()(__m128i max, __m128i c) const {
+        return _mm_sub_epi8(max, c);
+    }
+#endif
+    std::uint8_t operator()(std::uint8_t max, std::uint8_t c) const {
+        return std::uint8_t(max - c);
+    }
+};
 
 } // namespace
 
