@@ -90,9 +90,13 @@ TEST(Edges, OutlineMatchesTheReference) {
 
 TEST(Edges, OutlineBandsHandTheirRowsOn) {
     // Bands of many rows each, whose middle rows share a few buffers in turn.
+    // Fewer slots than pool threads (counts below the machine's) make bands wait their turn.
     auto run = [](cDIBFilter& f, cDIB& d) { return f.Outline(d, -50, 5); };
     auto reference = [](cDIB& d) { return OutlineReference(d, -50, 5); };
-    ExpectSameAsReference(run, reference, {{23, 1201}, {130, 2000}});
+    for (const int threads : {2, 3, 0}) {
+        ThreadCountScope scope(threads > 0 ? threads : mParallel::ThreadCount());
+        ExpectSameAsReference(run, reference, {{23, 1201}, {130, 2000}});
+    }
 }
 
 TEST(Edges, ContourTurnsAUniformPictureWhiteInside) {
