@@ -37,43 +37,54 @@ inline __m128i Widen(std::uint32_t cell) {
 }
 
 // (C + right + above + below + left) / 5 per lane; the sum is at most 1275.
-inline __m128i Smooth(const std::uint32_t* row, const std::uint32_t* above, int x, __m128i below,
-                      __m128i left, const cDivisor& fifth) {
-    const __m128i rest = _mm_add_epi16(_mm_add_epi16(Widen(row[x]), Widen(row[x + 1])),
-                                       _mm_add_epi16(Widen(above[x]), below));
-    return fifth.Divide(_mm_add_epi16(rest, left));
+inline __m128i Smooth(__m128i c, __m128i right, __m128i above, __m128i below, __m128i left,
+                      const cDivisor& fifth) {
+    return fifth.Divide(
+        _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(c, right), _mm_add_epi16(above, below)), left));
 }
 
-inline void Store(std::uint32_t* out, const std::uint32_t* row, int x, __m128i v) {
-    const auto cell = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
-    out[x] = (cell & 0x00FFFFFFu) | (row[x] & 0xFF000000u);
+// The smoothed cell; its reserved byte is of no use to the second pass and left as it comes.
+inline void Store(std::uint32_t* out, int x, __m128i v) {
+    out[x] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
 }
 
 // Columns x0 .. x1 of row y, and of row y + 1 when s.outAbove is set. Each cell hangs on the
 // one to its left, so one row runs at the speed of that chain; row y + 1 runs one cell behind
-// row y, taking the cell below from it, and the two chains overlap.
+// row y, taking the cell below from it, and the two chains overlap. Each original is widened
+// once: row y's right cell is its next C, and row y + 1's cells are row y's above.
 void SmoothSpan(const Span& s, int x0, int x1) {
     const cDivisor fifth(5);
     __m128i left0 = Widen(s.out[x0 - 1]);
+    __m128i c0 = Widen(s.row[x0]);
     if (!s.outAbove) {
         for (int x = x0; x <= x1; ++x) {
-            left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0, fifth);
-            Store(s.out, s.row, x, left0);
+            const __m128i right = Widen(s.row[x + 1]);
+            left0 = Smooth(c0, right, Widen(s.above[x]), Widen(s.below[x]), left0, fifth);
+            Store(s.out, x, left0);
+            c0 = right;
         }
         return;
     }
     __m128i left1 = Widen(s.outAbove[x0 - 1]);
-    left0 = Smooth(s.row, s.above, x0, Widen(s.below[x0]), left0, fifth);
-    Store(s.out, s.row, x0, left0);
+    __m128i c1 = Widen(s.above[x0]); // row y + 1's C, one cell behind
+    {
+        const __m128i right = Widen(s.row[x0 + 1]);
+        left0 = Smooth(c0, right, c1, Widen(s.below[x0]), left0, fifth);
+        Store(s.out, x0, left0);
+        c0 = right;
+    }
     for (int x = x0 + 1; x <= x1; ++x) {
         const __m128i under = left0; // row y at x - 1
-        left0 = Smooth(s.row, s.above, x, Widen(s.below[x]), left0, fifth);
-        left1 = Smooth(s.above, s.above2, x - 1, under, left1, fifth);
-        Store(s.out, s.row, x, left0);
-        Store(s.outAbove, s.above, x - 1, left1);
+        const __m128i right = Widen(s.row[x + 1]), above = Widen(s.above[x]);
+        left0 = Smooth(c0, right, above, Widen(s.below[x]), left0, fifth);
+        left1 = Smooth(c1, above, Widen(s.above2[x - 1]), under, left1, fifth);
+        Store(s.out, x, left0);
+        Store(s.outAbove, x - 1, left1);
+        c0 = right;
+        c1 = above;
     }
-    left1 = Smooth(s.above, s.above2, x1, left0, left1, fifth);
-    Store(s.outAbove, s.above, x1, left1);
+    left1 = Smooth(c1, Widen(s.above[x1 + 1]), Widen(s.above2[x1]), left0, left1, fifth);
+    Store(s.outAbove, x1, left1);
 }
 #else
 void SmoothRow(const std::uint32_t* row, const std::uint32_t* above, const std::uint32_t* below,

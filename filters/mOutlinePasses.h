@@ -6,7 +6,8 @@
 // the left neighbour and the row below are already smoothed while C, right and above are
 // still the original. Second pass: `second(y, below, mid, above, row)` rewrites memory row y of
 // the image (1 .. H - 2, still original when it is called) from the smoothed rows y - 1, y,
-// y + 1, whose outermost columns, like rows 0 and H - 1, hold the originals.
+// y + 1, whose outermost columns, like rows 0 and H - 1, hold the originals (the reserved bytes
+// of smoothed cells are unspecified).
 //
 // A smoothed cell depends on the one to its left and the one below, so cells along an
 // anti-diagonal are independent: bands of rows run on the pool as a wavefront, a band smoothing
