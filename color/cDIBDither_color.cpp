@@ -49,7 +49,7 @@ bool cDIBDither::DitherToColorPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffus
                                       levelB[Lane(v, 0) + kSlack]];
         const int i = int(t >> 24);
         const Lanes e = SubLanes(ClampLanes(v), LanesFromBytes(t & 0x00FFFFFF));
-        return Quantised{i, cells[i], KeepIf(e, AbsSum3(e) > 3)};
+        return Quantised{i, cells[i], SharesOf(KeepIf(e, AbsSum3(e) > 3))};
     };
     auto rowDone = [this](int y) { RaiseProgress(y); };
     if (Diffuse)

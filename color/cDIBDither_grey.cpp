@@ -25,10 +25,11 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
         wg[v + kSlack] = 0.587 * c;
         wr[v + kSlack] = 0.299 * c;
     }
-    // Index, output cell and the error passed on (only when 3 |e| > 3) per grey; grey / 17
+    // Index, output cell and the shares of the error passed on (only when 3 |e| > 3) per
+    // grey; grey / 17
     // never lies half-way, so there is no tie to break.
     struct Level {
-        mFloydSteinberg::Lanes error;
+        mFloydSteinberg::Shares shares;
         int index;
         std::uint32_t cell;
     };
@@ -37,7 +38,8 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
         const int i = count == 256 ? v : count == 16 ? mDitherRow::RoundSmall(v / 17.0) : v >= 128;
         const int out = count == 256 ? v : count == 16 ? i * 17 : i * 255;
         const int e = 3 * std::abs(v - out) > 3 ? v - out : 0;
-        levels[v] = {mFloydSteinberg::MakeLanes(e, e, e), i, std::uint32_t(out) * 0x010101u};
+        levels[v] = {mFloydSteinberg::SharesOf(mFloydSteinberg::MakeLanes(e, e, e)), i,
+                     std::uint32_t(out) * 0x010101u};
     }
 
     std::uint8_t* ids = InitializePalID(DIB.Width(), DIB.Height(), bpp);
@@ -46,7 +48,7 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
         using mFloydSteinberg::Lane;
         const Level& l = levels[mDitherRow::RoundSmall(
             wb[Lane(v, 0) + kSlack] + wg[Lane(v, 1) + kSlack] + wr[Lane(v, 2) + kSlack])];
-        return mFloydSteinberg::Quantised{l.index, (cell & 0xFF000000u) | l.cell, l.error};
+        return mFloydSteinberg::Quantised{l.index, (cell & 0xFF000000u) | l.cell, l.shares};
     };
     auto rowDone = [this](int y) { RaiseProgress(y); };
     if (Diffuse)

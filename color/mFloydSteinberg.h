@@ -2,8 +2,8 @@
 // error diffusion.
 //
 // A reduction supplies quantise(value, cell) -> Quantised: the palette index, the new 32-bit
-// cell and the error per component it passes on (0 when it passes none). The value comes as
-// blue, green, red lanes (spare lane 0) that may lie outside 0..255 by the share of the left
+// cell and the shares of the error it passes on (SharesOf; 0 when it passes none). The value comes
+// as blue, green, red lanes (spare lane 0) that may lie outside 0..255 by the share of the left
 // neighbour not yet clamped (kCarrySlack either way); the quantiser clamps them itself,
 // which its tables do for free.
 // The walk stores the indices packed at bpp into the index buffer and the cells into the
@@ -126,12 +126,25 @@ inline int Lane(Lanes a, int i) {
 }
 #endif
 
-// A pixel's palette index, its new cell, and the error it passes on (blue, green, red
-// lanes; all 0 when the error is not passed on).
+// The four Floyd-Steinberg shares of an error, e * 7 / 16, e * 5 / 16, e / 16, e * 3 / 16,
+// each truncated toward zero. e * 7, e * 5 and e * 3 (at most 1785 in size) are sums of
+// doublings, all within 16 bits.
+struct Shares {
+    Lanes s7, s5, s1, s3;
+};
+
+inline Shares SharesOf(Lanes e) {
+    const Lanes e2 = AddLanes(e, e), e4 = AddLanes(e2, e2);
+    return {Div16(SubLanes(AddLanes(e4, e4), e)), Div16(AddLanes(e4, e)), Div16(e),
+            Div16(AddLanes(e2, e))};
+}
+
+// A pixel's palette index, its new cell, and the shares of the error it passes on (blue,
+// green, red lanes; all 0 when the error is not passed on).
 struct Quantised {
     int index;
     std::uint32_t cell;
-    Lanes error;
+    Shares shares;
 };
 
 // One row being walked: its values (four lanes a pixel), the row above's, and the share of
@@ -151,18 +164,15 @@ inline void AddShare(std::int16_t* next, int x, Lanes share) {
 
 // Pixel x of a row. An error that is not passed on is 0: every value is in 0..255 already,
 // so adding 0 and clamping changes nothing, and the walk has no branch to miss.
-// e * 7, e * 5 and e * 3 (at most 1785 in size) are sums of doublings, all within 16 bits.
 template <class Quantise> inline void Step(RowWalk& r, int x, const Quantise& quantise) {
     const Lanes v = AddLanes(LoadLanes(r.cur + 4 * x), r.carry);
     const Quantised q = quantise(v, r.pixels[x]);
     r.ids[x] = static_cast<std::uint16_t>(q.index);
     r.pixels[x] = q.cell;
-    const Lanes e = q.error;
-    const Lanes e2 = AddLanes(e, e), e4 = AddLanes(e2, e2);
-    r.carry = Div16(SubLanes(AddLanes(e4, e4), e));
-    AddShare(r.next, x, Div16(AddLanes(e4, e)));
-    AddShare(r.next, x + 1, Div16(e));
-    AddShare(r.next, x - 1, Div16(AddLanes(e2, e)));
+    r.carry = q.shares.s7;
+    AddShare(r.next, x, q.shares.s5);
+    AddShare(r.next, x + 1, q.shares.s1);
+    AddShare(r.next, x - 1, q.shares.s3);
 }
 
 template <class Quantise, class RowDone>
