@@ -5,6 +5,7 @@
 #include "image/cDIBPal.h"
 #include "image/mMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -21,11 +22,17 @@ bool cDIBDither::DitherToColorPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffus
     // Entry 16 * 16 * qr + 16 * qg + qb: the blue, green, red of the entry nearest to
     // (17 qr, 17 qg, 17 qb) in the low bytes and its index in the top byte, so one load
     // gives both.
+    // The lookup made afresh from the entries: every builder ends with the same one, and a
+    // table filled in place (InitializePalette, as a picture load does) has none, or an old
+    // one of the table before.
+    cDIBPal lookup;
+    std::copy_n(Pal.PalettePtr(), Pal.Count() * 4, lookup.InitializePalette(Pal.Count()));
+    lookup.RebuildLookup();
     std::array<std::uint32_t, 4096> table;
     for (int r = 0; r < 16; ++r)
         for (int g = 0; g < 16; ++g)
             for (int b = 0; b < 16; ++b) {
-                const int i = Pal.GetNearestPaletteIndex(17 * r, 17 * g, 17 * b);
+                const int i = lookup.GetNearestPaletteIndex(17 * r, 17 * g, 17 * b);
                 table[r * 256 + g * 16 + b] =
                     std::uint32_t(Pal.rgbB(i)) | std::uint32_t(Pal.rgbG(i)) << 8 |
                     std::uint32_t(Pal.rgbR(i)) << 16 | std::uint32_t(i) << 24;

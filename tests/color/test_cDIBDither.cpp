@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -265,4 +266,21 @@ TEST(cDIBDither, CountColors) {
         }
         EXPECT_LT(expected, w * h);
     }
+}
+
+TEST(cDIBDither, ColorPaletteFilledInPlaceIsLookedUpByItsEntries) {
+    // As a loaded palette picture leaves it: entries written in place over an older table,
+    // whose lookup is stale.
+    cDIBPal ega, inPlace;
+    ega.CreateEGA();
+    inPlace.CreateGreys_016();
+    std::copy_n(ega.PalettePtr(), 16 * 4, inPlace.InitializePalette(16));
+    cDIB a, b;
+    Make(a, 37, 23, Kind::Smooth, 3);
+    Copy(b, a);
+    cDIBDither ia, ib;
+    ASSERT_TRUE(ia.DitherToColorPalette(a, ega, true));
+    ASSERT_TRUE(ib.DitherToColorPalette(b, inPlace, true));
+    EXPECT_TRUE(SamePixels(a, b));
+    EXPECT_EQ(ia.PalID(), ib.PalID());
 }
