@@ -36,14 +36,18 @@ template <class Index> void Pack(const Index* ids, int w, int bpp, std::uint8_t*
 }
 
 // Nearest integer, halves to even, for |v| < 2^31, as std::nearbyint gives it in the default
-// rounding mode, without its library call: the SSE2 conversion rounds by that mode; elsewhere
-// adding 1.5 * 2^52 leaves no fraction bits, so the addition itself rounds.
+// rounding mode, without its library call. Adding 1.5 * 2^52 leaves no fraction bits, so the
+// addition itself rounds; the SSE2 conversion, where there is one, rounds by the same mode.
+inline int RoundByAddition(double v) {
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
+    return static_cast<int>((v + kShift) - kShift);
+}
+
 inline int RoundSmall(double v) {
 #if defined(__SSE2__)
     return _mm_cvtsd_si32(_mm_set_sd(v));
 #else
-    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
-    return static_cast<int>((v + kShift) - kShift);
+    return RoundByAddition(v);
 #endif
 }
 
