@@ -153,6 +153,23 @@ TEST_F(SaveBMP, ANewFileGetsTheUsualModeAndAnOldOneKeepsItsOwn) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(SaveBMP, ASymbolicLinkStaysAndTheFileItNamesIsReplaced) {
+    ASSERT_TRUE(dib.Create(2, 2, 0));
+    std::ofstream(dir / "real.bmp", std::ios::binary) << "old";
+    fs::create_symlink("real.bmp", dir / "a.bmp");
+    EXPECT_EQ(Save(24).size(), 70u);
+    EXPECT_TRUE(fs::is_symlink(dir / "a.bmp"));
+    EXPECT_EQ(fs::file_size(dir / "real.bmp"), 70u);
+}
+
+TEST_F(SaveBMP, AFolderAsTargetIsRefused) {
+    ASSERT_TRUE(dib.Create(2, 2, 0));
+    fs::create_directory(dir / "a.bmp");
+    std::string error;
+    EXPECT_FALSE(cDIBSave().Save_BMP((dir / "a.bmp").string(), dib, pal, ids, 24, error));
+    EXPECT_TRUE(fs::is_directory(dir / "a.bmp"));
+}
+
 TEST_F(SaveBMP, NoImageWritesNothing) {
     std::string error;
     EXPECT_TRUE(cDIBSave().Save_BMP((dir / "a.bmp").string(), dib, pal, ids, 24, error));
