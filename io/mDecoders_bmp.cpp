@@ -131,7 +131,8 @@ bool ParseHeader(const std::uint8_t* d, std::size_t size, Header& h, std::string
         h.tableEntries = 0;
     }
     h.pixelOffset = off == 0 ? tableOffset : off;
-    if (h.pixelOffset < 14 + hs || h.pixelOffset >= size) return Fail(Error, "bad BMP pixel offset");
+    if (h.pixelOffset < 14 + hs || h.pixelOffset >= size)
+        return Fail(Error, "bad BMP pixel offset");
     return true;
 }
 

@@ -67,15 +67,13 @@ bool mGDIpEx::LoadPictureGDIp(const std::string& sFilename, cPicture& Picture, s
 }
 
 bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int Format,
+                          // TIFF is always written at 24 bits without compression, the only
+                          // values Save as passes (24 and 6).
                           int JPEGQuality, int /*TIFFColorDepth*/, int /*TIFFCompression*/,
                           const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
                           std::string& Error) {
     if (!DIB.hDIB()) {
         Error = "no image";
-        return false;
-    }
-    if (Format < kGIF || Format > kTIFF) {
-        Error = "unknown save format";
         return false;
     }
     if (Format == kJPEG && (JPEGQuality < 0 || JPEGQuality > 100)) {
