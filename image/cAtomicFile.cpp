@@ -81,8 +81,9 @@ bool cAtomicFile::Open(const std::string& sTarget, std::string& Error) {
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderOf(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temp = folder + "/." + BaseOf(m_target) + "." + std::to_string(getpid()) + "-" +
-                 std::to_string(counter.fetch_add(1)) + ".tmp";
+        // The name's start (cut so that a name near the length limit still leaves room).
+        m_temp = folder + "/." + BaseOf(m_target).substr(0, 200) + "." + std::to_string(getpid()) +
+                 "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
         m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0) break;
         if (errno != EEXIST) {

@@ -170,6 +170,14 @@ TEST_F(SaveBMP, AFolderAsTargetIsRefused) {
     EXPECT_TRUE(fs::is_directory(dir / "a.bmp"));
 }
 
+TEST_F(SaveBMP, ANameAtTheLengthLimitCanBeSaved) {
+    ASSERT_TRUE(dib.Create(2, 2, 0));
+    const std::string name = std::string(251, 'n') + ".bmp"; // 255 characters
+    std::string error;
+    EXPECT_TRUE(cDIBSave().Save_BMP((dir / name).string(), dib, pal, ids, 24, error)) << error;
+    EXPECT_EQ(fs::file_size(dir / name), 70u);
+}
+
 TEST_F(SaveBMP, NoImageWritesNothing) {
     std::string error;
     EXPECT_TRUE(cDIBSave().Save_BMP((dir / "a.bmp").string(), dib, pal, ids, 24, error));
