@@ -14,17 +14,9 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
     const int bpp = mDitherRow::DepthFor(count);
     if (!DIB.hDIB() || bpp == 0) return false;
 
-    // The products of 0.114 B + 0.587 G + 0.299 R, each exactly as computed in place, for
-    // every unclamped component (see kCarrySlack); the sum keeps its order, so only the
-    // clamping and the multiplications move out of the loop.
     constexpr int kSlack = mFloydSteinberg::kCarrySlack;
-    std::array<double, 256 + 2 * kSlack> wb, wg, wr;
-    for (int v = -kSlack; v < 256 + kSlack; ++v) {
-        const int c = mMath::Clamp255(v);
-        wb[v + kSlack] = 0.114 * c;
-        wg[v + kSlack] = 0.587 * c;
-        wr[v + kSlack] = 0.299 * c;
-    }
+    std::array<int, 256 + 2 * kSlack> clamped;
+    for (int v = -kSlack; v < 256 + kSlack; ++v) clamped[v + kSlack] = mMath::Clamp255(v);
     // Index, output cell and the shares of the error passed on (only when 3 |e| > 3) per
     // grey; grey / 17
     // never lies half-way, so there is no tie to break.
@@ -46,8 +38,9 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
     const std::int64_t stride = PalIDStride();
     auto quantise = [&](mFloydSteinberg::Lanes v, std::uint32_t cell) {
         using mFloydSteinberg::Lane;
-        const Level& l = levels[mDitherRow::RoundSmall(
-            wb[Lane(v, 0) + kSlack] + wg[Lane(v, 1) + kSlack] + wr[Lane(v, 2) + kSlack])];
+        const Level& l =
+            levels[mDitherRow::GreyOf(clamped[Lane(v, 0) + kSlack], clamped[Lane(v, 1) + kSlack],
+                                      clamped[Lane(v, 2) + kSlack])];
         return mFloydSteinberg::Quantised{l.index, (cell & 0xFF000000u) | l.cell, l.shares};
     };
     auto rowDone = [this](int y) { RaiseProgress(y); };

@@ -51,4 +51,15 @@ inline int RoundSmall(double v) {
 #endif
 }
 
+// The brightness 0.114 b + 0.587 g + 0.299 r (b, g, r in 0..255), summed in double in that
+// order and rounded halves to even, without the doubles: the double sum is S / 1000 to within
+// 1e-12, S = 114 b + 587 g + 299 r, so it rounds as S / 1000 does, except where S / 1000 lies
+// exactly half-way; there the double sum itself decides.
+inline int GreyOf(int b, int g, int r) {
+    const int s = 114 * b + 587 * g + 299 * r + 500;
+    const int q = s / 1000;
+    if (s != q * 1000) return q;
+    return RoundSmall(0.114 * b + 0.587 * g + 0.299 * r);
+}
+
 } // namespace mDitherRow

@@ -73,3 +73,13 @@ TEST(mDitherRow, RoundingIsHalvesToEven) {
                 ASSERT_EQ(mDitherRow::RoundByAddition(grey), int(std::nearbyint(grey)));
             }
 }
+
+TEST(mDitherRow, GreyOfIsTheRoundedDoubleSumForEveryColour) {
+    int mismatches = 0;
+    for (int b = 0; b < 256; ++b)
+        for (int g = 0; g < 256; ++g)
+            for (int r = 0; r < 256; ++r)
+                mismatches += mDitherRow::GreyOf(b, g, r) !=
+                              int(std::nearbyint(0.114 * b + 0.587 * g + 0.299 * r));
+    EXPECT_EQ(mismatches, 0);
+}
