@@ -62,8 +62,12 @@ class Octree {
         }
     }
 
-    // The leaf the last pixel went to, until the next reduction changes the tree.
+    // The leaf the last inserted pixel went to.
     std::int32_t LastLeaf() const { return m_lastLeaf; }
+    // Counts the reductions. Between two of them the tree only grows: no child link, leaf or
+    // list flag on an existing path changes, so a colour inserted again ends in the same
+    // leaf, which already counts, and no reduction follows.
+    std::uint64_t Generation() const { return m_generation; }
     void AddTo(std::int32_t leaf, int r, int g, int b) {
         Node& n = m_nodes[leaf];
         ++n.count;
@@ -161,7 +165,7 @@ class Octree {
         node.sumG = g;
         node.sumB = b;
         node.count = count;
-        m_lastLeaf = 0;
+        ++m_generation;
         return true;
     }
 
@@ -173,6 +177,22 @@ class Octree {
     std::int32_t m_free = 0;
     std::array<std::int32_t, 9> m_lists{}; // levels 1 .. 8
     std::int32_t m_lastLeaf = 0;
+    std::uint64_t m_generation = 0;
+};
+
+// The leaves that recent colours went to, valid while the tree's generation stays the same.
+class LeafCache {
+  public:
+    struct Entry {
+        std::uint32_t colour = 0;
+        std::uint64_t generation = ~std::uint64_t{0}; // matches no generation: empty
+        std::int32_t leaf = 0;
+    };
+    Entry& For(std::uint32_t colour) { return m_entries[(colour * 0x9E3779B1u) >> (32 - kBits)]; }
+
+  private:
+    static constexpr int kBits = 13;
+    std::vector<Entry> m_entries = std::vector<Entry>(std::size_t{1} << kBits);
 };
 
 // For each component value, its upper-half decisions at levels 1 .. 8, spread to bit
@@ -204,20 +224,21 @@ void cDIBPal::CreateOptimal(const cDIB& DIB, int PalSize, std::uint8_t nLevels, 
     const auto pathG = SplitPaths(GWeight, 1);
     const auto pathB = SplitPaths(BWeight, 2);
     Octree tree(PalSize, nLevels);
-    std::uint32_t last = 0;
+    LeafCache cache;
     for (int y = 0; y < DIB.Height(); ++y) {
         const std::uint32_t* row = DIB.Row(y);
         for (int x = 0; x < DIB.Width(); ++x) {
             const std::uint32_t px = row[x] & 0x00FFFFFF;
             const int b = px & 0xFF, g = (px >> 8) & 0xFF, r = px >> 16;
-            // The same colour again, with no reduction since, ends in the same leaf.
-            if (px == last && tree.LastLeaf() != 0) {
-                tree.AddTo(tree.LastLeaf(), r, g, b);
+            LeafCache::Entry& seen = cache.For(px);
+            if (seen.colour == px && seen.generation == tree.Generation()) {
+                tree.AddTo(seen.leaf, r, g, b);
                 continue;
             }
+            const std::uint64_t generation = tree.Generation();
             tree.Insert(pathR[r] | pathG[g] | pathB[b], r, g, b);
             tree.ReduceWhileTooMany();
-            last = px;
+            if (tree.Generation() == generation) seen = {px, generation, tree.LastLeaf()};
         }
     }
     std::uint8_t* entries = InitializePalette(PalSize);
