@@ -2,6 +2,7 @@
 // in row bands, with Progress(y) after memory row y (Contrast: see there).
 #include "filters/cDIBFilter.h"
 
+#include "filters/cColourMemo.h"
 #include "filters/mHSL.h"
 #include "filters/mPointLoop.h"
 #include "filters/mSpill.h"
@@ -34,29 +35,43 @@ ByteTable ShiftTable(int inc) {
 }
 
 // The colours near ColorFrom that ReplaceL, ReplaceHS and Shift act on: a pixel at squared
-// distance t <= a is a candidate with weight single(1 - t / a).
+// distance t <= a is a candidate with weight single(1 - t / a). The weight depends on t
+// alone, which never exceeds 3 x 255^2, so it comes from a table instead of a division per
+// pixel.
 class cSelection {
   public:
-    cSelection(std::uint32_t colorFrom, int tolerance)
-        : m_r(colorFrom & 0xFF), m_g((colorFrom >> 8) & 0xFF), m_b((colorFrom >> 16) & 0xFF) {
-        const double radius = 127.5 * tolerance / 100;
-        m_a = std::nearbyint(radius * radius + 1);
-    }
-    int R() const { return m_r; }
-    int G() const { return m_g; }
-    int B() const { return m_b; }
+    static constexpr int kMaxT = 3 * 255 * 255;
 
-    bool Weight(std::uint32_t c, float& w) const {
-        const int db = Blue(c) - m_b, dg = Green(c) - m_g, dr = Red(c) - m_r;
-        const int t = db * db + dg * dg + dr * dr;
-        if (t > m_a) return false;
-        w = Single(1.0 - t / m_a);
-        return true;
+    cSelection(std::uint32_t colorFrom, int tolerance) {
+        const double radius = 127.5 * tolerance / 100;
+        const double a = std::nearbyint(radius * radius + 1);
+        m_probe.r = colorFrom & 0xFF;
+        m_probe.g = (colorFrom >> 8) & 0xFF;
+        m_probe.b = (colorFrom >> 16) & 0xFF;
+        m_probe.limit = a < kMaxT ? int(a) : kMaxT;
+        m_weights.resize(std::size_t(m_probe.limit) + 1);
+        for (int t = 0; t <= m_probe.limit; ++t) m_weights[t] = Single(1.0 - t / a);
+        m_probe.weights = m_weights.data();
     }
+
+    // What a colour function needs, small enough to capture by value.
+    struct Probe {
+        int r, g, b, limit;
+        const float* weights;
+
+        bool Weight(std::uint32_t c, float& w) const {
+            const int db = Blue(c) - b, dg = Green(c) - g, dr = Red(c) - r;
+            const int t = db * db + dg * dg + dr * dr;
+            if (t > limit) return false;
+            w = weights[t];
+            return true;
+        }
+    };
+    const Probe& Near() const { return m_probe; }
 
   private:
-    int m_r, m_g, m_b;
-    double m_a;
+    Probe m_probe;
+    std::vector<float> m_weights;
 };
 
 // round(c + (target - c) * w); stays within c .. target because 0 <= w <= 1.
@@ -182,22 +197,26 @@ bool cDIBFilter::ShiftRGB(cDIB& DIB, int RInc, int GInc, int BInc) {
 bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo, int Tolerance,
                            int HTolerance, int STolerance) {
     if (!DIB.hDIB()) return false;
-    const cSelection sel(ColorFrom, Tolerance);
+    const cSelection selection(ColorFrom, Tolerance);
+    const cSelection::Probe sel = selection.Near();
     float h0, s0, l0;
-    mHSL::RGBToHSL(sel.R(), sel.G(), sel.B(), h0, s0, l0);
+    mHSL::RGBToHSL(sel.r, sel.g, sel.b, h0, s0, l0);
     const float hTol = Single(HTolerance / 20.0), sTol = Single(STolerance / 100.0);
     const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
+    auto passes = [=](std::uint32_t c) {
+        float h, s, l;
+        mHSL::RGBToHSL(Red(c), Green(c), Blue(c), h, s, l);
+        return (hTol >= Single(std::fabs(double(h) - h0))) &
+               (sTol >= Single(std::fabs(double(s) - s0)));
+    };
+    cColourMemo memo;
     mPointLoop::Cells(
         DIB,
-        [=](std::uint32_t c) {
+        [=](std::uint32_t c) mutable {
             float w;
             if (!sel.Weight(c, w)) return c;
-            float h, s, l;
-            mHSL::RGBToHSL(Red(c), Green(c), Blue(c), h, s, l);
-            if (!(hTol >= Single(std::fabs(double(h) - h0)) &&
-                  sTol >= Single(std::fabs(double(s) - s0))))
-                return c;
-            return CellToward(c, bTo, gTo, rTo, w);
+            // Weight 0 leaves a pixel as it is, which replaces a branch on the answer.
+            return CellToward(c, bTo, gTo, rTo, memo.Answer(c, passes) ? w : 0.0f);
         },
         [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
@@ -207,10 +226,11 @@ bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Col
 bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t ColorTo, int Tolerance,
                           int LTolerance) {
     if (!DIB.hDIB()) return false;
-    const cSelection sel(ColorFrom, Tolerance);
+    const cSelection selection(ColorFrom, Tolerance);
+    const cSelection::Probe sel = selection.Near();
     // The lightness test depends only on blue + green + red.
     const float lTol = Single(LTolerance / 100.0);
-    const int sFrom = sel.B() + sel.G() + sel.R();
+    const int sFrom = sel.b + sel.g + sel.r;
     std::array<bool, 766> lightOk;
     for (int s = 0; s <= 765; ++s) lightOk[s] = lTol >= Single(std::abs(s - sFrom) / 765.0);
     const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
@@ -228,7 +248,8 @@ bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Colo
 
 bool cDIBFilter::Shift(cDIB& DIB, std::uint32_t ColorFrom, int Inc, int Tolerance) {
     if (!DIB.hDIB()) return false;
-    const cSelection sel(ColorFrom, Tolerance);
+    const cSelection selection(ColorFrom, Tolerance);
+    const cSelection::Probe sel = selection.Near();
     const ByteTable t = ShiftTable(Inc);
     mPointLoop::Cells(
         DIB,

@@ -46,16 +46,16 @@ void Rows(const cDIB& dib, const RowFn& rowFn, const std::function<void(int)>& r
         rowDone, mParallel::BandRowsFor(w));
 }
 
-// Colour functions capture by value (a band copies them; keep them small, large tables by
-// pointer).
+// Colour functions capture by value: each band works with its own copy (keep them small,
+// large tables by pointer), which a mutable one may use as scratch.
 template <class CellFn>
 void Cells(const cDIB& dib, const CellFn& cellFn, const std::function<void(int)>& rowDone) {
     Rows(
         dib,
-        [cellFn](std::uint32_t* row, int w) {
+        [fn = cellFn](std::uint32_t* row, int w) mutable {
             for (int x = 0; x < w; ++x) {
                 const std::uint32_t c = row[x];
-                row[x] = (cellFn(c) & 0x00FFFFFFu) | (c & 0xFF000000u);
+                row[x] = (fn(c) & 0x00FFFFFFu) | (c & 0xFF000000u);
             }
         },
         rowDone);

@@ -9,17 +9,38 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // Every function taking or returning vectors is inlined into RowPortable or RowAvx2, so the
 // ABI note about 32-byte vectors without AVX concerns no real call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
-#define SPILL_INLINE [[gnu::always_inline]] inline
+#define SPILL_INLINE inline
 
 template <int N> struct tLanes;
 template <> struct tLanes<4> { using Type = std::int32_t __attribute__((vector_size(16))); };
 template <> struct tLanes<8> { using Type = std::int32_t __attribute__((vector_size(32))); };
+
+// Whether any lane is non-zero: one test instruction where there is one (extracting lane by
+// lane took a fifth of the time).
+#if defined(__x86_64__)
+SPILL_INLINE bool AnyNonZero(tLanes<4>::Type v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(v), _mm_setzero_si128())) != 0xFFFF;
+}
+[[gnu::target("avx2")]] inline bool AnyNonZero(tLanes<8>::Type v) {
+    return !_mm256_testz_si256(__m256i(v), __m256i(v));
+}
+#else
+template <class V> SPILL_INLINE bool AnyNonZero(V v) {
+    std::int32_t any = 0;
+    for (unsigned k = 0; k < sizeof v / 4; ++k) any |= v[k];
+    return any != 0;
+}
+#endif
 
 template <int N> struct tGroup {
     using Lanes = typename tLanes<N>::Type;
@@ -51,10 +72,7 @@ template <int N> struct tGroup {
     }
 
     SPILL_INLINE static bool AnyOut(Lanes b, Lanes g, Lanes r) {
-        const Lanes out = (b | g | r) & ~255;
-        std::int32_t any = 0;
-        for (int k = 0; k < N; ++k) any |= out[k];
-        return any != 0;
+        return AnyNonZero((b | g | r) & ~255);
     }
 
     // The N cells at c.
@@ -95,12 +113,12 @@ template <int N> struct tGroup {
     }
 };
 
-void RowPortable(std::uint32_t* row, int w, const int* t) {
+[[gnu::flatten]] void RowPortable(std::uint32_t* row, int w, const int* t) {
     tGroup<4>::Row(row, w, t);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-[[gnu::target("avx2")]] void RowAvx2(std::uint32_t* row, int w, const int* t) {
+[[gnu::target("avx2"), gnu::flatten]] void RowAvx2(std::uint32_t* row, int w, const int* t) {
     tGroup<8>::Row(row, w, t);
 }
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
