@@ -95,16 +95,11 @@ bool cDIBFilter::Negative(cDIB& DIB) {
 
 bool cDIBFilter::Greys(cDIB& DIB) {
     if (!DIB.hDIB()) return false;
-    // round(0.114 b + 0.587 g + 0.299 r) in double is the exact thousandths n / 1000 rounded,
-    // except at an exact half, where the double's own rounding error decides: there the
-    // double formula itself is used. Checked against it for every colour in the tests.
+    // The formula as it stands: the loop vectorises, which beats any table.
     mPointLoop::Cells(
         DIB,
         [](std::uint32_t c) {
-            const int b = Blue(c), g = Green(c), r = Red(c);
-            const int n = 114 * b + 587 * g + 299 * r;
-            int v = (n + 500) / 1000;
-            if (v * 1000 == n + 500) v = RoundHalfEven(0.114 * b + 0.587 * g + 0.299 * r);
+            const int v = RoundHalfEven(0.114 * Blue(c) + 0.587 * Green(c) + 0.299 * Red(c));
             return Cell(v, v, v);
         },
         [this](int y) { RaiseProgress(y); });

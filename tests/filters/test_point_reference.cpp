@@ -255,7 +255,7 @@ TEST(PointReference, ColourSelectiveFilters) {
     CompareAll(cases, from);
 }
 
-// Greys computes in integers wherever that is exact; every colour against the double formula.
+// Greys in vector code against the formula evaluated plainly, for every colour.
 TEST(PointReference, GreysEveryColour) {
     cDIB all;
     ASSERT_TRUE(all.Create(4096, 4096, 0));
