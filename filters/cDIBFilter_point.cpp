@@ -157,9 +157,13 @@ bool cDIBFilter::Contrast(cDIB& DIB, int Level) {
     mPointLoop::Rows(
         DIB,
         [&sum](const std::uint32_t* row, int w) {
-            std::int64_t s = 0;
-            for (int x = 0; x < w; ++x) s += (Blue(row[x]) + Green(row[x]) + Red(row[x])) / 3;
-            sum += s;
+            // 32-bit sums over stretches short enough not to overflow, so the loop vectorises.
+            for (int x0 = 0; x0 < w; x0 += 1 << 16) {
+                std::uint32_t s = 0;
+                for (int x = x0; x < std::min(w, x0 + (1 << 16)); ++x)
+                    s += unsigned(Blue(row[x]) + Green(row[x]) + Red(row[x])) / 3;
+                sum += s;
+            }
         },
         [&](int y) { progress(y + 1); });
     const std::int64_t mean = sum / (std::int64_t{DIB.Width()} * h);

@@ -34,7 +34,16 @@ SPILL_INLINE bool AnyNonZero(tLanes<4>::Type v) {
 [[gnu::target("avx2")]] inline bool AnyNonZero(tLanes<8>::Type v) {
     return !_mm256_testz_si256(__m256i(v), __m256i(v));
 }
-#else
+#endif
+
+// Channel `shift` of the cells through t (loads from the cells beat a gather instruction).
+template <class V> SPILL_INLINE V Through(const int* t, const std::uint32_t* cells, int shift) {
+    V v;
+    for (unsigned k = 0; k < sizeof v / 4; ++k) v[k] = t[(cells[k] >> shift) & 0xFF];
+    return v;
+}
+
+#if !defined(__x86_64__)
 template <class V> SPILL_INLINE bool AnyNonZero(V v) {
     std::int32_t any = 0;
     for (unsigned k = 0; k < sizeof v / 4; ++k) any |= v[k];
@@ -50,8 +59,10 @@ template <int N> struct tGroup {
     }
 
     SPILL_INLINE static void From(Lanes& c, Lanes& o1, Lanes& o2) {
-        const Lanes low = c<0, high = c> 255;
-        const Lanes give = (low & (c / 2)) | (high & ((c - 255) / 2));
+        const Lanes low = c < 0;
+        const Lanes high = c > 255;
+        // Halves truncated toward zero, by arithmetic shifts: (c + 1) >> 1 for c < 0.
+        const Lanes give = (low & ((c + 1) >> 1)) | (high & ((c - 255) >> 1));
         o1 += give;
         o2 += give;
         c = Select(high, Lanes{} + 255, c & ~low);
@@ -76,29 +87,14 @@ template <int N> struct tGroup {
     }
 
     // The N cells at c.
-    SPILL_INLINE static void Map(std::uint32_t* c, const int* t) {
-        alignas(sizeof(Lanes)) std::int32_t tb[N], tg[N], tr[N];
-        unsigned any = 0;
-        for (int k = 0; k < N; ++k) {
-            tb[k] = t[c[k] & 0xFF];
-            tg[k] = t[(c[k] >> 8) & 0xFF];
-            tr[k] = t[(c[k] >> 16) & 0xFF];
-            any |= unsigned(tb[k] | tg[k] | tr[k]);
-        }
-        if (any > 255) {
-            Lanes b, g, r;
-            std::memcpy(&b, tb, sizeof b);
-            std::memcpy(&g, tg, sizeof g);
-            std::memcpy(&r, tr, sizeof r);
-            do Round(b, g, r);
-            while (AnyOut(b, g, r));
-            std::memcpy(tb, &b, sizeof b);
-            std::memcpy(tg, &g, sizeof g);
-            std::memcpy(tr, &r, sizeof r);
-        }
-        for (int k = 0; k < N; ++k)
-            c[k] = std::uint32_t(tb[k]) | (std::uint32_t(tg[k]) << 8) |
-                   (std::uint32_t(tr[k]) << 16) | (c[k] & 0xFF000000u);
+    SPILL_INLINE static void Map(std::uint32_t* cells, const int* t) {
+        Lanes c;
+        std::memcpy(&c, cells, sizeof c);
+        Lanes b = Through<Lanes>(t, cells, 0), g = Through<Lanes>(t, cells, 8),
+              r = Through<Lanes>(t, cells, 16);
+        while (AnyOut(b, g, r)) Round(b, g, r);
+        const Lanes out = b | (g << 8) | (r << 16) | (c & std::int32_t(0xFF000000u));
+        std::memcpy(cells, &out, sizeof out);
     }
 
     // The last cells of a row go through a group padded with copies of the row's last cell.
