@@ -205,8 +205,8 @@ bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Col
     auto passes = [=](std::uint32_t c) {
         float h, s, l;
         mHSL::RGBToHSL(Red(c), Green(c), Blue(c), h, s, l);
-        return (hTol >= Single(std::fabs(double(h) - h0))) &
-               (sTol >= Single(std::fabs(double(s) - s0)));
+        return hTol >= Single(std::fabs(double(h) - h0)) &&
+               sTol >= Single(std::fabs(double(s) - s0));
     };
     cColourMemo memo;
     mPointLoop::Cells(

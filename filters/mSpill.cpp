@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 // Every function taking or returning vectors is inlined into RowPortable or RowAvx2, so the
@@ -19,46 +19,37 @@
 
 namespace {
 
-#define SPILL_INLINE inline
-
 template <int N> struct tLanes;
 template <> struct tLanes<4> { using Type = std::int32_t __attribute__((vector_size(16))); };
 template <> struct tLanes<8> { using Type = std::int32_t __attribute__((vector_size(32))); };
 
-// Whether any lane is non-zero: one test instruction where there is one (extracting lane by
-// lane took a fifth of the time).
-#if defined(__x86_64__)
-SPILL_INLINE bool AnyNonZero(tLanes<4>::Type v) {
+// Whether any lane is non-zero, without extracting lane by lane (that took a fifth of the
+// time): eight lanes fold onto four, four are one byte-mask test (SSE2 is part of x86-64).
+inline bool AnyNonZero(tLanes<4>::Type v) {
+#if defined(__SSE2__)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(v), _mm_setzero_si128())) != 0xFFFF;
-}
-[[gnu::target("avx2")]] inline bool AnyNonZero(tLanes<8>::Type v) {
-    return !_mm256_testz_si256(__m256i(v), __m256i(v));
-}
+#else
+    return (v[0] | v[1] | v[2] | v[3]) != 0;
 #endif
+}
+inline bool AnyNonZero(tLanes<8>::Type v) {
+    return AnyNonZero(tLanes<4>::Type(__builtin_shufflevector(v, v, 0, 1, 2, 3) |
+                                      __builtin_shufflevector(v, v, 4, 5, 6, 7)));
+}
 
 // Channel `shift` of the cells through t (loads from the cells beat a gather instruction).
-template <class V> SPILL_INLINE V Through(const int* t, const std::uint32_t* cells, int shift) {
+template <class V> inline V Through(const int* t, const std::uint32_t* cells, int shift) {
     V v;
     for (unsigned k = 0; k < sizeof v / 4; ++k) v[k] = t[(cells[k] >> shift) & 0xFF];
     return v;
 }
 
-#if !defined(__x86_64__)
-template <class V> SPILL_INLINE bool AnyNonZero(V v) {
-    std::int32_t any = 0;
-    for (unsigned k = 0; k < sizeof v / 4; ++k) any |= v[k];
-    return any != 0;
-}
-#endif
-
 template <int N> struct tGroup {
     using Lanes = typename tLanes<N>::Type;
 
-    SPILL_INLINE static Lanes Select(Lanes mask, Lanes a, Lanes b) {
-        return (a & mask) | (b & ~mask);
-    }
+    inline static Lanes Select(Lanes mask, Lanes a, Lanes b) { return (a & mask) | (b & ~mask); }
 
-    SPILL_INLINE static void From(Lanes& c, Lanes& o1, Lanes& o2) {
+    inline static void From(Lanes& c, Lanes& o1, Lanes& o2) {
         const Lanes low = c < 0;
         const Lanes high = c > 255;
         // Halves truncated toward zero, by arithmetic shifts: (c + 1) >> 1 for c < 0.
@@ -68,7 +59,7 @@ template <int N> struct tGroup {
         c = Select(high, Lanes{} + 255, c & ~low);
     }
 
-    SPILL_INLINE static void Round(Lanes& b, Lanes& g, Lanes& r) {
+    inline static void Round(Lanes& b, Lanes& g, Lanes& r) {
         const Lanes allLow = (b < 1) & (g < 1) & (r < 1);
         b &= ~allLow;
         g &= ~allLow;
@@ -82,12 +73,10 @@ template <int N> struct tGroup {
         From(r, b, g);
     }
 
-    SPILL_INLINE static bool AnyOut(Lanes b, Lanes g, Lanes r) {
-        return AnyNonZero((b | g | r) & ~255);
-    }
+    inline static bool AnyOut(Lanes b, Lanes g, Lanes r) { return AnyNonZero((b | g | r) & ~255); }
 
     // The N cells at c.
-    SPILL_INLINE static void Map(std::uint32_t* cells, const int* t) {
+    inline static void Map(std::uint32_t* cells, const int* t) {
         Lanes c;
         std::memcpy(&c, cells, sizeof c);
         Lanes b = Through<Lanes>(t, cells, 0), g = Through<Lanes>(t, cells, 8),
@@ -98,7 +87,7 @@ template <int N> struct tGroup {
     }
 
     // The last cells of a row go through a group padded with copies of the row's last cell.
-    SPILL_INLINE static void Row(std::uint32_t* row, int w, const int* t) {
+    inline static void Row(std::uint32_t* row, int w, const int* t) {
         int x = 0;
         for (; x + N <= w; x += N) Map(row + x, t);
         if (x == w) return;

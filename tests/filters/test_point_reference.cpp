@@ -198,16 +198,19 @@ TEST(PointReference, NegativeAndGreys) {
 
 TEST(PointReference, Colorize) {
     std::vector<Case> cases;
-    for (auto [h, s, l] : std::vector<std::tuple<float, float, float>>{{0.5f, 0.25f, 1},
-                                                                       {-1, 1, 0.5f},
-                                                                       {5, 1, 1},
-                                                                       {2.3f, 0.7f, 0.3f},
-                                                                       {0, 0, 1},
-                                                                       {4, 0.5f, 0}})
-        cases.push_back(
-            {"Colorize " + std::to_string(h) + "," + std::to_string(s) + "," + std::to_string(l),
-             [=](cDIB& d) { filter.Colorize(d, h, s, l); },
-             [=](cDIB& d) { ref::Colorize(d, h, s, l); }});
+    struct Hsl {
+        float h, s, l;
+    };
+    for (const Hsl p : std::vector<Hsl>{{0.5f, 0.25f, 1},
+                                        {-1, 1, 0.5f},
+                                        {5, 1, 1},
+                                        {2.3f, 0.7f, 0.3f},
+                                        {0, 0, 1},
+                                        {4, 0.5f, 0}})
+        cases.push_back({"Colorize " + std::to_string(p.h) + "," + std::to_string(p.s) + "," +
+                             std::to_string(p.l),
+                         [=](cDIB& d) { filter.Colorize(d, p.h, p.s, p.l); },
+                         [=](cDIB& d) { ref::Colorize(d, p.h, p.s, p.l); }});
     CompareAll(cases);
 }
 
@@ -226,10 +229,13 @@ TEST(PointReference, SaturationAndContrast) {
 
 TEST(PointReference, ShiftRGB) {
     std::vector<Case> cases;
-    for (auto [r, g, b] : std::vector<std::tuple<int, int, int>>{
+    struct Inc {
+        int r, g, b;
+    };
+    for (const Inc p : std::vector<Inc>{
              {0, 0, 0}, {255, 255, 255}, {-255, 0, 0}, {17, -3, 100}, {-255, -255, -255}})
-        cases.push_back({"ShiftRGB", [=](cDIB& d) { filter.ShiftRGB(d, r, g, b); },
-                         [=](cDIB& d) { ref::ShiftRGB(d, r, g, b); }});
+        cases.push_back({"ShiftRGB", [=](cDIB& d) { filter.ShiftRGB(d, p.r, p.g, p.b); },
+                         [=](cDIB& d) { ref::ShiftRGB(d, p.r, p.g, p.b); }});
     CompareAll(cases);
 }
 
@@ -241,12 +247,14 @@ TEST(PointReference, ColourSelectiveFilters) {
             cases.push_back({"ReplaceL " + std::to_string(tol) + "," + std::to_string(lTol),
                              [=](cDIB& d) { filter.ReplaceL(d, from, to, tol, lTol); },
                              [=](cDIB& d) { ref::ReplaceL(d, from, to, tol, lTol); }});
-        for (auto [hTol, sTol] :
-             std::vector<std::pair<int, int>>{{0, 0}, {1, 10}, {5, 100}, {100, 3}})
+        for (const std::pair<int, int>& hs :
+             std::vector<std::pair<int, int>>{{0, 0}, {1, 10}, {5, 100}, {100, 3}}) {
+            const int hTol = hs.first, sTol = hs.second;
             cases.push_back({"ReplaceHS " + std::to_string(tol) + "," + std::to_string(hTol) + "," +
                                  std::to_string(sTol),
                              [=](cDIB& d) { filter.ReplaceHS(d, from, to, tol, hTol, sTol); },
                              [=](cDIB& d) { ref::ReplaceHS(d, from, to, tol, hTol, sTol); }});
+        }
         for (int inc : {-255, -40, 0, 77, 255})
             cases.push_back({"Shift " + std::to_string(tol) + "," + std::to_string(inc),
                              [=](cDIB& d) { filter.Shift(d, from, inc, tol); },
