@@ -119,6 +119,12 @@ void WaitUntil(const std::atomic<int>& value, int atLeast) {
         value.wait(seen, std::memory_order_acquire);
 }
 
+// A band's progress on a cache line of its own: the band above spins on it while the others
+// publish theirs.
+struct alignas(64) cProgressCell {
+    std::atomic<int> chunks{0};
+};
+
 // Row buffers handed to bands in band order, so that a band waiting for one only waits for
 // bands below it, which never wait for it.
 class cSlots {
@@ -194,8 +200,7 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
         return b > 0 ? kept(b - 1, 2) : dib.Row(0);
     };
 
-    std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[nBands]); // chunks finished
-    for (int b = 0; b < nBands; ++b) done[b].store(0, std::memory_order_relaxed);
+    std::vector<cProgressCell> done(static_cast<std::size_t>(nBands)); // chunks finished
     cSlots slots(nSlots);
     const int nChunks = (width - 2 + kChunk - 1) / kChunk;
 
@@ -211,7 +216,7 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
         // Chunk by chunk, the rows of the band bottom up: a row's chunk needs the chunk of the
         // row below, just done, and its own previous chunk; the band below goes first.
         for (int j = 0; j < nChunks; ++j) {
-            if (b > 0) WaitUntil(done[b - 1], j + 1);
+            if (b > 0) WaitUntil(done[std::size_t(b) - 1].chunks, j + 1);
             const int x0 = 1 + j * kChunk, x1 = std::min(width - 2, (j + 1) * kChunk);
             for (int y = y0; y < y1; y += 2) {
                 const bool pair = y + 1 < y1;
@@ -219,8 +224,8 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
                                 rowBelow(y), smoothed(b, y), pair ? smoothed(b, y + 1) : nullptr},
                            x0, x1);
             }
-            done[b].store(j + 1, std::memory_order_release);
-            done[b].notify_all();
+            done[std::size_t(b)].chunks.store(j + 1, std::memory_order_release);
+            done[std::size_t(b)].chunks.notify_all();
         }
         // The band's smoothing is complete, and so is the band below's: every row but the
         // last has its three smoothed rows.
