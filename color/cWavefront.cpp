@@ -13,8 +13,10 @@ constexpr int kMaxDepth = 8;
 
 using Clock = std::chrono::steady_clock;
 
-// Time this thread has spent waiting in WaitFor since its row began.
+// Time this thread has spent waiting in WaitFor since it joined the pipeline.
 thread_local Clock::duration t_waited{};
+
+std::atomic<Clock::duration> s_settle{std::chrono::milliseconds(20)};
 
 } // namespace
 
@@ -22,6 +24,10 @@ cWavefront::cWavefront(int nRows)
     : m_rows(std::max(0, nRows)),
       m_threads(std::max(1, std::min({mParallel::ThreadCount(), m_rows, kMaxDepth}))),
       m_done(std::make_unique<Counter[]>(std::size_t(m_rows))) {}
+
+void cWavefront::SetSettleTime(std::chrono::nanoseconds settle) {
+    s_settle.store(settle);
+}
 
 void cWavefront::Publish(int y, int n) {
     m_done[y].done.store(n, std::memory_order_release);
@@ -54,9 +60,11 @@ void cWavefront::Run(const std::function<void(int)>& row, const std::function<vo
     // a row it will work on at once, so every row waited for is being worked on.
     //
     // A pipeline stalls whenever one of its threads is preempted, so on a busy machine a
-    // deep one spends its time waiting. A thread that waited for more than half of its row
-    // leaves, unless it is the last one working (the calling thread may never have got a
-    // band); the pipeline settles at the depth the machine gives it.
+    // deep one spends its time waiting. A thread that has spent more than half of its time
+    // waiting leaves, unless it is the last one working (the calling thread may never have
+    // got a band): the pipeline settles at the depth the machine gives it. It judges only
+    // after the settling time, so that one preemption early on does not empty the pipeline.
+    const Clock::duration settle = s_settle.load();
     std::atomic<int> working{0};
     auto mayLeave = [&] {
         for (int n = working.load(); n > 1;)
@@ -68,13 +76,14 @@ void cWavefront::Run(const std::function<void(int)>& row, const std::function<vo
         [&](int, int) {
             const bool isCaller = std::this_thread::get_id() == caller;
             working.fetch_add(1);
+            t_waited = {};
+            const Clock::time_point start = Clock::now();
             for (int y; (y = m_next.fetch_add(1, std::memory_order_relaxed)) < m_rows;) {
-                t_waited = {};
-                const Clock::time_point start = Clock::now();
                 row(y);
                 Publish(y, kFinished);
                 if (isCaller) report();
-                if (2 * t_waited > Clock::now() - start && mayLeave()) return;
+                const Clock::duration spent = Clock::now() - start;
+                if (spent > settle && 2 * t_waited > spent && mayLeave()) return;
             }
             working.fetch_sub(1);
         },

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,10 @@ class cWavefront {
     void WaitFor(int y, int n) const;
     // Blocks until row y has finished (true at once for y < 0).
     void WaitFinished(int y) const;
+
+    // How long a thread works before it may leave a pipeline it mostly waits in (20 ms);
+    // tests set 0 to make threads leave as early as they can.
+    static void SetSettleTime(std::chrono::nanoseconds settle);
 
     // row(y) for every row, rows taken in order by the threads; rowDone(y) is called on the
     // calling thread for y = 0, 1, ... in order once row y has finished.

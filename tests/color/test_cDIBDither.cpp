@@ -1,5 +1,6 @@
 #include "tests/color/mReference.h"
 
+#include "color/cWavefront.h"
 #include "image/mParallel.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,14 @@ void Compare(const cDIB& picture, const std::function<bool(cDIB&, cDIBDither&)>&
     cDIBDither expectedIds;
     std::vector<int> expectedEvents;
     slow(expected, expectedIds, expectedEvents);
-    for (int threads : {1, mParallel::ThreadCount()}) {
+    // One thread; every thread; and every thread with threads leaving the pipeline as soon
+    // as they have waited more than they worked.
+    for (int run = 0; run < 3; ++run) {
+        const int threads = run == 0 ? 1 : mParallel::ThreadCount();
         const int saved = mParallel::ThreadCount();
         mParallel::SetThreadCount(threads);
+        cWavefront::SetSettleTime(run == 2 ? std::chrono::nanoseconds(0)
+                                           : std::chrono::milliseconds(20));
         cDIB dib;
         Copy(dib, picture);
         cDIBDither ids;
@@ -31,6 +37,7 @@ void Compare(const cDIB& picture, const std::function<bool(cDIB&, cDIBDither&)>&
         ids.SetProgressListener(&recorder);
         const bool ok = fast(dib, ids);
         mParallel::SetThreadCount(saved);
+        cWavefront::SetSettleTime(std::chrono::milliseconds(20));
         ASSERT_TRUE(ok) << what;
         ASSERT_TRUE(SamePixels(dib, expected)) << what << ", " << threads << " threads";
         ASSERT_EQ(ids.PalIDBpp(), expectedIds.PalIDBpp()) << what;
