@@ -83,6 +83,22 @@ inline std::uint32_t CellToward(std::uint32_t c, int b, int g, int r, float w) {
     return Cell(Toward(Blue(c), b, w), Toward(Green(c), g, w), Toward(Red(c), r, w));
 }
 
+// The colour function of a colour-selective filter: pixels outside the sphere stay as they
+// are, a candidate becomes change(c, w). With `remember`, a candidate's new colour is kept per
+// colour (it depends on the colour alone): worth it where change converts to HSL, not where
+// it is three roundings.
+template <bool remember, class Change>
+auto Selective(const cSelection::Probe& sel, const Change& change) {
+    return [sel, change, memo = cColourMemo()](std::uint32_t c) mutable {
+        float w;
+        if (!sel.Weight(c, w)) return c;
+        if constexpr (remember)
+            return memo.Colour(c, [&](std::uint32_t cell) { return change(cell, w); });
+        else
+            return change(c, w);
+    };
+}
+
 } // namespace
 
 bool cDIBFilter::Negative(cDIB& DIB) {
@@ -202,22 +218,14 @@ bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Col
     mHSL::RGBToHSL(sel.r, sel.g, sel.b, h0, s0, l0);
     const float hTol = Single(HTolerance / 20.0), sTol = Single(STolerance / 100.0);
     const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
-    auto passes = [=](std::uint32_t c) {
+    auto change = [=](std::uint32_t c, float w) {
         float h, s, l;
         mHSL::RGBToHSL(Red(c), Green(c), Blue(c), h, s, l);
-        return hTol >= Single(std::fabs(double(h) - h0)) &&
-               sTol >= Single(std::fabs(double(s) - s0));
+        if (hTol >= Single(std::fabs(double(h) - h0)) && sTol >= Single(std::fabs(double(s) - s0)))
+            return CellToward(c, bTo, gTo, rTo, w);
+        return c;
     };
-    cColourMemo memo;
-    mPointLoop::Cells(
-        DIB,
-        [=](std::uint32_t c) mutable {
-            float w;
-            if (!sel.Weight(c, w)) return c;
-            // Weight 0 leaves a pixel as it is, which replaces a branch on the answer.
-            return CellToward(c, bTo, gTo, rTo, memo.Answer(c, passes) ? w : 0.0f);
-        },
-        [this](int y) { RaiseProgress(y); });
+    mPointLoop::Cells(DIB, Selective<true>(sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
@@ -233,14 +241,10 @@ bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Colo
     std::array<bool, 766> lightOk;
     for (int s = 0; s <= 765; ++s) lightOk[s] = lTol >= Single(std::abs(s - sFrom) / 765.0);
     const int rTo = ColorTo & 0xFF, gTo = (ColorTo >> 8) & 0xFF, bTo = (ColorTo >> 16) & 0xFF;
-    mPointLoop::Cells(
-        DIB,
-        [=](std::uint32_t c) {
-            float w;
-            if (!sel.Weight(c, w) || !lightOk[Blue(c) + Green(c) + Red(c)]) return c;
-            return CellToward(c, bTo, gTo, rTo, w);
-        },
-        [this](int y) { RaiseProgress(y); });
+    auto change = [=](std::uint32_t c, float w) {
+        return lightOk[Blue(c) + Green(c) + Red(c)] ? CellToward(c, bTo, gTo, rTo, w) : c;
+    };
+    mPointLoop::Cells(DIB, Selective<false>(sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
@@ -250,14 +254,10 @@ bool cDIBFilter::Shift(cDIB& DIB, std::uint32_t ColorFrom, int Inc, int Toleranc
     const cSelection selection(ColorFrom, Tolerance);
     const cSelection::Probe sel = selection.Near();
     const ByteTable t = ShiftTable(Inc);
-    mPointLoop::Cells(
-        DIB,
-        [=](std::uint32_t c) {
-            float w;
-            if (!sel.Weight(c, w)) return c;
-            return CellToward(c, t[Blue(c)], t[Green(c)], t[Red(c)], w);
-        },
-        [this](int y) { RaiseProgress(y); });
+    auto change = [=](std::uint32_t c, float w) {
+        return CellToward(c, t[Blue(c)], t[Green(c)], t[Red(c)], w);
+    };
+    mPointLoop::Cells(DIB, Selective<false>(sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
