@@ -62,12 +62,14 @@ struct Quantised {
 
 // One row being walked: its values (four lanes a pixel), the row above's, and the share of
 // the pixel before, which is added last.
+// One row being walked: its values (four lanes a pixel) and the row above's. Passed by
+// value and the carry returned, so that both stay in registers: a lane store may alias
+// anything in memory and would make the compiler reload them after each one.
 struct RowWalk {
     const std::int16_t* cur;
     std::int16_t* next;
     std::uint32_t* pixels;
     std::uint16_t* ids;
-    Lanes carry;
 };
 
 // next = clamp(next + share), at pixel x of the row above.
@@ -75,17 +77,19 @@ inline void AddShare(std::int16_t* next, int x, Lanes share) {
     StoreLanes(next + 4 * x, ClampLanes(AddLanes(LoadLanes(next + 4 * x), share)));
 }
 
-// Pixel x of a row. An error that is not passed on is 0: every value is in 0..255 already,
-// so adding 0 and clamping changes nothing, and the walk has no branch to miss.
-template <class Quantise> inline void Step(RowWalk& r, int x, const Quantise& quantise) {
-    const Lanes v = AddLanes(LoadLanes(r.cur + 4 * x), r.carry);
+// Pixel x of a row, given the share of the pixel before (carry); returns this pixel's share
+// for the next. An error that is not passed on is 0: every value is in 0..255 already, so
+// adding 0 and clamping changes nothing, and the walk has no branch to miss.
+template <class Quantise>
+inline Lanes Step(RowWalk r, int x, Lanes carry, const Quantise& quantise) {
+    const Lanes v = AddLanes(LoadLanes(r.cur + 4 * x), carry);
     const Quantised q = quantise(v, r.pixels[x]);
     r.ids[x] = static_cast<std::uint16_t>(q.index);
     r.pixels[x] = q.cell;
-    r.carry = q.shares.s7;
     AddShare(r.next, x, q.shares.s5);
     AddShare(r.next, x + 1, q.shares.s1);
     AddShare(r.next, x - 1, q.shares.s3);
+    return q.shares.s7;
 }
 
 template <class Quantise, class RowDone>
@@ -124,15 +128,11 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
             if (y0 + 2 < h) load(y0 + 2);
             std::vector<std::uint16_t> rowIds(2 * static_cast<std::size_t>(w));
             RowWalk walks[2];
-            for (int k = 0; k < 2; ++k) {
-                walks[k].cur = slot(y0 + k);
-                walks[k].next = slot(y0 + k + 1);
-                walks[k].carry = ZeroLanes();
-                walks[k].pixels = dib.Row(std::min(y0 + k, h - 1));
-                walks[k].ids = rowIds.data() + k * w;
-            }
-            RowWalk& lower = walks[0];
-            RowWalk& upper = walks[1];
+            for (int k = 0; k < 2; ++k)
+                walks[k] = {slot(y0 + k), slot(y0 + k + 1), dib.Row(std::min(y0 + k, h - 1)),
+                            rowIds.data() + k * w};
+            const RowWalk lower = walks[0], upper = walks[1];
+            Lanes carryLower = ZeroLanes(), carryUpper = ZeroLanes();
             for (int x0 = 0; x0 < w; x0 += kChunk) {
                 const int x1 = std::min(w, x0 + kChunk);
                 // Pixel x needs every share of the row below up to its pixel x + 1: the row
@@ -140,19 +140,21 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
                 if (p > 0) wave.WaitFor(p - 1, std::min(w, x1 + 1));
                 if (two) {
                     int x = x0;
-                    for (; x < x1 && x < kLag; ++x) Step(lower, x, quantise);
+                    for (; x < x1 && x < kLag; ++x)
+                        carryLower = Step(lower, x, carryLower, quantise);
                     for (; x < x1; ++x) {
-                        Step(lower, x, quantise);
-                        Step(upper, x - kLag, quantise);
+                        carryLower = Step(lower, x, carryLower, quantise);
+                        carryUpper = Step(upper, x - kLag, carryUpper, quantise);
                     }
                     wave.Publish(p, std::max(0, x1 - kLag));
                 } else {
-                    for (int x = x0; x < x1; ++x) Step(lower, x, quantise);
+                    for (int x = x0; x < x1; ++x) carryLower = Step(lower, x, carryLower, quantise);
                     wave.Publish(p, x1);
                 }
             }
             if (two)
-                for (int x = std::max(0, w - kLag); x < w; ++x) Step(upper, x, quantise);
+                for (int x = std::max(0, w - kLag); x < w; ++x)
+                    carryUpper = Step(upper, x, carryUpper, quantise);
             mDitherRow::Pack(lower.ids, w, bpp, ids + y0 * stride);
             if (two) mDitherRow::Pack(upper.ids, w, bpp, ids + y1 * stride);
         },
