@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 // Time this thread has spent waiting in WaitFor since it joined the pipeline.
 thread_local Clock::duration t_waited{};
 
-std::atomic<Clock::duration> s_settle{std::chrono::milliseconds(20)};
+std::atomic<Clock::duration> s_settle{cWavefront::kSettleTime};
 
 } // namespace
 

@@ -36,8 +36,9 @@ class cWavefront {
     // Blocks until row y has finished (true at once for y < 0).
     void WaitFinished(int y) const;
 
-    // How long a thread works before it may leave a pipeline it mostly waits in (20 ms);
-    // tests set 0 to make threads leave as early as they can.
+    // How long a thread works before it may leave a pipeline it mostly waits in; tests set
+    // 0 to make threads leave as early as they can.
+    static constexpr std::chrono::milliseconds kSettleTime{5};
     static void SetSettleTime(std::chrono::nanoseconds settle);
 
     // row(y) for every row, rows taken in order by the threads; rowDone(y) is called on the

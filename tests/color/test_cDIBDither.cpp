@@ -28,8 +28,7 @@ void Compare(const cDIB& picture, const std::function<bool(cDIB&, cDIBDither&)>&
         const int threads = run == 0 ? 1 : mParallel::ThreadCount();
         const int saved = mParallel::ThreadCount();
         mParallel::SetThreadCount(threads);
-        cWavefront::SetSettleTime(run == 2 ? std::chrono::nanoseconds(0)
-                                           : std::chrono::milliseconds(20));
+        cWavefront::SetSettleTime(run == 2 ? std::chrono::nanoseconds(0) : cWavefront::kSettleTime);
         cDIB dib;
         Copy(dib, picture);
         cDIBDither ids;
@@ -37,7 +36,7 @@ void Compare(const cDIB& picture, const std::function<bool(cDIB&, cDIBDither&)>&
         ids.SetProgressListener(&recorder);
         const bool ok = fast(dib, ids);
         mParallel::SetThreadCount(saved);
-        cWavefront::SetSettleTime(std::chrono::milliseconds(20));
+        cWavefront::SetSettleTime(cWavefront::kSettleTime);
         ASSERT_TRUE(ok) << what;
         ASSERT_TRUE(SamePixels(dib, expected)) << what << ", " << threads << " threads";
         ASSERT_EQ(ids.PalIDBpp(), expectedIds.PalIDBpp()) << what;
