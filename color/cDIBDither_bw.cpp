@@ -101,7 +101,7 @@ bool cDIBDither::DitherToBlackAndWhite(cDIB& DIB, int PalWeight) {
     // Error rows in a ring: row y's slot takes the shares of rows y - 2 and y - 1, which
     // write it from other threads; row y keeps its own current-row shares in two carries.
     cWavefront wave(h);
-    const int ring = wave.RingRows(3);
+    const int ring = std::min(wave.RingRows(3), h + 2); // no more slots than rows need
     const std::size_t n = std::size_t(w);
     std::vector<int> errors(std::size_t(ring) * n, 0);
     auto slot = [&](int y) { return &errors[std::size_t(y % ring) * n]; };

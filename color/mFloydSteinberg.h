@@ -103,7 +103,9 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
     cWavefront wave(pairs);
     // Row y's values live in ring slot y % ring; the row below adds its shares there, row y
     // only reads them. A pair loads the slots of its upper row and of the row above it.
-    const int ring = 2 * wave.RingRows(2);
+    // No more slots than rows (and the spare one above): a slot is only reused once the
+    // pair that last used it has finished, which the pair about to use it waits for.
+    const int ring = std::min(2 * wave.RingRows(2), h + 2);
     const std::size_t n = 4 * (std::size_t(w) + 2);
     std::vector<std::int16_t> buffers(std::size_t(ring) * n);
     auto slot = [&](int y) { return &buffers[std::size_t(y % ring) * n + 4]; };
