@@ -7,6 +7,9 @@
 // is ordered by count with the exchange pass below, and the leaves in that order become
 // entries 1, 2, ...; entry 0 stays black.
 //
+// A component's split decisions depend on its own value alone, so they are tabled per value;
+// and a colour seen again while no reduction has changed the tree goes straight to its leaf.
+//
 // Sums and counts are 64-bit: a whole picture (GIF saving) can hold more than 2^31 / 255
 // pixels, where 32-bit sums would overflow. Below that the results are the same.
 #include "image/cDIB.h"
