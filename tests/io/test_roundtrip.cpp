@@ -129,4 +129,25 @@ TEST(RoundTripLossy, GIFOfATrueColourImageIsTheOptimalPaletteDithered) {
     EXPECT_EQ(doc.DIB.Row(0)[1], 7u * 0x010305); // the document's own pixels stay
 }
 
+TEST(RoundTripPalette, AnEightBitSaveOfALoadedPictureKeepsItsTableAndIndices) {
+    const std::string source = std::string(PIXMOOR_SOURCE_DIR) + "/tests/io/fixtures/bmp-8bit.bmp";
+    cTestDocument doc;
+    std::string error;
+    doc.bpp = mImageFile::LoadImageFile(source, doc.DIB, doc.Pal, doc.Dither, error);
+    ASSERT_EQ(doc.bpp, 8) << error;
+    cTempDir dir;
+    ASSERT_TRUE(cDIBSave().Save_BMP(dir / "a.bmp", doc.DIB, doc.Pal, doc.Dither, 8, error))
+        << error;
+    const std::vector<std::uint8_t> in = mTestImages::ReadAll(source),
+                                    out = mTestImages::ReadAll(dir / "a.bmp");
+    const std::size_t inTable = 14 + (in[14] | in[15] << 8), inPixels = in[10] | in[11] << 8;
+    ASSERT_EQ(out.size(), 54 + 1024 + (inPixels < in.size() ? in.size() - inPixels : 0));
+    // The source's table (as long as it is), then black; the index rows byte for byte.
+    EXPECT_TRUE(std::equal(in.begin() + std::ptrdiff_t(inTable),
+                           in.begin() + std::ptrdiff_t(inPixels), out.begin() + 54));
+    for (std::size_t i = 54 + (inPixels - inTable); i < 54 + 1024; ++i) EXPECT_EQ(out[i], 0) << i;
+    EXPECT_TRUE(
+        std::equal(in.begin() + std::ptrdiff_t(inPixels), in.end(), out.begin() + 54 + 1024));
+}
+
 } // namespace
