@@ -5,6 +5,8 @@
 // a result that costs a colour conversion and three roundings is mostly looked up instead: a
 // direct-mapped table keyed by the colour's 24 bits. A copy starts empty; point filters copy
 // their colour function per band, so each band has its own table, allocated on first use.
+// The table grows with the picture, from 1,024 slots up to 65,536 (512 KiB, a core's cache
+// for a band of a large photo); small pictures don't pay for a large one.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +14,24 @@
 
 class cColourMemo {
   public:
-    cColourMemo() = default;
-    cColourMemo(const cColourMemo&) {}
+    explicit cColourMemo(std::int64_t pixels = 0) {
+        while (m_bits < 16 && (std::int64_t{1} << m_bits) * 64 < pixels) ++m_bits;
+    }
+    cColourMemo(const cColourMemo& other) : m_bits(other.m_bits) {}
     cColourMemo& operator=(const cColourMemo&) = delete;
 
     // fn(cell) & 0xFFFFFF for the colour of cell (its reserved byte plays no part).
     template <class Fn> std::uint32_t Colour(std::uint32_t cell, const Fn& fn) {
-        if (m_slots.empty()) m_slots.assign(kSlots, 0);
+        if (m_slots.empty()) m_slots.assign(std::size_t{1} << m_bits, 0);
         const std::uint32_t key = (cell & 0xFFFFFFu) | kUsed;
-        std::uint64_t& slot = m_slots[(key * 2654435761u) >> (32 - kBits)];
+        std::uint64_t& slot = m_slots[(key * 2654435761u) >> (32 - m_bits)];
         if (std::uint32_t(slot >> 32) != key)
             slot = (std::uint64_t{key} << 32) | (fn(cell) & 0xFFFFFFu);
         return std::uint32_t(slot);
     }
 
   private:
-    static constexpr int kBits = 15; // 256 KiB: fits beside the rows in a core's cache
-    static constexpr std::size_t kSlots = std::size_t{1} << kBits;
     static constexpr std::uint32_t kUsed = 0x80000000u;
+    int m_bits = 10;
     std::vector<std::uint64_t> m_slots;
 };

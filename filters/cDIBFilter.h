@@ -24,6 +24,7 @@ class cDIBFilter : public cProgressSource {
     // Point filters.
     bool Negative(cDIB& DIB);
     bool Greys(cDIB& DIB);
+    // Hue is clamped to -1..5, Saturation and Luminosity to 0..1 (NaN to the lower end).
     bool Colorize(cDIB& DIB, float Hue, float Saturation, float Luminosity);
     bool Saturation(cDIB& DIB, int Level);
     bool Contrast(cDIB& DIB, int Level);

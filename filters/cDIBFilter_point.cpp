@@ -88,8 +88,9 @@ inline std::uint32_t CellToward(std::uint32_t c, int b, int g, int r, float w) {
 // colour (it depends on the colour alone): worth it where change converts to HSL, not where
 // it is three roundings.
 template <bool remember, class Change>
-auto Selective(const cSelection::Probe& sel, const Change& change) {
-    return [sel, change, memo = cColourMemo()](std::uint32_t c) mutable {
+auto Selective(const cDIB& dib, const cSelection::Probe& sel, const Change& change) {
+    cColourMemo memo(remember ? std::int64_t{dib.Width()} * dib.Height() : 0);
+    return [sel, change, memo](std::uint32_t c) mutable {
         float w;
         if (!sel.Weight(c, w)) return c;
         if constexpr (remember)
@@ -225,7 +226,7 @@ bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Col
             return CellToward(c, bTo, gTo, rTo, w);
         return c;
     };
-    mPointLoop::Cells(DIB, Selective<true>(sel, change), [this](int y) { RaiseProgress(y); });
+    mPointLoop::Cells(DIB, Selective<true>(DIB, sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
@@ -244,7 +245,7 @@ bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Colo
     auto change = [=](std::uint32_t c, float w) {
         return lightOk[Blue(c) + Green(c) + Red(c)] ? CellToward(c, bTo, gTo, rTo, w) : c;
     };
-    mPointLoop::Cells(DIB, Selective<false>(sel, change), [this](int y) { RaiseProgress(y); });
+    mPointLoop::Cells(DIB, Selective<false>(DIB, sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
@@ -257,7 +258,7 @@ bool cDIBFilter::Shift(cDIB& DIB, std::uint32_t ColorFrom, int Inc, int Toleranc
     auto change = [=](std::uint32_t c, float w) {
         return CellToward(c, t[Blue(c)], t[Green(c)], t[Red(c)], w);
     };
-    mPointLoop::Cells(DIB, Selective<false>(sel, change), [this](int y) { RaiseProgress(y); });
+    mPointLoop::Cells(DIB, Selective<false>(DIB, sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
