@@ -84,19 +84,17 @@ inline std::uint32_t CellToward(std::uint32_t c, int b, int g, int r, float w) {
 }
 
 // The colour function of a colour-selective filter: pixels outside the sphere stay as they
-// are, a candidate becomes change(c, w). With `remember`, a candidate's new colour is kept per
-// colour (it depends on the colour alone): worth it where change converts to HSL, not where
-// it is three roundings.
-template <bool remember, class Change>
+// are, a candidate becomes change(c, w). Either depends on the colour alone, so the result is
+// remembered per colour.
+template <class Change>
 auto Selective(const cDIB& dib, const cSelection::Probe& sel, const Change& change) {
-    cColourMemo memo(remember ? std::int64_t{dib.Width()} * dib.Height() : 0);
+    cColourMemo memo(std::int64_t{dib.Width()} * dib.Height());
     return [sel, change, memo](std::uint32_t c) mutable {
-        float w;
-        if (!sel.Weight(c, w)) return c;
-        if constexpr (remember)
-            return memo.Colour(c, [&](std::uint32_t cell) { return change(cell, w); });
-        else
-            return change(c, w);
+        auto select = [&](std::uint32_t cell) {
+            float w;
+            return sel.Weight(cell, w) ? change(cell, w) : cell;
+        };
+        return memo.Colour(c, select);
     };
 }
 
@@ -226,7 +224,7 @@ bool cDIBFilter::ReplaceHS(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Col
             return CellToward(c, bTo, gTo, rTo, w);
         return c;
     };
-    mPointLoop::Cells(DIB, Selective<true>(DIB, sel, change), [this](int y) { RaiseProgress(y); });
+    mPointLoop::Cells(DIB, Selective(DIB, sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
@@ -245,7 +243,7 @@ bool cDIBFilter::ReplaceL(cDIB& DIB, std::uint32_t ColorFrom, std::uint32_t Colo
     auto change = [=](std::uint32_t c, float w) {
         return lightOk[Blue(c) + Green(c) + Red(c)] ? CellToward(c, bTo, gTo, rTo, w) : c;
     };
-    mPointLoop::Cells(DIB, Selective<false>(DIB, sel, change), [this](int y) { RaiseProgress(y); });
+    mPointLoop::Cells(DIB, Selective(DIB, sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
@@ -258,7 +256,7 @@ bool cDIBFilter::Shift(cDIB& DIB, std::uint32_t ColorFrom, int Inc, int Toleranc
     auto change = [=](std::uint32_t c, float w) {
         return CellToward(c, t[Blue(c)], t[Green(c)], t[Red(c)], w);
     };
-    mPointLoop::Cells(DIB, Selective<false>(DIB, sel, change), [this](int y) { RaiseProgress(y); });
+    mPointLoop::Cells(DIB, Selective(DIB, sel, change), [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }
