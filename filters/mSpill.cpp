@@ -106,18 +106,13 @@ template <int N> struct tGroup {
 [[gnu::target("avx2"), gnu::flatten]] void RowAvx2(std::uint32_t* row, int w, const int* t) {
     tGroup<8>::Row(row, w, t);
 }
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init(); // static initialisers may run before the library's own detection
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 } // namespace
-
-bool mSpill::HasWideLanes() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    return kHasAvx2;
-#else
-    return false;
-#endif
-}
 
 void mSpill::MapRowLanes(std::uint32_t* row, int w, const int* t, bool wide) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -14,9 +14,8 @@ namespace mSpill {
 
 void MapRow(std::uint32_t* row, int w, const int* t);
 
-// For tests: MapRow with the wide (AVX2) lanes or the portable ones; wide lanes are used only
-// where HasWideLanes().
+// For tests: MapRow with the wide (AVX2) lanes, where the processor has them, or the portable
+// ones.
 void MapRowLanes(std::uint32_t* row, int w, const int* t, bool wide);
-bool HasWideLanes();
 
 } // namespace mSpill

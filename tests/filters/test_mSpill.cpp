@@ -56,5 +56,4 @@ TEST(mSpill, LanesAgreeWithThePlainRule) {
             }
         }
     }
-    if (!mSpill::HasWideLanes()) GTEST_SKIP() << "no AVX2 here: only the portable lanes ran";
 }
