@@ -184,8 +184,8 @@ bool cDIBFilter::Contrast(cDIB& DIB, int Level) {
     const std::int64_t mean = sum / (std::int64_t{DIB.Width()} * h);
 
     const float f = Single((Level + 100.0) / 100);
-    // Entries may leave 0..255 (Spill handles that); the cut at +-2^24 only matters far
-    // outside the callers' levels and keeps Spill's sums within int.
+    // Entries may leave 0..255 (mSpill's overshoot rule handles that); the cut at +-2^24 only
+    // matters far outside the callers' levels and keeps the rule's sums within int.
     std::array<int, 256> t;
     for (int i = 0; i < 256; ++i) {
         const double v = std::nearbyint(double(i - mean) * f + mean);
