@@ -1,6 +1,6 @@
 // mPointLoop: the pixel loop shared by the point filters, which change each pixel on its own.
 //
-//   mPointLoop::Cells(dib, [&](std::uint32_t c) { return c ^ 0xFFFFFF; },
+//   mPointLoop::Cells(dib, [](std::uint32_t c) { return c ^ 0xFFFFFF; },
 //                     [&](int y) { RaiseProgress(y); });
 //
 // Memory rows run in bands on mParallel::ForRows; rowDone(y) arrives on the calling thread
