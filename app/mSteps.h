@@ -80,10 +80,11 @@ template <class Fn>
 mSteps::Result mSteps::RunFilter(cDocument& doc, cProgressListener* listener,
                                  const std::string& name, Fn&& fn) {
     if (!doc.HasImage()) return Result::Usage(name + ": no picture");
-    doc.MakeTrueColor();
     cDIBFilter filter;
     filter.SetProgressListener(listener);
-    if (!fn(filter, doc.DIB)) return Result::Usage(name + ": a value outside what it accepts");
-    doc.DIBbpp = 24;
+    // A refused call touches nothing, so the document keeps its depth and palette.
+    if (!fn(filter, doc.DIB))
+        return Result::Usage(name + ": a value outside what it accepts, or not enough memory");
+    doc.MakeTrueColor();
     return Result::Ok();
 }
