@@ -41,6 +41,31 @@ report() {
   fi
 }
 
+# peer_bars PROGRAM COUNT: the COUNT bars "bar NAME ours S peer S ratio R limit L" that
+# $BIN/PROGRAM prints (NAME with underscores for spaces); any it fails to give are missed.
+peer_bars() {
+  local tag name ours peer ratio limit bars=0
+  if [ -x "$BIN/$1" ]; then
+    while read -r tag name _ ours _ peer _ ratio _ limit; do
+      [ "$tag" = bar ] || continue
+      report "${name//_/ }" "$ours" "$peer" "$ratio" "<=" "$limit"
+      bars=$((bars + 1))
+    done < <("$BIN/$1")
+  fi
+  if [ "$bars" -ne "$2" ]; then
+    echo "  $1 gave $bars of its $2 bars MISSED"
+    failed=$((failed + 1))
+  fi
+}
+
+# have_cli NAME: true when $BIN/pixmoor-cli is there; otherwise the bar NAME is missed.
+have_cli() {
+  [ -x "$BIN/pixmoor-cli" ] && return 0
+  echo "  $1: no $BIN/pixmoor-cli MISSED"
+  failed=$((failed + 1))
+  return 1
+}
+
 # The 6000 x 4000 photo-like picture in the formats the fragments use.
 make_inputs() {
   [ -f "$WORK/photo.bmp" ] || "$BIN/make-photo" 6000 4000 "$WORK/photo.bmp"

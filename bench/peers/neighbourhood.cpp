@@ -5,44 +5,20 @@
 //
 // Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit L", each figure
 // the best of REPEATS runs (default 5); bench/peers/neighbourhood.sh turns them into bars.
-#include "bench/tools/mPhoto.h"
+#include "bench/peers/mPeer.h"
 #include "filters/cDIBFilter.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
-namespace {
-
-double BestOf(int repeats, const std::function<void()>& setup, const std::function<void()>& run) {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        setup();
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    constexpr int kW = 6000, kH = 4000;
+    const int repeats = mPeer::Repeats(argc, argv, 5);
+    using mPeer::kH, mPeer::kW;
     cDIB photo, image;
-    if (!mPhoto::Make(photo, kW, kH) || !image.Create(kW, kH, 0)) {
-        std::fprintf(stderr, "peer-neighbourhood: no memory for the test picture\n");
-        return 1;
-    }
-    auto restore = [&] { std::memcpy(image.lpBits(), photo.lpBits(), std::size_t(photo.Size())); };
+    if (!mPeer::MakePictures("peer-neighbourhood", photo, image)) return 1;
+    auto restore = [&] { mPeer::Restore(image, photo); };
 
     // OpenCV reads our pixel memory in place and writes into buffers of its own.
     const cv::Mat src(kH, kW, CV_8UC4, photo.lpBits());
@@ -80,12 +56,10 @@ int main(int argc, char** argv) {
     };
     for (const Case& c : cases) {
         // Each bar times the peer next to ours, so both see the same machine state.
-        const double peer = BestOf(
+        const double peer = mPeer::BestOf(
             repeats, [] {}, c.peer);
-        const double ours = BestOf(repeats, restore, c.run);
-        std::printf("bar %s_vs_%s ours %.4f peer %.4f ratio %.3f limit %.1f\n", c.name, c.peerName,
-                    ours, peer, ours / peer, c.limit);
-        std::fflush(stdout);
+        const double ours = mPeer::BestOf(repeats, restore, c.run);
+        mPeer::PrintBar(std::string(c.name) + "_vs_" + c.peerName, ours, peer, c.limit);
     }
     return 0;
 }

@@ -6,26 +6,16 @@
 // Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit L" (NAME with
 // underscores for spaces), each figure the best of REPEATS runs (default 7);
 // bench/peers/rank.sh turns them into bars.
-#include "bench/tools/mPhoto.h"
+#include "bench/peers/mPeer.h"
 #include "filters/cDIBFilter.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace {
-
-double Seconds(const std::function<void()>& run) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Threshold of the salt-and-pepper bar (the value the algorithm's own example uses).
 constexpr int kSaltAndPepperThreshold = 30;
@@ -33,14 +23,11 @@ constexpr int kSaltAndPepperThreshold = 30;
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    constexpr int kW = 6000, kH = 4000;
+    const int repeats = mPeer::Repeats(argc, argv, 7);
+    using mPeer::kH, mPeer::kW;
     cDIB photo, image;
-    if (!mPhoto::Make(photo, kW, kH) || !image.Create(kW, kH, 0)) {
-        std::fprintf(stderr, "peer-rank: no memory for the test picture\n");
-        return 1;
-    }
-    auto restore = [&] { std::memcpy(image.lpBits(), photo.lpBits(), std::size_t(photo.Size())); };
+    if (!mPeer::MakePictures("peer-rank", photo, image)) return 1;
+    auto restore = [&] { mPeer::Restore(image, photo); };
 
     // OpenCV reads our pixel memory in place.
     const cv::Mat src(kH, kW, CV_8UC4, image.lpBits());
@@ -71,13 +58,11 @@ int main(int argc, char** argv) {
         double ours = 1e30, peer = 1e30;
         for (int i = 0; i < repeats; ++i) {
             restore();
-            ours = std::min(ours, Seconds(bar.ours));
+            ours = std::min(ours, mPeer::Seconds(bar.ours));
             restore();
-            peer = std::min(peer, Seconds(bar.peer));
+            peer = std::min(peer, mPeer::Seconds(bar.peer));
         }
-        std::printf("bar %s ours %.4f peer %.4f ratio %.3f limit %.1f\n", bar.name, ours, peer,
-                    ours / peer, bar.limit);
-        std::fflush(stdout);
+        mPeer::PrintBar(bar.name, ours, peer, bar.limit);
     }
     return 0;
 }

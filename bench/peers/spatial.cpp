@@ -3,34 +3,19 @@
 //
 //   peer-spatial [REPEATS]
 //
-// Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R", each figure the best
-// of REPEATS runs (default 5); bench/peers/spatial.sh turns them into bars.
-#include "bench/tools/mPhoto.h"
+// Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit 1.0", each figure
+// the best of REPEATS runs (default 5); bench/peers/spatial.sh turns them into bars.
+#include "bench/peers/mPeer.h"
 #include "filters/cDIBFilter.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
-
-double BestOf(int repeats, const std::function<void()>& setup, const std::function<void()>& run) {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        setup();
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 // A grey relief tile such as Emboss makes from a texture: 128 where flat, lighter and darker
 // along the slopes of a smooth height field.
@@ -49,15 +34,12 @@ void MakeReliefTile(cDIB& tile, int size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    constexpr int kW = 6000, kH = 4000;
+    const int repeats = mPeer::Repeats(argc, argv, 5);
+    using mPeer::kH, mPeer::kW;
     cDIB photo, image, tile;
-    if (!mPhoto::Make(photo, kW, kH) || !image.Create(kW, kH, 0)) {
-        std::fprintf(stderr, "peer-spatial: no memory for the test picture\n");
-        return 1;
-    }
+    if (!mPeer::MakePictures("peer-spatial", photo, image)) return 1;
     MakeReliefTile(tile, 128);
-    auto restore = [&] { std::memcpy(image.lpBits(), photo.lpBits(), std::size_t(photo.Size())); };
+    auto restore = [&] { mPeer::Restore(image, photo); };
 
     // OpenCV reads our pixel memory in place.
     const cv::Mat src(kH, kW, CV_8UC4, photo.lpBits());
@@ -78,11 +60,10 @@ int main(int argc, char** argv) {
     };
     for (const Case& c : cases) {
         // Each bar times the peer next to ours, so both see the same machine state.
-        const double peer = BestOf(
+        const double peer = mPeer::BestOf(
             repeats, [] {}, [&] { cv::blur(src, dst, cv::Size(3, 3)); });
-        const double ours = BestOf(repeats, restore, c.run);
-        std::printf("bar %s ours %.4f peer %.4f ratio %.3f\n", c.name, ours, peer, ours / peer);
-        std::fflush(stdout);
+        const double ours = mPeer::BestOf(repeats, restore, c.run);
+        mPeer::PrintBar(std::string(c.name) + "_vs_cv::blur_3x3", ours, peer, 1.0);
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // Shared by the point filter tests: random pictures, pixel access by the grid's addressing,
-// and a listener that records events.
+// a listener that records events, and the overshoot rule written plainly.
 #pragma once
 
 #include "image/cDIB.h"
@@ -57,6 +57,30 @@ inline const std::vector<std::pair<int, int>>& AwkwardSizes() {
     static const std::vector<std::pair<int, int>> sizes = {{1, 1},   {2, 5},   {3, 3},
                                                            {37, 23}, {300, 7}, {7, 300}};
     return sizes;
+}
+
+// Contrast's overshoot rule as written: a channel past either end spills half its excess onto
+// the other two, until all three are in range.
+inline void PlainSpill(int& b, int& g, int& r) {
+    while (b < 0 || b > 255 || g < 0 || g > 255 || r < 0 || r > 255) {
+        if (b < 1 && g < 1 && r < 1) b = g = r = 0;
+        if (b > 254 && g > 254 && r > 254) b = g = r = 255;
+        if (b < 0) g += b / 2, r += b / 2, b = 0;
+        if (b > 255) {
+            const int e = (b - 255) / 2;
+            b = 255, g += e, r += e;
+        }
+        if (g < 0) b += g / 2, r += g / 2, g = 0;
+        if (g > 255) {
+            const int e = (g - 255) / 2;
+            g = 255, b += e, r += e;
+        }
+        if (r < 0) b += r / 2, g += r / 2, r = 0;
+        if (r > 255) {
+            const int e = (r - 255) / 2;
+            r = 255, b += e, g += e;
+        }
+    }
 }
 
 } // namespace pointtest

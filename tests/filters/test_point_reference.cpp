@@ -77,25 +77,7 @@ void Contrast(cDIB& d, int level) {
         t[i] = round(double(i - mean) * single((level + 100) / 100.0) + double(mean));
     EachPixel(d, [&](int& B, int& G, int& R) {
         int b = t[B], g = t[G], r = t[R];
-        while (b < 0 || b > 255 || g < 0 || g > 255 || r < 0 || r > 255) {
-            if (b < 1 && g < 1 && r < 1) b = g = r = 0;
-            if (b > 254 && g > 254 && r > 254) b = g = r = 255;
-            if (b < 0) g += b / 2, r += b / 2, b = 0;
-            if (b > 255) {
-                const int e = (b - 255) / 2;
-                b = 255, g += e, r += e;
-            }
-            if (g < 0) b += g / 2, r += g / 2, g = 0;
-            if (g > 255) {
-                const int e = (g - 255) / 2;
-                g = 255, b += e, r += e;
-            }
-            if (r < 0) b += r / 2, g += r / 2, r = 0;
-            if (r > 255) {
-                const int e = (r - 255) / 2;
-                r = 255, b += e, g += e;
-            }
-        }
+        PlainSpill(b, g, r);
         B = b, G = g, R = r;
     });
 }
