@@ -19,16 +19,10 @@ cDIBPal OptimalFromSample(const cDIB& dib, int size, float r, float g, float b) 
     return pal;
 }
 
-template <class Reduce>
-void RunReduction(benchmark::State& state, const Reduce& reduce) {
-    cDIB dib;
+// Runs reduce(dib, dither) on fresh copies of the photo, with one dither throughout.
+template <class Reduce> void RunReduction(benchmark::State& state, const Reduce& reduce) {
     cDIBDither dither;
-    for (auto _ : state) {
-        state.PauseTiming();
-        mBench::CopyPhoto(dib);
-        state.ResumeTiming();
-        reduce(dib, dither);
-    }
+    mBench::OnPhoto(state, [&](cDIB& dib) { reduce(dib, dither); });
 }
 
 void BM_Colors256(benchmark::State& state) {

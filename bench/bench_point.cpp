@@ -9,21 +9,10 @@ namespace {
 
 constexpr std::uint32_t kMidGrey = 0x808080; // every pixel of the photo lies within Tolerance 255
 
-template <class Fn> void OnPhoto(benchmark::State& state, Fn&& fn) {
-    cDIB dib;
-    cDIBFilter filter;
-    for (auto _ : state) {
-        state.PauseTiming();
-        mBench::CopyPhoto(dib);
-        state.ResumeTiming();
-        fn(filter, dib);
-        benchmark::ClobberMemory();
-    }
-}
-
 #define POINT_BENCH(NAME, LIMIT, CALL)                                                             \
     void BM_##NAME(benchmark::State& state) {                                                      \
-        OnPhoto(state, [](cDIBFilter& f, cDIB& d) { CALL; });                                      \
+        cDIBFilter f;                                                                              \
+        mBench::OnPhoto(state, [&](cDIB& d) { CALL; });                                            \
     }                                                                                              \
     BENCHMARK(BM_##NAME)->Unit(benchmark::kMillisecond)->UseRealTime();                            \
     const bool kBar##NAME = mBench::AddBar("BM_" #NAME, "BM_Memcpy", LIMIT)

@@ -9,21 +9,10 @@
 
 namespace {
 
-template <class Fn> void OnPhoto(benchmark::State& state, Fn&& fn) {
-    cDIB dib;
-    cDIBFilter filter;
-    for (auto _ : state) {
-        state.PauseTiming();
-        mBench::CopyPhoto(dib);
-        state.ResumeTiming();
-        fn(filter, dib);
-        benchmark::ClobberMemory();
-    }
-}
-
 #define RANK_BENCH(NAME, CALL)                                                                     \
     void BM_##NAME(benchmark::State& state) {                                                      \
-        OnPhoto(state, [](cDIBFilter& f, cDIB& d) { CALL; });                                      \
+        cDIBFilter f;                                                                              \
+        mBench::OnPhoto(state, [&](cDIB& d) { CALL; });                                            \
     }                                                                                              \
     BENCHMARK(BM_##NAME)->Unit(benchmark::kMillisecond)->UseRealTime()
 

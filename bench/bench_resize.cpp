@@ -7,24 +7,16 @@
 namespace {
 
 void BM_ResizeBicubicHalf(benchmark::State& state) {
-    cDIB dib;
-    for (auto _ : state) {
-        state.PauseTiming();
-        mBench::CopyPhoto(dib);
-        state.ResumeTiming();
+    mBench::OnPhoto(state, [](cDIB& dib) {
         mGDIpEx::ResizeDIB(dib, mBench::kWidth / 2, mBench::kHeight / 2, true);
-    }
+    });
 }
 BENCHMARK(BM_ResizeBicubicHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ResizeNearestHalf(benchmark::State& state) {
-    cDIB dib;
-    for (auto _ : state) {
-        state.PauseTiming();
-        mBench::CopyPhoto(dib);
-        state.ResumeTiming();
+    mBench::OnPhoto(state, [](cDIB& dib) {
         mGDIpEx::ResizeDIB(dib, mBench::kWidth / 2, mBench::kHeight / 2, false);
-    }
+    });
 }
 BENCHMARK(BM_ResizeNearestHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 

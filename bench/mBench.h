@@ -1,4 +1,5 @@
-// Shared pieces of pixmoor-bench: the 6000 x 4000 photo-like picture and the ratio bars.
+// Shared pieces of pixmoor-bench: the 6000 x 4000 photo-like picture, the loop that runs a
+// benchmark on fresh copies of it, and the ratio bars.
 //
 // A bar says that benchmark `Name` must take at most `Limit` times as long as benchmark
 // `Baseline`, both measured in the same run; pixmoor-bench prints every bar at the end.
@@ -7,6 +8,8 @@
 #pragma once
 
 #include "image/cDIB.h"
+
+#include <benchmark/benchmark.h>
 
 #include <string>
 
@@ -19,6 +22,18 @@ constexpr int kHeight = 4000;
 const cDIB& Photo();
 // dst becomes a copy of Photo().
 void CopyPhoto(cDIB& dst);
+
+// Runs fn(dib) once per iteration on a fresh copy of Photo(); the copy is not timed.
+template <class Fn> void OnPhoto(benchmark::State& state, const Fn& fn) {
+    cDIB dib;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyPhoto(dib);
+        state.ResumeTiming();
+        fn(dib);
+        benchmark::ClobberMemory();
+    }
+}
 
 bool AddBar(const std::string& Name, const std::string& Baseline, double Limit);
 

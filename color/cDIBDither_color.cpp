@@ -58,11 +58,8 @@ bool cDIBDither::DitherToColorPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffus
         const Lanes e = SubLanes(ClampLanes(v), LanesFromBytes(t & 0x00FFFFFF));
         return Quantised{i, cells[i], SharesOf(KeepIf(e, AbsSum3(e) > 3))};
     };
-    auto rowDone = [this](int y) { RaiseProgress(y); };
-    if (Diffuse)
-        mFloydSteinberg::Diffuse(DIB, ids, stride, bpp, quantise, rowDone);
-    else
-        mFloydSteinberg::Plain(DIB, ids, stride, bpp, quantise, rowDone);
+    mFloydSteinberg::Walk(Diffuse, DIB, ids, stride, bpp, quantise,
+                          [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }

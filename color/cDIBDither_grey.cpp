@@ -18,8 +18,7 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
     std::array<int, 256 + 2 * kSlack> clamped;
     for (int v = -kSlack; v < 256 + kSlack; ++v) clamped[v + kSlack] = mMath::Clamp255(v);
     // Index, output cell and the shares of the error passed on (only when 3 |e| > 3) per
-    // grey; grey / 17
-    // never lies half-way, so there is no tie to break.
+    // grey; grey / 17 never lies half-way, so there is no tie to break.
     struct Level {
         mFloydSteinberg::Shares shares;
         int index;
@@ -43,11 +42,8 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
                                       clamped[Lane(v, 2) + kSlack])];
         return mFloydSteinberg::Quantised{l.index, (cell & 0xFF000000u) | l.cell, l.shares};
     };
-    auto rowDone = [this](int y) { RaiseProgress(y); };
-    if (Diffuse)
-        mFloydSteinberg::Diffuse(DIB, ids, stride, bpp, quantise, rowDone);
-    else
-        mFloydSteinberg::Plain(DIB, ids, stride, bpp, quantise, rowDone);
+    mFloydSteinberg::Walk(Diffuse, DIB, ids, stride, bpp, quantise,
+                          [this](int y) { RaiseProgress(y); });
     RaiseProgressEnd();
     return true;
 }

@@ -60,8 +60,6 @@ struct Quantised {
     Shares shares;
 };
 
-// One row being walked: its values (four lanes a pixel), the row above's, and the share of
-// the pixel before, which is added last.
 // One row being walked: its values (four lanes a pixel) and the row above's. Passed by
 // value and the carry returned, so that both stay in registers: a lane store may alias
 // anything in memory and would make the compiler reload them after each one.
@@ -187,6 +185,16 @@ void Plain(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Qua
             }
         },
         rowDone, mParallel::BandRowsFor(w));
+}
+
+// The walk with diffusion or without.
+template <class Quantise, class RowDone>
+void Walk(bool diffuse, cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp,
+          const Quantise& quantise, const RowDone& rowDone) {
+    if (diffuse)
+        Diffuse(dib, ids, stride, bpp, quantise, rowDone);
+    else
+        Plain(dib, ids, stride, bpp, quantise, rowDone);
 }
 
 } // namespace mFloydSteinberg

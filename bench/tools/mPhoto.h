@@ -2,6 +2,7 @@
 // little sensor noise, so that codecs, filters and palettes meet what photos give them.
 #pragma once
 
+#include "bench/tools/mHash.h"
 #include "image/cDIB.h"
 #include "image/mParallel.h"
 
@@ -10,14 +11,7 @@
 
 namespace mPhoto {
 
-inline std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
+using mHash::Hash;
 
 // Smooth value noise in 0..1 at a scale of `cell` pixels.
 inline double ValueNoise(double x, double y, double cell, std::uint32_t seed) {

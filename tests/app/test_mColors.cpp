@@ -1,6 +1,7 @@
 #include "app/mColors.h"
 #include "app/mProperties.h"
 #include "app/mSteps.h"
+#include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct Recorder : cProgressListener {
-    std::vector<int> events; // -1 stands for ProgressEnd
-    void Progress(int p) override { events.push_back(p); }
-    void ProgressEnd() override { events.push_back(-1); }
-};
 
 // Colourful pixels: red across, green up, blue from a hash.
 void FillColourful(cDIB& dib, int w, int h) {
@@ -62,7 +57,7 @@ TEST(mColors, EachItemLeavesItsDepthPaletteAndCheck) {
     for (const Case& c : cases) {
         cDocument doc;
         MakeDocument(doc, 61, 37);
-        Recorder rec;
+        cEventRecorder rec;
         ASSERT_TRUE(mColors::Run(doc, c.item, &rec)) << c.item;
         EXPECT_EQ(doc.DIBbpp, c.bpp) << c.item;
         EXPECT_EQ(doc.DIBPal.Count(), c.count) << c.item;
@@ -79,7 +74,7 @@ TEST(mColors, EachItemLeavesItsDepthPaletteAndCheck) {
 TEST(mColors, CheckedItemDoesNothing) {
     cDocument doc;
     MakeDocument(doc, 20, 10);
-    Recorder rec;
+    cEventRecorder rec;
     EXPECT_FALSE(mColors::Run(doc, mColors::kTrueColor, &rec));
     ASSERT_TRUE(mColors::Run(doc, mColors::kGreys256, &rec));
     cDIB before;
@@ -127,7 +122,7 @@ TEST(mColors, TwoColorsIsBlackAndWhite) {
     EXPECT_EQ(a.DIBDither.PalID(), b.DIBDither.PalID());
     EXPECT_EQ(mColors::CheckedItem(a), mColors::kBlackAndWhite);
     // With "Black and White" checked, "2 colors" changes nothing.
-    Recorder rec;
+    cEventRecorder rec;
     EXPECT_TRUE(mColors::Run(a, mColors::kColors2, &rec));
     EXPECT_TRUE(rec.events.empty());
 }
@@ -166,7 +161,7 @@ TEST(mColors, TrueColorKeepsPixelsAndDropsPalette) {
     ASSERT_TRUE(mColors::Run(doc, mColors::kColors256, nullptr));
     cDIB reduced;
     Copy(reduced, doc.DIB);
-    Recorder rec;
+    cEventRecorder rec;
     ASSERT_TRUE(mColors::Run(doc, mColors::kTrueColor, &rec));
     EXPECT_EQ(doc.DIBbpp, 24);
     EXPECT_EQ(doc.DIBPal.Count(), 0);

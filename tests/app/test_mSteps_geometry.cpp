@@ -1,6 +1,7 @@
 #include "app/mGeometry.h"
 #include "app/mSteps.h"
 #include "io/mGDIpEx.h"
+#include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct Recorder : cProgressListener {
-    std::vector<int> events; // -1 stands for ProgressEnd
-    void Progress(int p) override { events.push_back(p); }
-    void ProgressEnd() override { events.push_back(-1); }
-};
 
 void MakeDocument(cDocument& doc, int w, int h, int bpp = 24) {
     ASSERT_TRUE(doc.DIB.Create(w, h, 0));
@@ -78,7 +73,7 @@ TEST(GeometrySteps, OrientationNothingChosenDoesNothing) {
     cDocument doc;
     MakeDocument(doc, 30, 20, 8);
     const auto before = Cells(doc.DIB);
-    Recorder rec;
+    cEventRecorder rec;
     ASSERT_EQ(RunOn(doc, "Orientation=0,0,0", &rec), mSteps::Outcome::Ok);
     EXPECT_EQ(Cells(doc.DIB), before);
     EXPECT_EQ(doc.DIBbpp, 8);
@@ -89,7 +84,7 @@ TEST(GeometrySteps, OrientationTurnsThroughcDIBAndLeaves24Bits) {
     cDocument doc, direct;
     MakeDocument(doc, 30, 20, 4);
     MakeDocument(direct, 30, 20);
-    Recorder rec;
+    cEventRecorder rec;
     ASSERT_EQ(RunOn(doc, "Orientation=1,1,0", &rec), mSteps::Outcome::Ok);
     direct.DIB.Orientation(true, true, false);
     EXPECT_EQ(doc.DIB.Width(), 20);
@@ -148,7 +143,7 @@ TEST(GeometrySteps, ResizeGoesThroughResizeDIB) {
         cDocument doc, direct;
         MakeDocument(doc, 41, 29);
         MakeDocument(direct, 41, 29);
-        Recorder rec;
+        cEventRecorder rec;
         ASSERT_EQ(RunOn(doc, std::string("Resize=17,60,") + (resample ? "1" : "0"), &rec),
                   mSteps::Outcome::Ok);
         ASSERT_TRUE(mGDIpEx::ResizeDIB(direct.DIB, 17, 60, resample));
@@ -159,7 +154,7 @@ TEST(GeometrySteps, ResizeGoesThroughResizeDIB) {
     cDocument doc;
     MakeDocument(doc, 41, 29, 1);
     const auto before = Cells(doc.DIB);
-    Recorder rec;
+    cEventRecorder rec;
     ASSERT_EQ(RunOn(doc, "Resize=41,29,1", &rec), mSteps::Outcome::Ok);
     EXPECT_EQ(Cells(doc.DIB), before);
     EXPECT_EQ(doc.DIBbpp, 1);

@@ -1,4 +1,5 @@
 #include "app/mSteps.h"
+#include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,6 @@ bool SameCells(const cDIB& a, const cDIB& b) {
            std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
 }
 
-struct Recorder : cProgressListener {
-    std::vector<int> events; // -1 for ProgressEnd
-    void Progress(int p) override { events.push_back(p); }
-    void ProgressEnd() override { events.push_back(-1); }
-};
-
 } // namespace
 
 TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
@@ -48,7 +43,7 @@ TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
         cDocument doc, expected;
         MakeDocument(doc, 8);
         MakeDocument(expected, 24);
-        Recorder stepEvents, filterEvents;
+        cEventRecorder stepEvents, filterEvents;
         cDIBFilter filter;
         filter.SetProgressListener(&filterEvents);
         ASSERT_TRUE(c.run(filter, expected.DIB));
@@ -75,7 +70,7 @@ TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
 
 TEST(RankSteps, NoPictureIsAUsageError) {
     cDocument doc;
-    Recorder events;
+    cEventRecorder events;
     EXPECT_EQ(mSteps::RunStep(doc, "Despeckle", &events).Code, mSteps::Outcome::Usage);
     EXPECT_TRUE(events.events.empty());
 }

@@ -5,7 +5,7 @@
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
-#include "image/cProgressListener.h"
+#include "tests/cEventRecorder.h"
 
 #include <cstdint>
 #include <string>
@@ -46,8 +46,3 @@ const std::vector<Kind>& Kinds();
 
 } // namespace mTestPictures
 
-struct cRecorder : cProgressListener {
-    std::vector<int> events; // -1 stands for ProgressEnd
-    void Progress(int p) override { events.push_back(p); }
-    void ProgressEnd() override { events.push_back(-1); }
-};

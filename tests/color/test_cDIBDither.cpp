@@ -32,7 +32,7 @@ void Compare(const cDIB& picture, const std::function<bool(cDIB&, cDIBDither&)>&
         cDIB dib;
         Copy(dib, picture);
         cDIBDither ids;
-        cRecorder recorder;
+        cEventRecorder recorder;
         ids.SetProgressListener(&recorder);
         const bool ok = fast(dib, ids);
         mParallel::SetThreadCount(saved);
@@ -146,7 +146,7 @@ TEST(cDIBDither, OnePixelStoresOneIndexAndPassesNothing) {
         cDIB dib;
         dib.Create(1, 1, 0x00505050);
         cDIBDither ids;
-        cRecorder rec;
+        cEventRecorder rec;
         ids.SetProgressListener(&rec);
         ASSERT_TRUE(c.run(dib, ids)) << c.name;
         EXPECT_EQ(rec.events, c.events) << c.name;
@@ -216,7 +216,7 @@ TEST(cDIBDither, RefusesWithoutImageOrUsablePalette) {
     odd.InitializePalette(100);
     odd.RebuildLookup();
     cDIBDither ids;
-    cRecorder rec;
+    cEventRecorder rec;
     ids.SetProgressListener(&rec);
     EXPECT_FALSE(ids.DitherToColorPalette(none, ega, true));
     EXPECT_FALSE(ids.DitherToColorPalette(dib, empty, true));
@@ -235,7 +235,7 @@ TEST(cDIBDither, TrueColorOnlyRunsTheProgress) {
     cDIB dib;
     dib.Create(2, 3, 0x00123456);
     cDIBDither ids;
-    cRecorder rec;
+    cEventRecorder rec;
     ids.SetProgressListener(&rec);
     ids.DitherToTrueColor(dib);
     EXPECT_EQ(rec.events, (std::vector<int>{0, 1, 2, 3, -1}));

@@ -5,6 +5,7 @@
 // comparison also catches a filter that touches it.
 #pragma once
 
+#include "bench/tools/mHash.h"
 #include "filters/cDIBFilter.h"
 #include "filters/mRandom.h"
 #include "image/cDIB.h"
@@ -30,14 +31,7 @@ inline const std::vector<std::pair<int, int>>& AwkwardSizes() {
     return sizes;
 }
 
-inline std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
+using mHash::Hash;
 
 // A w x h picture of random cells (all four bytes), the same for the same seed.
 inline void RandomPicture(cDIB& dib, int w, int h, std::uint32_t seed = 1) {

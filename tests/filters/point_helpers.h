@@ -1,9 +1,9 @@
 // Shared by the point filter tests: random pictures, pixel access by the grid's addressing,
-// a listener that records events, and the overshoot rule written plainly.
+// and the overshoot rule written plainly.
 #pragma once
 
 #include "image/cDIB.h"
-#include "image/cProgressListener.h"
+#include "tests/cEventRecorder.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,12 +11,6 @@
 #include <vector>
 
 namespace pointtest {
-
-struct Recorder : cProgressListener {
-    std::vector<int> events; // -1 stands for ProgressEnd
-    void Progress(int p) override { events.push_back(p); }
-    void ProgressEnd() override { events.push_back(-1); }
-};
 
 // Pixel (x, y) of the grid: 4 bytes blue, green, red, reserved at 4 (y W + x).
 inline std::uint8_t* At(const cDIB& dib, int x, int y) {

@@ -42,7 +42,7 @@ const std::vector<Named>& EveryFilter() {
 std::vector<int> RunOn(const Named& filter, const cDIB& src, cDIB& out) {
     CopyInto(out, src);
     cDIBFilter f;
-    Recorder rec;
+    cEventRecorder rec;
     f.SetProgressListener(&rec);
     EXPECT_TRUE(filter.run(f, out)) << filter.name;
     return rec.events;
@@ -66,7 +66,7 @@ TEST(PointFilters, WithoutAnImageNothingHappens) {
     for (const Named& filter : EveryFilter()) {
         cDIB none;
         cDIBFilter f;
-        Recorder rec;
+        cEventRecorder rec;
         f.SetProgressListener(&rec);
         EXPECT_FALSE(filter.run(f, none)) << filter.name;
         EXPECT_EQ(none.hDIB(), 0u);

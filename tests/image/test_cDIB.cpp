@@ -2,18 +2,13 @@
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
 #include "image/mParallel.h"
+#include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-struct Recorder : cProgressListener {
-    std::vector<int> events; // -1 stands for ProgressEnd
-    void Progress(int p) override { events.push_back(p); }
-    void ProgressEnd() override { events.push_back(-1); }
-};
 
 // Fills a picture from a top-down list of rows of colour references.
 void FillTopDown(cDIB& dib, const std::vector<std::vector<std::uint32_t>>& rows) {
@@ -64,7 +59,7 @@ TEST(cDIB, CreateFailsCleanlyOnImpossibleSizes) {
 TEST(cDIB, RotateTurnsCounterClockwiseWithProgressPerOldRow) {
     cDIB dib;
     FillTopDown(dib, {{1, 2, 3}, {4, 5, 6}}); // A B C / D E F
-    Recorder rec;
+    cEventRecorder rec;
     dib.SetProgressListener(&rec);
     dib.Orientation(true, false, false);
     EXPECT_EQ(TopDown(dib), (std::vector<std::vector<std::uint32_t>>{{3, 6}, {2, 5}, {1, 4}}));
@@ -74,7 +69,7 @@ TEST(cDIB, RotateTurnsCounterClockwiseWithProgressPerOldRow) {
 TEST(cDIB, OrientationCombinations) {
     cDIB dib;
     FillTopDown(dib, {{1, 2, 3}, {4, 5, 6}});
-    Recorder rec;
+    cEventRecorder rec;
     dib.SetProgressListener(&rec);
     dib.Orientation(false, true, true); // a half turn, mirrors only
     EXPECT_EQ(TopDown(dib), (std::vector<std::vector<std::uint32_t>>{{6, 5, 4}, {3, 2, 1}}));
@@ -97,7 +92,7 @@ TEST(cDIB, RotateLargeAgreesWithPlainLoopAndKeepsProgressOrder) {
     ASSERT_TRUE(ref.Create(77, 301, 0));
     for (int y = 0; y < 301; ++y)
         for (int x = 0; x < 77; ++x) ref.Row(y)[x] = dib.Row(77 - 1 - x)[y];
-    Recorder rec;
+    cEventRecorder rec;
     dib.SetProgressListener(&rec);
     dib.Orientation(true, false, false);
     ASSERT_EQ(dib.Width(), 77);
@@ -111,7 +106,7 @@ TEST(cDIB, RotateLargeAgreesWithPlainLoopAndKeepsProgressOrder) {
 TEST(cDIB, NoImageDoesNothing) {
     cDIB dib, other;
     ASSERT_TRUE(other.Create(2, 2, 0x00FFFFFF));
-    Recorder rec;
+    cEventRecorder rec;
     dib.SetProgressListener(&rec);
     dib.Orientation(true, true, true);
     dib.LoadBlt(other, 0, 0);

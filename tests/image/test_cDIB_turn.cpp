@@ -2,20 +2,11 @@
 // every edge of a tile and a block, single-threaded and in bands.
 #include "image/cDIB.h"
 #include "image/mParallel.h"
+#include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-namespace {
-
-struct Events : cProgressListener {
-    std::vector<int> seen;
-    void Progress(int p) override { seen.push_back(p); }
-    void ProgressEnd() override { seen.push_back(-1); }
-};
-
-} // namespace
 
 TEST(cDIBTurn, AgreesWithPlainLoopOnAwkwardSizes) {
     const int threads = mParallel::ThreadCount();
@@ -38,7 +29,7 @@ TEST(cDIBTurn, AgreesWithPlainLoopOnAwkwardSizes) {
             std::vector<std::uint32_t> want(std::size_t(w) * h);
             for (int y = 0; y < w; ++y) // new memory row y, new width h
                 for (int x = 0; x < h; ++x) want[std::size_t(y) * h + x] = dib.Row(h - 1 - x)[y];
-            Events ev;
+            cEventRecorder ev;
             dib.SetProgressListener(&ev);
             dib.Orientation(true, false, false);
             ASSERT_EQ(dib.Width(), h);
@@ -48,7 +39,7 @@ TEST(cDIBTurn, AgreesWithPlainLoopOnAwkwardSizes) {
                 << w << " x " << h << " on " << n << " thread(s)";
             std::vector<int> rows(h + 1, -1);
             for (int c = 0; c < h; ++c) rows[c] = c;
-            EXPECT_EQ(ev.seen, rows);
+            EXPECT_EQ(ev.events, rows);
         }
     mParallel::SetThreadCount(threads);
 }
