@@ -10,7 +10,6 @@
 #include <random>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace mCli {
 namespace {
@@ -49,24 +48,8 @@ cRun RunCli(const std::vector<std::string>& args, const std::string& prefix) {
     return r;
 }
 
-cTempDir::cTempDir() {
-    static int counter = 0;
-    Path = std::filesystem::temp_directory_path() /
-           ("pixmoor-cli-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(Path);
-    std::filesystem::create_directories(Path);
-}
-
-cTempDir::~cTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-}
-
 void MakeTrueColour(cDocument& doc, int w, int h, std::uint32_t seed) {
-    ASSERT_TRUE(doc.DIB.Create(w, h, 0));
-    std::mt19937 rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0x00FFFFFF;
+    mTestFiles::RandomTrueColour(doc.DIB, w, h, seed);
     doc.DIBPal.Clear();
     doc.DIBbpp = 24;
 }
@@ -94,11 +77,6 @@ void MakePalette(cDocument& doc, int w, int h, int bpp, bool grey, std::uint32_t
 void Save(const cDocument& doc, const std::string& path) {
     std::string error;
     ASSERT_TRUE(mDocumentFile::Save(doc, path, 90, error)) << path << ": " << error;
-}
-
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
 } // namespace mCli

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "app/cDocument.h"
+#include "tests/mTestFiles.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,13 +22,8 @@ std::string Binary();
 // before it in the same shell (limits, traps).
 cRun RunCli(const std::vector<std::string>& args, const std::string& prefix = "");
 
-// A folder of its own for one test, removed afterwards.
-struct cTempDir {
-    cTempDir();
-    ~cTempDir();
-    std::filesystem::path Path;
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-};
+using mTestFiles::cTempDir;
+using mTestFiles::ReadAll;
 
 // Random 24-bit pixels.
 void MakeTrueColour(cDocument& doc, int w, int h, std::uint32_t seed);
@@ -36,7 +31,5 @@ void MakeTrueColour(cDocument& doc, int w, int h, std::uint32_t seed);
 void MakePalette(cDocument& doc, int w, int h, int bpp, bool grey, std::uint32_t seed);
 // Writes the document by the file's extension, as the program does.
 void Save(const cDocument& doc, const std::string& path);
-
-std::vector<std::uint8_t> ReadAll(const std::string& path);
 
 } // namespace mCli

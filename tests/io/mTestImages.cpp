@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <unistd.h>
 
 namespace mTestImages {
 
@@ -16,10 +13,7 @@ const std::vector<std::pair<int, int>>& Sizes() {
 }
 
 void MakeTrueColour(cTestDocument& doc, int w, int h, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    doc.DIB.Create(w, h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0x00FFFFFF;
+    mTestFiles::RandomTrueColour(doc.DIB, w, h, seed);
     doc.bpp = 24;
 }
 
@@ -37,27 +31,6 @@ void MakePalette(cTestDocument& doc, int w, int h, int bpp, std::uint32_t seed) 
             doc.DIB.Row(y)[x] = e[4 * v] | e[4 * v + 1] << 8 | e[4 * v + 2] << 16;
         }
     doc.bpp = bpp;
-}
-
-cTempDir::cTempDir() {
-    static int counter = 0;
-    path = std::filesystem::temp_directory_path() /
-           ("pixmoor-io-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path);
-}
-
-cTempDir::~cTempDir() {
-    std::filesystem::remove_all(path);
-}
-
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 } // namespace mTestImages

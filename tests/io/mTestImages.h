@@ -5,9 +5,9 @@
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
+#include "tests/mTestFiles.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,16 +28,9 @@ void MakeTrueColour(cTestDocument& doc, int w, int h, std::uint32_t seed);
 // Random palette and indices at bpp 1, 4 or 8, the image showing them.
 void MakePalette(cTestDocument& doc, int w, int h, int bpp, std::uint32_t seed);
 
-// A folder of its own for one test, removed by the destructor.
-struct cTempDir {
-    cTempDir();
-    ~cTempDir();
-    std::filesystem::path path;
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-std::vector<std::uint8_t> ReadAll(const std::string& path);
-void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes);
+using mTestFiles::cTempDir;
+using mTestFiles::ReadAll;
+using mTestFiles::WriteAll;
 
 } // namespace mTestImages
 

@@ -74,7 +74,7 @@ TEST(SaveDIBGDIp, SavingTwiceOverOneFileAndFailuresThatKeepIt) {
     EXPECT_FALSE(Save(none, dir / "a.png", mGDIpEx::kPNG, 90, error)); // no image
     EXPECT_EQ(mTestImages::ReadAll(dir / "a.png"), kept);
     EXPECT_FALSE(Save(large, dir / "missing/a.png", mGDIpEx::kPNG, 90, error));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}),
               1); // no temporary left
 }
 

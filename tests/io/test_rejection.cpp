@@ -126,7 +126,7 @@ TEST(Rejection, TruncatedFilesOfEveryFormat) {
 TEST(Rejection, NotPicturesAtAll) {
     mTestImages::cTempDir dir;
     ExpectRefused(dir / "missing.png", "missing file");
-    ExpectRefused(dir.path.string(), "a folder");
+    ExpectRefused(dir.Path.string(), "a folder");
     ExpectRefused(Bytes{}, "empty.bmp", "empty file");
     const std::string text = "just some text, not a picture\n";
     ExpectRefused(Bytes(text.begin(), text.end()), "text.jpg", "text named .jpg");

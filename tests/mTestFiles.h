@@ -1,0 +1,60 @@
+// Files for the tests that write and read them: a folder of one's own, whole-file reads and
+// writes, and random 24-bit pixels to put in them.
+#pragma once
+
+#include "image/cDIB.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace mTestFiles {
+
+// A folder of its own for one test, removed by the destructor.
+struct cTempDir {
+    cTempDir() {
+        static int counter = 0;
+        Path = std::filesystem::temp_directory_path() /
+               ("pixmoor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~cTempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+    cTempDir(const cTempDir&) = delete;
+    cTempDir& operator=(const cTempDir&) = delete;
+
+    std::filesystem::path Path;
+    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+};
+
+inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Random 24-bit pixels (reserved bytes 0); seed makes them repeatable.
+inline void RandomTrueColour(cDIB& dib, int w, int h, std::uint32_t seed) {
+    ASSERT_TRUE(dib.Create(w, h, 0));
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dib.Row(y)[x] = rng() & 0x00FFFFFF;
+}
+
+} // namespace mTestFiles
