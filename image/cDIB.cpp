@@ -124,7 +124,7 @@ int cDIB::CreateFromStdPicture(const cPicture& Picture, cDIBPal& Pal, cDIBDither
     }
     const int n = 1 << bpp;
     std::memcpy(Pal.InitializePalette(n), Picture.ColorTable.data(), std::size_t(n) * 4);
-    std::uint32_t table[256];
+    std::uint32_t table[256] = {};
     for (int i = 0; i < n; ++i) {
         const std::uint8_t* e = &Picture.ColorTable[std::size_t(i) * 4];
         table[i] = e[0] | (std::uint32_t{e[1]} << 8) | (std::uint32_t{e[2]} << 16);

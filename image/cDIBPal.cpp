@@ -51,6 +51,8 @@ int cDIBPal::GetNearestPaletteIndex(int r, int g, int b) const {
         const std::int32_t dr = r - lr[i], dg = g - lg[i], db = b - lb[i];
         dist[i] = dr * dr + dg * dg + db * db;
     }
+    // padded >= m_lookupSize > 0, so every entry read here was written above.
+    // cppcheck-suppress uninitvar
     std::int32_t best = dist[0];
     for (std::size_t i = 1; i < padded; ++i) best = dist[i] < best ? dist[i] : best;
     int i = 0;

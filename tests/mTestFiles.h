@@ -21,10 +21,7 @@ namespace mTestFiles {
 
 // A folder of its own for one test, removed by the destructor.
 struct cTempDir {
-    cTempDir() {
-        static int counter = 0;
-        Path = std::filesystem::temp_directory_path() /
-               ("pixmoor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    cTempDir() : Path(Fresh()) {
         std::filesystem::remove_all(Path);
         std::filesystem::create_directories(Path);
     }
@@ -37,6 +34,14 @@ struct cTempDir {
 
     std::filesystem::path Path;
     std::string operator/(const std::string& name) const { return (Path / name).string(); }
+
+  private:
+    // A name no other folder of this run has: the process and a counter.
+    static std::filesystem::path Fresh() {
+        static int counter = 0;
+        return std::filesystem::temp_directory_path() /
+               ("pixmoor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    }
 };
 
 inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
