@@ -48,11 +48,16 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 
 const char* KindName(ArgKind k) {
     switch (k) {
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Float: return "a number";
-    case ArgKind::Color: return "a colour #RRGGBB";
-    case ArgKind::Bool: return "0 or 1";
-    case ArgKind::Text: return "a file";
+    case ArgKind::Int:
+        return "an integer";
+    case ArgKind::Float:
+        return "a number";
+    case ArgKind::Color:
+        return "a colour #RRGGBB";
+    case ArgKind::Bool:
+        return "0 or 1";
+    case ArgKind::Text:
+        return "a file";
     }
     return "";
 }

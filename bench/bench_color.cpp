@@ -42,17 +42,20 @@ void BM_Colors16(benchmark::State& state) {
 void BM_Greys16(benchmark::State& state) {
     cDIBPal pal;
     pal.CreateGreys_016();
-    RunReduction(state, [&](cDIB& dib, cDIBDither& dither) { dither.DitherToGreyPalette(dib, pal, true); });
+    RunReduction(
+        state, [&](cDIB& dib, cDIBDither& dither) { dither.DitherToGreyPalette(dib, pal, true); });
 }
 
 void BM_Greys256(benchmark::State& state) {
     cDIBPal pal;
     pal.CreateGreys_256();
-    RunReduction(state, [&](cDIB& dib, cDIBDither& dither) { dither.DitherToGreyPalette(dib, pal, false); });
+    RunReduction(
+        state, [&](cDIB& dib, cDIBDither& dither) { dither.DitherToGreyPalette(dib, pal, false); });
 }
 
 void BM_BlackAndWhite(benchmark::State& state) {
-    RunReduction(state, [](cDIB& dib, cDIBDither& dither) { dither.DitherToBlackAndWhite(dib, 16); });
+    RunReduction(state,
+                 [](cDIB& dib, cDIBDither& dither) { dither.DitherToBlackAndWhite(dib, 16); });
 }
 
 void BM_OptimalWhole256(benchmark::State& state) {

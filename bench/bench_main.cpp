@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
         const bool ok = ratio <= bar.limit;
         failed += !ok;
         std::printf("  %-32s %9.2f ms vs %-14s %8.2f ms = %5.2f x (at most %.2f) %s\n",
-                    bar.name.c_str(), a->second, bar.baseline.c_str(), b->second, ratio,
-                    bar.limit, ok ? "ok" : "MISSED");
+                    bar.name.c_str(), a->second, bar.baseline.c_str(), b->second, ratio, bar.limit,
+                    ok ? "ok" : "MISSED");
     }
     benchmark::Shutdown();
     return failed ? 1 : 0;

@@ -116,7 +116,8 @@ int cDIB::CreateFromStdPicture(const cPicture& Picture, cDIBPal& Pal, cDIBDither
     const std::int64_t stride = Picture.Stride();
     if (bpp == 32) {
         for (int y = 0; y < h; ++y) {
-            const auto* src = reinterpret_cast<const std::uint32_t*>(Picture.Bits.data() + y * stride);
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*>(Picture.Bits.data() + y * stride);
             std::uint32_t* dst = Row(y);
             for (int x = 0; x < w; ++x) dst[x] = src[x] & 0x00FFFFFF;
         }

@@ -11,17 +11,23 @@ std::uint8_t* cDIBDither::InitializePalID(int nWidth, int nHeight, int nbpp) {
 int cDIBDither::IndexAt(int x, int y) const {
     const std::uint8_t* row = m_ids.data() + y * PalIDStride();
     switch (m_bpp) {
-    case 8: return row[x];
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    default: return 0;
+    case 8:
+        return row[x];
+    case 4:
+        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    default:
+        return 0;
     }
 }
 
 void cDIBDither::SetIndex(int x, int y, int index) {
     std::uint8_t* row = m_ids.data() + y * PalIDStride();
     switch (m_bpp) {
-    case 8: row[x] = static_cast<std::uint8_t>(index); break;
+    case 8:
+        row[x] = static_cast<std::uint8_t>(index);
+        break;
     case 4: {
         std::uint8_t& b = row[x >> 1];
         b = (x & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (index & 0x0F))
@@ -33,6 +39,7 @@ void cDIBDither::SetIndex(int x, int y, int index) {
         row[x >> 3] = (index & 1) ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }

@@ -12,7 +12,7 @@
 struct cPicture {
     int Width = 0;
     int Height = 0;
-    int Bpp = 0; // 1, 4, 8 or 32; 0 means no picture
+    int Bpp = 0;                          // 1, 4, 8 or 32; 0 means no picture
     std::vector<std::uint8_t> ColorTable; // 4 * 2^Bpp bytes for palette pictures
     std::vector<std::uint8_t> Bits;
 

@@ -21,13 +21,21 @@ namespace mMath {
 // integer, halves to even, exactly as nearbyint does for every result within int; it needs
 // plain double arithmetic (no x87 excess precision) and costs no library call.
 static_assert(FLT_EVAL_METHOD == 0, "RoundHalfEven needs double arithmetic in double");
-inline int RoundHalfEven(double v) { return static_cast<int>((v + 0x1.8p52) - 0x1.8p52); }
+inline int RoundHalfEven(double v) {
+    return static_cast<int>((v + 0x1.8p52) - 0x1.8p52);
+}
 
-inline float Single(double v) { return static_cast<float>(v); }
+inline float Single(double v) {
+    return static_cast<float>(v);
+}
 
-inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline int Clamp255(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
-inline std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(Clamp255(v)); }
+inline std::uint8_t ClampByte(int v) {
+    return static_cast<std::uint8_t>(Clamp255(v));
+}
 
 inline std::uint8_t RoundToByte(double v) {
     if (!(v > 0)) return 0;

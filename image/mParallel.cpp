@@ -127,11 +127,17 @@ Pool& SharedPool() {
 
 } // namespace
 
-int ThreadCount() { return g_threads.load(); }
+int ThreadCount() {
+    return g_threads.load();
+}
 
-void SetThreadCount(int n) { g_threads.store(std::max(1, n)); }
+void SetThreadCount(int n) {
+    g_threads.store(std::max(1, n));
+}
 
-int BandRowsFor(int width) { return std::max(1, 16384 / std::max(1, width)); }
+int BandRowsFor(int width) {
+    return std::max(1, 16384 / std::max(1, width));
+}
 
 void ForRows(int nRows, const std::function<void(int, int)>& work,
              const std::function<void(int)>& rowDone, int minBandRows) {
@@ -164,9 +170,8 @@ void ForRows(int nRows, const std::function<void(int, int)>& work,
             if (!job->done[reported].load(std::memory_order_acquire)) {
                 if (!wait) return;
                 std::unique_lock<std::mutex> lock(job->mutex);
-                job->finished.wait(lock, [&] {
-                    return job->done[reported].load(std::memory_order_acquire);
-                });
+                job->finished.wait(
+                    lock, [&] { return job->done[reported].load(std::memory_order_acquire); });
             }
             const int y0 = reported * bandRows;
             const int y1 = std::min(nRows, y0 + bandRows);

@@ -49,9 +49,7 @@ inline bool Make(cDIB& dib, int w, int h, std::uint32_t seed = 1) {
                 }
                 const double grain = (int(Hash(std::uint32_t(y) * 40503u + x + seed) & 15) - 7.5);
                 const double t = 30 * (detail - 0.5) + grain;
-                auto ch = [](double c) {
-                    return std::uint32_t(c < 0 ? 0 : (c > 255 ? 255 : c));
-                };
+                auto ch = [](double c) { return std::uint32_t(c < 0 ? 0 : (c > 255 ? 255 : c)); };
                 row[x] = ch(b + t) | (ch(g + t) << 8) | (ch(r + t) << 16);
             }
         }

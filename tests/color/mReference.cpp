@@ -379,8 +379,8 @@ std::string Describe(int w, int h, Kind kind) {
 }
 
 const std::vector<std::pair<int, int>>& Sizes() {
-    static const std::vector<std::pair<int, int>> sizes = {{1, 1},   {2, 5},   {3, 3},
-                                                           {37, 23}, {300, 7}, {5, 300}, {203, 61}, {613, 37}, {260, 10}};
+    static const std::vector<std::pair<int, int>> sizes = {
+        {1, 1}, {2, 5}, {3, 3}, {37, 23}, {300, 7}, {5, 300}, {203, 61}, {613, 37}, {260, 10}};
     return sizes;
 }
 

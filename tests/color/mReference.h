@@ -45,4 +45,3 @@ const std::vector<std::pair<int, int>>& Sizes();
 const std::vector<Kind>& Kinds();
 
 } // namespace mTestPictures
-

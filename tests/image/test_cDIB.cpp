@@ -122,10 +122,8 @@ TEST(cDIB, GetBestFitInfoCases) {
         int x, y, bw, bh;
     };
     const Case cases[] = {
-        {100, 50, 150, 150, false, 25, 50, 100, 50},
-        {300, 150, 150, 150, false, 0, 37, 150, 75},
-        {100, 50, 150, 150, true, 0, 37, 150, 75},
-        {150, 150, 150, 150, false, 0, 0, 150, 150},
+        {100, 50, 150, 150, false, 25, 50, 100, 50}, {300, 150, 150, 150, false, 0, 37, 150, 75},
+        {100, 50, 150, 150, true, 0, 37, 150, 75},   {150, 150, 150, 150, false, 0, 0, 150, 150},
         {1000, 3, 150, 150, false, 0, 74, 150, 1}, // a thin picture keeps a row
         {3, 1000, 150, 150, false, 74, 0, 1, 150},
     };
@@ -166,8 +164,8 @@ TEST(cDIB, CreateFromPalettePictureKeepsTableAndIndices) {
     pic.Height = 2;
     pic.Bpp = 4;
     pic.ColorTable.assign(64, 0);
-    pic.ColorTable[4 * 5 + 2] = 200; // entry 5: red 200
-    pic.ColorTable[4 * 9 + 0] = 100; // entry 9: blue 100
+    pic.ColorTable[4 * 5 + 2] = 200;                 // entry 5: red 200
+    pic.ColorTable[4 * 9 + 0] = 100;                 // entry 9: blue 100
     pic.Bits = {0x59, 0x50, 0, 0, 0x95, 0x00, 0, 0}; // bottom row 5 9 5, top row 9 5 0
     cDIB dib;
     cDIBPal pal;
@@ -176,13 +174,13 @@ TEST(cDIB, CreateFromPalettePictureKeepsTableAndIndices) {
     EXPECT_EQ(pal.Count(), 16);
     EXPECT_EQ(pal.rgbR(5), 200);
     EXPECT_EQ(dither.PalID(), pic.Bits);
-    EXPECT_EQ(TopDown(dib), (std::vector<std::vector<std::uint32_t>>{{0x640000, 200, 0},
-                                                                     {200, 0x640000, 200}}));
+    EXPECT_EQ(TopDown(dib),
+              (std::vector<std::vector<std::uint32_t>>{{0x640000, 200, 0}, {200, 0x640000, 200}}));
     pic.Bpp = 32;
     pic.ColorTable.clear();
     pic.Bits.assign(24, 0xFF);
     EXPECT_EQ(dib.CreateFromStdPicture(pic, pal, dither), 24);
-    EXPECT_EQ(pal.Count(), 16); // untouched
+    EXPECT_EQ(pal.Count(), 16);    // untouched
     EXPECT_EQ(dib.lpBits()[3], 0); // reserved byte cleared
     pic.Bits.pop_back();
     EXPECT_EQ(dib.CreateFromStdPicture(pic, pal, dither), 0);
