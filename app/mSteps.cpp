@@ -117,7 +117,11 @@ Result RunStep(cDocument& doc, const std::string& text, cProgressListener* liste
     std::string error;
     if (!args.Parse(argText, step->Args, error))
         return Result::Usage(name + " " + error + " (usage: " + step->Usage + ")");
-    return step->Run(doc, args, listener);
+    Result result = step->Run(doc, args, listener);
+    // A refused value says which values the step takes.
+    if (result.Code == Outcome::Usage && result.Message.find("(usage: ") == std::string::npos)
+        result.Message += " (usage: " + step->Usage + ")";
+    return result;
 }
 
 } // namespace mSteps
