@@ -215,6 +215,7 @@ TEST(cDIBStorage, PaletteAndIndexPacking) {
 }
 
 TEST(mParallel, RowsReportedInOrderWhateverTheThreads) {
+    const int before = mParallel::ThreadCount();
     for (int threads : {1, 4, 64}) {
         mParallel::SetThreadCount(threads);
         std::vector<int> seen, written(1000, 0);
@@ -230,5 +231,5 @@ TEST(mParallel, RowsReportedInOrderWhateverTheThreads) {
             EXPECT_EQ(written[y], 1);
         }
     }
-    mParallel::SetThreadCount(1 << 10);
+    mParallel::SetThreadCount(before);
 }
