@@ -1,0 +1,15 @@
+# app/: command code (no Qt); the main window and its hooks go in PIXMOOR_GUI_SOURCES
+list(APPEND PIXMOOR_COMMAND_SOURCES
+  app/mColors.cpp
+  app/mDocumentFile.cpp
+  app/mGeometry.cpp
+  app/mProperties.cpp
+  app/mProperties_colors.cpp
+  app/mSteps.cpp
+  app/mSteps_color.cpp
+  app/mSteps_geometry.cpp
+  app/mSteps_neighbourhood.cpp
+  app/mSteps_point.cpp
+  app/mSteps_rank.cpp
+  app/mSteps_spatial.cpp
+)

@@ -1,0 +1,9 @@
+# image/: core only (no Qt)
+list(APPEND PIXMOOR_CORE_SOURCES
+  image/cAtomicFile.cpp
+  image/cDIB.cpp
+  image/cDIBDither.cpp
+  image/cDIBPal.cpp
+  image/cDIBSave.cpp
+  image/mParallel.cpp
+)

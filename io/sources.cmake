@@ -1,0 +1,22 @@
+# io/: codecs and the picture loader (core, no Qt); the file dialogs and pickers go in PIXMOOR_GUI_SOURCES
+list(APPEND PIXMOOR_CORE_SOURCES
+  io/cBigBuffer.cpp
+  io/cDecodeTarget.cpp
+  io/mDecoders.cpp
+  io/mDecoders_bmp.cpp
+  io/mDecoders_gif.cpp
+  io/mDecoders_jpeg.cpp
+  io/mDecoders_png.cpp
+  io/mDecoders_tiff.cpp
+  io/mFileBytes.cpp
+  io/mGDIpEx.cpp
+  io/mGDIpEx_gif.cpp
+  io/mGDIpEx_jpeg.cpp
+  io/mGDIpEx_png.cpp
+  io/mGDIpEx_quantize.cpp
+  io/mGDIpEx_resize.cpp
+  io/mGDIpEx_tiff.cpp
+  io/mImageFile.cpp
+  io/mPictureLoader.cpp
+  io/mPixelLimit.cpp
+)
