@@ -3,6 +3,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mColors.cpp
   app/mDocumentFile.cpp
   app/mGeometry.cpp
+  app/mPrintLayout.cpp
   app/mProperties.cpp
   app/mProperties_colors.cpp
   app/mSteps.cpp
