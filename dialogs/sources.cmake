@@ -1,0 +1,4 @@
+# dialogs/: the tool dialogs (windows)
+list(APPEND PIXMOOR_GUI_SOURCES
+  dialogs/fPrint.cpp
+)
