@@ -13,4 +13,5 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mSteps_point.cpp
   app/mSteps_rank.cpp
   app/mSteps_spatial.cpp
+  app/mTexturize.cpp
 )
