@@ -1,7 +1,9 @@
 # app/: command code (no Qt); the main window and its hooks go in PIXMOOR_GUI_SOURCES
 list(APPEND PIXMOOR_COMMAND_SOURCES
+  app/cFilterBrowserState.cpp
   app/mColors.cpp
   app/mDocumentFile.cpp
+  app/mFilterEntries.cpp
   app/mGeometry.cpp
   app/mPrintLayout.cpp
   app/mProperties.cpp
