@@ -1,37 +1,40 @@
+// The Colors step: one item of the Colors menu, through mColors.
 #include "app/mColors.h"
 #include "app/mSteps.h"
 
 #include <array>
-#include <utility>
 
 namespace mSteps {
 namespace {
 
-constexpr const char* kUsage = "Colors=bw|16greys|256greys|2colors|16colors|256colors|truecolor";
+// The items in the order of the step's choices.
+constexpr std::array<int, 7> kItems = {
+    mColors::kBlackAndWhite, mColors::kGreys16,   mColors::kGreys256, mColors::kColors2,
+    mColors::kColors16,      mColors::kColors256, mColors::kTrueColor};
 
 Result RunColors(cDocument& doc, const cArgs& args, cProgressListener* listener) {
-    static constexpr std::array<std::pair<const char*, int>, 7> kItems = {{
-        {"bw", mColors::kBlackAndWhite},
-        {"16greys", mColors::kGreys16},
-        {"256greys", mColors::kGreys256},
-        {"2colors", mColors::kColors2},
-        {"16colors", mColors::kColors16},
-        {"256colors", mColors::kColors256},
-        {"truecolor", mColors::kTrueColor},
-    }};
-    if (!doc.HasImage()) return Result::Usage("Colors: no picture");
-    for (const auto& [name, item] : kItems)
-        if (args.Text(0) == name) {
-            mColors::Run(doc, item, listener); // a checked item doing nothing is no error
-            return Result::Ok();
-        }
-    return Result::Usage("Colors: unknown item '" + args.Text(0) + "' (usage: " + kUsage + ")");
+    if (!doc.HasImage()) return Result::Refused("Colors: no picture");
+    mColors::Run(doc, kItems.at(std::size_t(args.Choice(0))), listener); // checked: nothing
+    return Result::Ok();
 }
 
 } // namespace
 
 const std::vector<Step>& ColorSteps() {
-    static const std::vector<Step> steps = {{"Colors", {ArgKind::Text}, kUsage, RunColors}};
+    static const std::vector<Step> steps = {
+        {"Colors",
+         "the Colors menu: reduces to a palette (dithered), or back to true colour",
+         {{"ITEM",
+           ArgKind::Choice,
+           0,
+           0,
+           6,
+           "bw black and white, 16greys, 256greys, 2colors, 16colors and 256colors an optimal "
+           "palette, truecolor; a grey picture stays grey",
+           false,
+           {"bw", "16greys", "256greys", "2colors", "16colors", "256colors", "truecolor"}}},
+         RunColors},
+    };
     return steps;
 }
 

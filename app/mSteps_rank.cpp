@@ -5,6 +5,8 @@
 namespace mSteps {
 namespace {
 
+using K = ArgKind;
+
 Result RunRankFilterMinimum(cDocument& doc, const cArgs&, cProgressListener* listener) {
     return RunFilter(doc, listener, "RankFilterMinimum",
                      [](cDIBFilter& f, cDIB& d) { return f.RankFilterMinimum(d); });
@@ -33,13 +35,25 @@ Result RunSaltAndPepperRemoval(cDocument& doc, const cArgs& a, cProgressListener
 } // namespace
 
 const std::vector<Step>& RankSteps() {
-    using K = ArgKind;
     static const std::vector<Step> steps = {
-        {"RankFilterMinimum", {}, "RankFilterMinimum", RunRankFilterMinimum},
-        {"RankFilterMaximum", {}, "RankFilterMaximum", RunRankFilterMaximum},
-        {"Despeckle", {}, "Despeckle", RunDespeckle},
-        {"DespeckleMore", {}, "DespeckleMore", RunDespeckleMore},
-        {"SaltAndPepperRemoval", {K::Int}, "SaltAndPepperRemoval=T", RunSaltAndPepperRemoval},
+        {"RankFilterMinimum",
+         "erodes: each pixel becomes the darkest of its cross",
+         {},
+         RunRankFilterMinimum},
+        {"RankFilterMaximum",
+         "dilates: each pixel becomes the lightest of its cross",
+         {},
+         RunRankFilterMaximum},
+        {"Despeckle",
+         "nudges every value a step toward its neighbours, removing small specks",
+         {},
+         RunDespeckle},
+        {"DespeckleMore", "a stronger despeckle", {}, RunDespeckleMore},
+        {"SaltAndPepperRemoval",
+         "replaces isolated light and dark pixels by the mean of their surroundings",
+         {{"T", K::Int, 0, 255, 255,
+           "threshold: how far a pixel must stand out to be replaced (255 none)"}},
+         RunSaltAndPepperRemoval},
     };
     return steps;
 }

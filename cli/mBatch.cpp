@@ -1,6 +1,7 @@
 #include "mBatch.h"
 
 #include "app/mDocumentFile.h"
+#include "app/mSteps.h"
 #include "image/mParallel.h"
 #include "mConvert.h"
 
@@ -23,8 +24,8 @@ constexpr int kMaxFilesAtOnce = 4;
 
 // Steps whose pixels depend on where the shared random sequence stands.
 bool DrawsRandomNumbers(const std::string& step) {
-    const std::string name = step.substr(0, step.find('='));
-    return name == "Noise" || name == "Diffuse";
+    const mSteps::Step* s = mSteps::Find(step.substr(0, step.find('=')));
+    return s && s->DrawsRandom;
 }
 
 int FilesAtOnce(const mCommandLine::cRequest& Request) {

@@ -8,21 +8,10 @@ namespace mCommandLine {
 namespace {
 
 bool CheckStep(const std::string& text, std::string& Error) {
-    const std::size_t eq = text.find('=');
-    const std::string name = text.substr(0, eq);
-    const mSteps::Step* step = mSteps::Find(name);
-    if (!step) {
-        Error = "unknown step '" + name + "' (--list shows the steps)";
-        return false;
-    }
-    mSteps::cArgs args;
-    std::string why;
-    if (!args.Parse(eq == std::string::npos ? std::string() : text.substr(eq + 1), step->Args,
-                    why)) {
-        Error = name + " " + why + " (usage: " + step->Usage + ")";
-        return false;
-    }
-    return true;
+    mSteps::cParsed parsed;
+    const mSteps::Result r = mSteps::Parse(text, parsed);
+    Error = r.Message;
+    return bool(r);
 }
 
 bool ParseQuality(const std::string& text, int& quality) {

@@ -23,8 +23,10 @@ cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
         for (std::size_t i = 0; i < Job.Steps->size(); ++i) {
             Progress.Start(int(i), doc.DIB.Height());
             const mSteps::Result r = mSteps::RunStep(doc, (*Job.Steps)[i], &Progress);
-            if (r.Code == mSteps::Outcome::Usage) return {kUsage, Job.Input + ": " + r.Message};
-            if (r.Code == mSteps::Outcome::Load) return {kLoad, Job.Input + ": " + r.Message};
+            if (r.Code == mSteps::Outcome::Refused) return {kUsage, Job.Input + ": " + r.Message};
+            if (r.Code == mSteps::Outcome::LoadFailed) return {kLoad, Job.Input + ": " + r.Message};
+            if (r.Code == mSteps::Outcome::OutOfMemory)
+                return {kWrite, Job.Output + ": cannot make it (" + r.Message + ")"};
             Progress.ProgressEnd();
         }
         if (!mDocumentFile::Save(doc, Job.Output, Job.JPEGQuality, error))

@@ -44,7 +44,7 @@ void PrintVersion() {
 }
 
 void PrintSteps() {
-    for (const mSteps::Step& s : mSteps::AllSteps()) std::puts(s.Usage.c_str());
+    for (const mSteps::Step& s : mSteps::AllSteps()) std::puts(s.Usage().c_str());
 }
 
 } // namespace mHelp

@@ -184,13 +184,15 @@ TEST(mColors, StepNamesTheItems) {
                   mSteps::Outcome::Ok);
         EXPECT_EQ(doc.DIBbpp, bpps[i]) << names[i];
     }
-    for (const char* bad : {"Colors=64colors", "Colors", "Colors=bw,1", "Colors=BW"}) {
+    ASSERT_EQ(mSteps::RunStep(doc, "colors=TrueColor", nullptr).Code, mSteps::Outcome::Ok);
+    EXPECT_EQ(doc.DIBbpp, 24); // names and items ignore case
+    for (const char* bad : {"Colors=64colors", "Colors", "Colors=bw,1", "Colors="}) {
         const mSteps::Result r = mSteps::RunStep(doc, bad, nullptr);
-        EXPECT_EQ(r.Code, mSteps::Outcome::Usage) << bad;
+        EXPECT_EQ(r.Code, mSteps::Outcome::Refused) << bad;
         EXPECT_FALSE(r.Message.empty());
     }
     cDocument empty;
-    EXPECT_EQ(mSteps::RunStep(empty, "Colors=bw", nullptr).Code, mSteps::Outcome::Usage);
+    EXPECT_EQ(mSteps::RunStep(empty, "Colors=bw", nullptr).Code, mSteps::Outcome::Refused);
 }
 
 TEST(cDocument, TrueColourDropsAStaleGreyPalette) {

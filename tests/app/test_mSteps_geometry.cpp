@@ -63,7 +63,7 @@ TEST(GeometrySteps, CropThatLeavesNothingIsAUsageError) {
         cDocument doc;
         MakeDocument(doc, 100, 80, 4);
         const auto before = Cells(doc.DIB);
-        EXPECT_EQ(RunOn(doc, step), mSteps::Outcome::Usage) << step;
+        EXPECT_EQ(RunOn(doc, step), mSteps::Outcome::Refused) << step;
         EXPECT_EQ(Cells(doc.DIB), before) << step;
         EXPECT_EQ(doc.DIBbpp, 4) << step;
     }
@@ -93,7 +93,7 @@ TEST(GeometrySteps, OrientationTurnsThroughcDIBAndLeaves24Bits) {
     ASSERT_EQ(rec.events.size(), 21u); // a row of the old picture each, then the end
     EXPECT_EQ(rec.events.back(), -1);
     EXPECT_EQ(doc.DIB.ProgressListener(), nullptr);
-    EXPECT_EQ(RunOn(doc, "Orientation=2,0,0"), mSteps::Outcome::Usage);
+    EXPECT_EQ(RunOn(doc, "Orientation=2,0,0"), mSteps::Outcome::Refused);
 }
 
 TEST(GeometrySteps, ResizeKeepsTheDialogsLimits) {
@@ -103,14 +103,18 @@ TEST(GeometrySteps, ResizeKeepsTheDialogsLimits) {
     };
     const Case cases[] = {
         {"Resize=2000,2000,1", mSteps::Outcome::Ok},
-        {"Resize=2001,2000,1", mSteps::Outcome::Usage},
+        {"Resize=2001,2000,1", mSteps::Outcome::Refused},
         {"Resize=9999,400,0", mSteps::Outcome::Ok},
-        {"Resize=10000,1,0", mSteps::Outcome::Usage},
-        {"Resize=4000000,1,0", mSteps::Outcome::Usage},
-        {"Resize=0,5,1", mSteps::Outcome::Usage},
-        {"Resize=5,-1,1", mSteps::Outcome::Usage},
-        {"Resize=5,5,2", mSteps::Outcome::Usage},
-        {"Resize=5,5", mSteps::Outcome::Usage},
+        {"Resize=10000,1,0", mSteps::Outcome::Refused},
+        {"Resize=4000000,1,0", mSteps::Outcome::Refused},
+        {"Resize=0,0,1", mSteps::Outcome::Refused},
+        {"Resize=5,-1,1", mSteps::Outcome::Refused},
+        {"Resize=5,5,2", mSteps::Outcome::Refused},
+        {"Resize=5,5,1,1", mSteps::Outcome::Refused},
+        {"Resize=0%", mSteps::Outcome::Refused},
+        {"Resize=10000%", mSteps::Outcome::Refused},
+        {"Resize=x%", mSteps::Outcome::Refused},
+        {"Resize=5.5,5", mSteps::Outcome::Refused},
     };
     for (const Case& c : cases) {
         cDocument doc;
@@ -135,7 +139,7 @@ TEST(GeometrySteps, ResizeAboveTheLimitOnlyWhenNotGrowing) {
     MakeDocument(doc, 2100, 2000, 8);
     EXPECT_EQ(RunOn(doc, "Resize=2050,2000,0"), mSteps::Outcome::Ok);
     EXPECT_EQ(doc.DIB.Width(), 2050);
-    EXPECT_EQ(RunOn(doc, "Resize=2051,2000,0"), mSteps::Outcome::Usage);
+    EXPECT_EQ(RunOn(doc, "Resize=2051,2000,0"), mSteps::Outcome::Refused);
 }
 
 TEST(GeometrySteps, ResizeGoesThroughResizeDIB) {
@@ -164,6 +168,32 @@ TEST(GeometrySteps, ResizeGoesThroughResizeDIB) {
 TEST(GeometrySteps, NoPictureIsRefused) {
     for (const char* step : {"Crop=0,0,1,1", "Resize=2,2,1", "Orientation=1,0,0"}) {
         cDocument doc;
-        EXPECT_EQ(RunOn(doc, step), mSteps::Outcome::Usage) << step;
+        EXPECT_EQ(RunOn(doc, step), mSteps::Outcome::Refused) << step;
+    }
+}
+
+// A side of 0 (or left off) follows the other side's scale; a percentage scales from the
+// picture's own side, both sides when only the width is given.
+TEST(GeometrySteps, ResizeKeepsTheAspectRatioOrScalesByAPercentage) {
+    struct Case {
+        const char* step;
+        int w, h;
+        bool resample;
+    };
+    const Case cases[] = {
+        {"Resize=20,0,1", 20, 15, true},   {"Resize=0,60,0", 80, 60, false},
+        {"Resize=30", 30, 22, true},       {"Resize=50%", 20, 15, true},
+        {"Resize=50%,0,0", 20, 15, false}, {"Resize=25%,200%", 10, 60, true},
+        {"Resize=1%", 1, 1, true},         {"Resize=40,10%", 40, 3, true},
+    };
+    for (const Case& c : cases) {
+        cDocument doc, direct;
+        MakeDocument(doc, 40, 30);
+        MakeDocument(direct, 40, 30);
+        ASSERT_EQ(RunOn(doc, c.step), mSteps::Outcome::Ok) << c.step;
+        ASSERT_TRUE(mGDIpEx::ResizeDIB(direct.DIB, c.w, c.h, c.resample)) << c.step;
+        EXPECT_EQ(doc.DIB.Width(), c.w) << c.step;
+        EXPECT_EQ(doc.DIB.Height(), c.h) << c.step;
+        EXPECT_EQ(Cells(doc.DIB), Cells(direct.DIB)) << c.step;
     }
 }

@@ -56,7 +56,7 @@ TEST(NeighbourhoodSteps, RefusedValuesAreUsageErrorsThatChangeNothing) {
         cDocument doc, before;
         MakeDocument(doc, 8);
         MakeDocument(before, 8);
-        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Usage) << step;
+        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
         EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
     }
 }

@@ -33,8 +33,9 @@ TEST(PointSteps, RunTheFilterThroughTheTable) {
          [](cDIBFilter& f, cDIB& d) { return f.ReplaceHS(d, 0xC88C3C, 0xF01E0A, 200, 10, 100); }},
         {"Shift=#808080,-255,255",
          [](cDIBFilter& f, cDIB& d) { return f.Shift(d, 0x808080, -255, 255); }},
-        // Colorize clamps instead of refusing.
-        {"Colorize=9,-2,0.5", [](cDIBFilter& f, cDIB& d) { return f.Colorize(d, 5, 0, 0.5f); }},
+        {"Colorize=-1,0.25,0.5",
+         [](cDIBFilter& f, cDIB& d) { return f.Colorize(d, -1, 0.25f, 0.5f); }},
+        {"greys", [](cDIBFilter& f, cDIB& d) { return f.Greys(d); }}, // names ignore case
     };
     for (const auto& [step, filter] : cases) {
         cDocument doc, want;
@@ -51,15 +52,16 @@ TEST(PointSteps, RunTheFilterThroughTheTable) {
 
 // Wrong counts and values outside what the menus pass are usage errors that touch nothing.
 TEST(PointSteps, UsageErrorsLeaveThePictureAlone) {
-    for (const char* step : {"Saturation", "Saturation=251", "Contrast=-101", "ShiftRGB=1,2",
-                             "ShiftRGB=0,256,0", "ReplaceL=#102030,#AABBCC,256,0",
-                             "ReplaceL=#102030,#AABBCC,0,101", "ReplaceHS=#102030,#AABBCC,0,0,-1",
-                             "Shift=#102030,-256,0", "Shift=102030,1,1", "Greys=1"}) {
+    for (const char* step :
+         {"Saturation", "Saturation=251", "Contrast=-101", "ShiftRGB=1,2", "ShiftRGB=0,256,0",
+          "ReplaceL=#102030,#AABBCC,256,0", "ReplaceL=#102030,#AABBCC,0,101",
+          "ReplaceHS=#102030,#AABBCC,0,0,-1", "Shift=#102030,-256,0", "Shift=102030,1,1", "Greys=1",
+          "Colorize=9,0,0.5", "Colorize=0,-0.1,1", "Colorize=0,0,nan"}) {
         cDocument doc, before;
         MakeDocument(doc);
         MakeDocument(before);
         const mSteps::Result r = mSteps::RunStep(doc, step, nullptr);
-        EXPECT_EQ(r.Code, mSteps::Outcome::Usage) << step;
+        EXPECT_EQ(r.Code, mSteps::Outcome::Refused) << step;
         EXPECT_FALSE(r.Message.empty()) << step;
         EXPECT_EQ(Bytes(doc.DIB), Bytes(before.DIB)) << step;
         EXPECT_EQ(doc.DIBbpp, 8) << step;

@@ -36,8 +36,8 @@ TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
         {"DespeckleMore", [](cDIBFilter& f, cDIB& d) { return f.DespeckleMore(d); }},
         {"SaltAndPepperRemoval=30",
          [](cDIBFilter& f, cDIB& d) { return f.SaltAndPepperRemoval(d, 30); }},
-        {"SaltAndPepperRemoval=-7",
-         [](cDIBFilter& f, cDIB& d) { return f.SaltAndPepperRemoval(d, -7); }},
+        {"SaltAndPepperRemoval=0",
+         [](cDIBFilter& f, cDIB& d) { return f.SaltAndPepperRemoval(d, 0); }},
     };
     for (const Case& c : cases) {
         cDocument doc, expected;
@@ -58,11 +58,12 @@ TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
     for (const std::string step :
          {"Despeckle=1", "RankFilterMaximum=0", "SaltAndPepperRemoval",
           "SaltAndPepperRemoval=", "SaltAndPepperRemoval=1.5", "SaltAndPepperRemoval=30,1",
-          "SaltAndPepperRemoval=x", "SaltAndPepperRemoval=99999999999"}) {
+          "SaltAndPepperRemoval=x", "SaltAndPepperRemoval=99999999999", "SaltAndPepperRemoval=-7",
+          "SaltAndPepperRemoval=256"}) {
         cDocument doc, before;
         MakeDocument(doc, 8);
         MakeDocument(before, 8);
-        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Usage) << step;
+        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
         EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
         EXPECT_EQ(doc.DIBbpp, 8) << step;
     }
@@ -71,6 +72,6 @@ TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
 TEST(RankSteps, NoPictureIsAUsageError) {
     cDocument doc;
     cEventRecorder events;
-    EXPECT_EQ(mSteps::RunStep(doc, "Despeckle", &events).Code, mSteps::Outcome::Usage);
+    EXPECT_EQ(mSteps::RunStep(doc, "Despeckle", &events).Code, mSteps::Outcome::Refused);
     EXPECT_TRUE(events.events.empty());
 }

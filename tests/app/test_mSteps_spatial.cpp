@@ -78,11 +78,11 @@ TEST(SpatialSteps, RefusedValuesAndWrongArgumentsAreUsageErrors) {
         MakeDocument(doc, 5, 4);
         cDIB before;
         CopyInto(doc.DIB, before);
-        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Usage);
+        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused);
         EXPECT_TRUE(SameCells(doc.DIB, before));
     }
     cDocument empty;
-    EXPECT_EQ(mSteps::RunStep(empty, "Pixelize=2", nullptr).Code, mSteps::Outcome::Usage);
+    EXPECT_EQ(mSteps::RunStep(empty, "Pixelize=2", nullptr).Code, mSteps::Outcome::Refused);
 }
 
 TEST(SpatialSteps, TexturizeLoadsTheTileAsItIs) {
@@ -119,7 +119,7 @@ TEST(SpatialSteps, ATextureThatCannotBeLoadedIsALoadError) {
         cDIB before;
         CopyInto(doc.DIB, before);
         const mSteps::Result r = mSteps::RunStep(doc, "Texturize=" + file, nullptr);
-        EXPECT_EQ(r.Code, mSteps::Outcome::Load);
+        EXPECT_EQ(r.Code, mSteps::Outcome::LoadFailed);
         EXPECT_NE(r.Message.find("Unexpected error loading image"), std::string::npos) << r.Message;
         EXPECT_NE(r.Message.find(file), std::string::npos) << r.Message;
         EXPECT_TRUE(SameCells(doc.DIB, before));

@@ -73,9 +73,9 @@ TEST(CliUsage, HelpVersionAndList) {
     const mCli::cRun list = RunCli({"--list"});
     EXPECT_EQ(list.Code, 0);
     std::string expected;
-    for (const mSteps::Step& s : mSteps::AllSteps()) expected += s.Usage + "\n";
+    for (const mSteps::Step& s : mSteps::AllSteps()) expected += s.Usage() + "\n";
     EXPECT_EQ(list.Out, expected);
     for (const char* usage :
-         {"Orientation=R90,FLIPH,FLIPV", "Resize=W,H,RESAMPLE", "Crop=X1,Y1,X2,Y2"})
+         {"Orientation=R90,FLIPH,FLIPV", "Resize=W[,H[,RESAMPLE]]", "Crop=X1,Y1,X2,Y2"})
         EXPECT_NE(list.Out.find(usage), std::string::npos) << usage;
 }
