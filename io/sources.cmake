@@ -20,3 +20,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mPictureLoader.cpp
   io/mPixelLimit.cpp
 )
+# io/ windows
+list(APPEND PIXMOOR_GUI_SOURCES
+  io/fProperties.cpp
+)
