@@ -21,11 +21,17 @@ std::vector<BarDef>& Bars() {
     return bars;
 }
 
-// Bars name a benchmark without the "/real_time" that UseRealTime() appends.
+// Bars name a benchmark without the "/real_time", "/min_time:..." and "/repeats:..." parts
+// that its options add: "BM_AfterBox/8/min_time:0.050/repeats:5/real_time_median" is
+// "BM_AfterBox/8_median".
 std::string BarName(std::string name) {
-    const std::string suffix = "/real_time";
-    if (name.size() > suffix.size() && name.ends_with(suffix))
-        name.resize(name.size() - suffix.size());
+    for (const std::string part : {"/real_time", "/min_time:", "/repeats:"}) {
+        const std::size_t at = name.find(part);
+        if (at == std::string::npos) continue;
+        std::size_t end = name.find_first_of("/_", at + part.size());
+        if (part == "/real_time") end = at + part.size();
+        name.erase(at, (end == std::string::npos ? name.size() : end) - at);
+    }
     return name;
 }
 
@@ -72,6 +78,11 @@ bool mBench::AddBar(const std::string& Name, const std::string& Baseline, double
     return true;
 }
 
+bool mBench::AddTimeBar(const std::string& Name, double LimitMs) {
+    Bars().push_back({Name, "", LimitMs});
+    return true;
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     mBench::Photo();
@@ -81,6 +92,14 @@ int main(int argc, char** argv) {
     std::printf("\nBars (ratios measured in this run):\n");
     for (const BarDef& bar : Bars()) {
         const auto a = collector.seconds.find(bar.name);
+        if (bar.baseline.empty()) {
+            if (a == collector.seconds.end()) continue;
+            const bool ok = a->second <= bar.limit;
+            failed += !ok;
+            std::printf("  %-32s %9.2f ms (at most %.2f ms) %s\n", bar.name.c_str(), a->second,
+                        bar.limit, ok ? "ok" : "MISSED");
+            continue;
+        }
         const auto b = collector.seconds.find(bar.baseline);
         if (a == collector.seconds.end() || b == collector.seconds.end()) continue;
         const double ratio = a->second / b->second;

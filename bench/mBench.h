@@ -5,6 +5,9 @@
 // `Baseline`, both measured in the same run; pixmoor-bench prints every bar at the end.
 // Register one from any bench file:
 //     static const bool kBar = mBench::AddBar("BM_Negative", "BM_Memcpy", 1.5);
+// A time bar says that `Name` must take at most `LimitMs` milliseconds, for work that must keep
+// up with the user (a frame, a slider step) whatever the machine:
+//     static const bool kBar = mBench::AddTimeBar("BM_AfterBox/8", 16);
 #pragma once
 
 #include "image/cDIB.h"
@@ -36,5 +39,6 @@ template <class Fn> void OnPhoto(benchmark::State& state, const Fn& fn) {
 }
 
 bool AddBar(const std::string& Name, const std::string& Baseline, double Limit);
+bool AddTimeBar(const std::string& Name, double LimitMs);
 
 } // namespace mBench
