@@ -124,6 +124,26 @@ std::string ArgText(const Arg& a, const Setting& s) {
     return {};
 }
 
+mSteps::cValue ArgValue(const Arg& a, const Setting& s) {
+    switch (a.Kind) {
+    case K::Row:
+        return s.P[a.Index] + int(a.Offset);
+    case K::Complement:
+        return 255 - s.P[a.Index];
+    case K::Hue:
+        return double(HueFromRow(s.P[a.Index]));
+    case K::Percent:
+        return double(mMath::Single(s.P[a.Index] / 100.0));
+    case K::Const:
+        return double(mMath::Single(a.Offset));
+    case K::From:
+        return unsigned(s.From);
+    case K::To:
+        return unsigned(s.To);
+    }
+    return 0;
+}
+
 } // namespace
 
 const Entry& Get(int id) {
@@ -166,9 +186,11 @@ std::string StepText(int id, const Setting& s) {
 }
 
 mSteps::Result Run(int id, const Setting& s, cDocument& doc, cProgressListener* listener) {
-    const std::string step = StepText(id, s);
-    if (step.empty()) return mSteps::Result::Ok();
-    return mSteps::RunStep(doc, step, listener);
+    const Entry& e = Get(id);
+    if (!e.Step) return mSteps::Result::Ok();
+    std::vector<mSteps::cValue> values;
+    for (const Arg& a : e.Args) values.push_back(ArgValue(a, s));
+    return mSteps::Run(doc, e.Step, values, listener);
 }
 
 } // namespace mFilterEntries

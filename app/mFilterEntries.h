@@ -76,7 +76,9 @@ float HueFromRow(int p);
 // The step, e.g. "Blur=76"; empty for "<None>".
 std::string StepText(int id, const Setting& s);
 
-// Runs StepText on the document; "<None>" does nothing and succeeds.
+// Runs the entry's step with the translated arguments, the values StepText writes, through
+// the catalogue of steps (which checks them against the step's ranges); "<None>" does nothing
+// and succeeds.
 mSteps::Result Run(int id, const Setting& s, cDocument& doc, cProgressListener* listener);
 
 } // namespace mFilterEntries

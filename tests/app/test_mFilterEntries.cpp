@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -112,4 +113,28 @@ TEST(FilterEntries, ListIsSorted) {
     };
     EXPECT_STREQ(mFilterEntries::Get(0).Text, "<None>");
     for (int id = 1; id < mFilterEntries::kCount; ++id) EXPECT_LT(lower(id - 1), lower(id));
+}
+
+// Run passes typed values; they are exactly those of the step's text.
+TEST(FilterEntries, RunGivesWhatItsStepTextGives) {
+    const struct {
+        int id;
+        Setting s;
+    } cases[] = {{3, Rows(90, 33, 7)},
+                 {3, Rows(77, 1, 99)},
+                 {18, Rows(40, 30, 20, 0x7F8081, 0)},
+                 {21, Rows(200)},
+                 {10, Rows(150)},
+                 {24, Rows(0)},
+                 {26, Rows(-9, 120, 0, 0x404040)}};
+    for (const auto& c : cases) {
+        cDocument typed, text;
+        MakeDocument(typed);
+        MakeDocument(text);
+        ASSERT_TRUE(mFilterEntries::Run(c.id, c.s, typed, nullptr));
+        ASSERT_TRUE(mSteps::RunStep(text, mFilterEntries::StepText(c.id, c.s), nullptr));
+        EXPECT_EQ(0,
+                  std::memcmp(typed.DIB.lpBits(), text.DIB.lpBits(), std::size_t(text.DIB.Size())))
+            << mFilterEntries::StepText(c.id, c.s);
+    }
 }
