@@ -9,6 +9,7 @@
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
+#include "io/mMetadata.h"
 
 #include <string>
 
@@ -19,6 +20,9 @@ class cDocument {
     cDIBDither DIBDither;
     int DIBbpp = 0;
     std::string Filename;
+    // What the opened file said beside the pixels, written again by Save; its Orientation is
+    // that of the pixels held (1 once stood upright).
+    mMetadata::cMetadata Metadata;
 
     bool HasImage() const { return DIB.hDIB() != 0; }
     // "True color": the document becomes 24 bits and drops its palette; the pixels do not

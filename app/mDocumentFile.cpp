@@ -2,13 +2,66 @@
 
 #include "image/cDIBSave.h"
 #include "io/mGDIpEx.h"
-#include "io/mImageFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 namespace mDocumentFile {
+namespace {
+
+// Turns the picture (and a palette picture's indices with it) as the orientation says, so
+// it stands upright; the palette stays.
+bool StandUpright(cDIB& dib, cDIBDither& dither, int depth, int orientation) {
+    bool r90 = false, flipH = false, flipV = false;
+    if (!mMetadata::UprightTurn(orientation, r90, flipH, flipV)) return true;
+    if (depth <= 8) {
+        // The indices as a picture of their own, turned by the same code as the pixels.
+        cDIB ids;
+        if (!ids.Create(dib.Width(), dib.Height(), 0)) return false;
+        for (int y = 0; y < dib.Height(); ++y)
+            for (int x = 0; x < dib.Width(); ++x)
+                ids.Row(y)[x] = static_cast<std::uint32_t>(dither.IndexAt(x, y));
+        ids.Orientation(r90, flipH, flipV);
+        dither.InitializePalID(ids.Width(), ids.Height(), depth);
+        for (int y = 0; y < ids.Height(); ++y)
+            for (int x = 0; x < ids.Width(); ++x) dither.SetIndex(x, y, int(ids.Row(y)[x]));
+    }
+    dib.Orientation(r90, flipH, flipV);
+    return true;
+}
+
+bool Take(cDocument& Doc, cDIB& dib, cDIBPal& pal, cDIBDither& dither, int depth,
+          mImageFile::cLoadInfo& info, const std::string& sFilename, std::string& Error,
+          const cOpenOptions& Options, cOpenReport* Report) {
+    if (depth == 0) return false;
+    const int stored = info.Metadata.Orientation;
+    if (!Options.KeepOrientation && stored > 1) {
+        if (!StandUpright(dib, dither, depth, stored)) {
+            Error = "out of memory";
+            return false;
+        }
+        info.Metadata.Orientation = 1;
+    }
+    Doc.DIB.Swap(dib);
+    Doc.DIBPal = std::move(pal);
+    cProgressListener* const listener = Doc.DIBDither.ProgressListener();
+    Doc.DIBDither = std::move(dither);
+    Doc.DIBDither.SetProgressListener(listener);
+    Doc.DIBbpp = depth;
+    Doc.Filename = sFilename;
+    Doc.Metadata = std::move(info.Metadata);
+    if (Report) {
+        Report->Kind = info.Kind;
+        Report->FileSize = info.FileSize;
+        Report->Orientation = stored;
+        Report->TransparencyFlattened = info.HadTransparency;
+        Report->LaterImagesDropped = info.HadLaterImages;
+    }
+    return true;
+}
+
+} // namespace
 
 FileType SaveTypeFor(const std::string& sFilename) {
     const std::size_t dot = sFilename.find_last_of("./");
@@ -24,7 +77,26 @@ FileType SaveTypeFor(const std::string& sFilename) {
     return FileType::None;
 }
 
-bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error) {
+const char* ExtensionOf(FileType Type) {
+    switch (Type) {
+    case FileType::BMP:
+        return "bmp";
+    case FileType::GIF:
+        return "gif";
+    case FileType::JPEG:
+        return "jpg";
+    case FileType::PNG:
+        return "png";
+    case FileType::TIFF:
+        return "tif";
+    case FileType::None:
+        break;
+    }
+    return "";
+}
+
+bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error,
+          const cOpenOptions& Options, cOpenReport* Report) {
     // Built aside and then taken over, so a file that can't be loaded leaves the document as
     // it was. The new palette starts empty, as the document's is cleared before a load. A
     // true-colour file is decoded straight into the new image (same result as LoadImageFile
@@ -32,23 +104,33 @@ bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error) {
     cDIB dib;
     cDIBPal pal;
     cDIBDither dither;
-    const int depth = mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error);
-    if (depth == 0) return false;
-    Doc.DIB.Swap(dib);
-    Doc.DIBPal = std::move(pal);
-    cProgressListener* const listener = Doc.DIBDither.ProgressListener();
-    Doc.DIBDither = std::move(dither);
-    Doc.DIBDither.SetProgressListener(listener);
-    Doc.DIBbpp = depth;
-    Doc.Filename = sFilename;
-    return true;
+    mImageFile::cLoadInfo info;
+    const int depth = mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error, &info);
+    return Take(Doc, dib, pal, dither, depth, info, sFilename, Error, Options, Report);
+}
+
+bool OpenData(cDocument& Doc, const std::uint8_t* Data, std::size_t Size,
+              const std::string& sFilename, std::string& Error, const cOpenOptions& Options,
+              cOpenReport* Report) {
+    cDIB dib;
+    cDIBPal pal;
+    cDIBDither dither;
+    mImageFile::cLoadInfo info;
+    const int depth =
+        mImageFile::LoadImageData(Data, Size, sFilename, dib, pal, dither, Error, &info);
+    return Take(Doc, dib, pal, dither, depth, info, sFilename, Error, Options, Report);
 }
 
 bool Save(const cDocument& Doc, const std::string& sFilename, int JPEGQuality, std::string& Error) {
+    return Save(Doc, sFilename, SaveTypeFor(sFilename), JPEGQuality, Error);
+}
+
+bool Save(const cDocument& Doc, const std::string& sFilename, FileType Type, int JPEGQuality,
+          std::string& Error) {
     // The Save as table: GIF, PNG and TIFF pass quality 90, and TIFF 24 bits, compression 6.
     constexpr int kOtherQuality = 90, kTIFFColorDepth = 24, kTIFFCompression = 6;
     int format = 0, quality = kOtherQuality;
-    switch (SaveTypeFor(sFilename)) {
+    switch (Type) {
     case FileType::None:
         Error = "no file type to write (use .bmp, .gif, .jpg, .png or .tif)";
         return false;
@@ -71,7 +153,8 @@ bool Save(const cDocument& Doc, const std::string& sFilename, int JPEGQuality, s
         break;
     }
     return mGDIpEx::SaveDIBGDIp(Doc.DIB, sFilename, format, quality, kTIFFColorDepth,
-                                kTIFFCompression, &Doc.DIBPal, &Doc.DIBDither, Doc.DIBbpp, Error);
+                                kTIFFCompression, &Doc.DIBPal, &Doc.DIBDither, Doc.DIBbpp, Error,
+                                &Doc.Metadata);
 }
 
 } // namespace mDocumentFile

@@ -2,19 +2,27 @@
 //
 // Open reads a file as the Open command does (mImageFile::LoadImageFile, then the picture into
 // the working image, the palette and indices with it) and the document takes the depth the
-// load gives. Save writes by the name's extension, as Save as writes the type chosen:
+// load gives. A photo whose metadata says it was stored turned (EXIF orientation 2..8) is
+// stood upright, unless the options keep it as stored; the document keeps the file's
+// metadata (EXIF, XMP, ICC profile, resolution) for Save.
+//
+// Save writes by the name's extension (or the type given), as Save as writes the type chosen:
 //
 //   .bmp               cDIBSave at the document depth (a palette document stays 1, 4 or 8 bits)
 //   .gif               the codec bridge, format 0 (a palette document keeps its palette)
 //   .jpg .jpeg         format 1 at the given JPEG quality
-//   .png               format 2
-//   .tif .tiff         format 3, 24 bits, uncompressed
+//   .png               format 2 (a palette document as a palette PNG)
+//   .tif .tiff         format 3, compressed losslessly (a palette document as a palette TIFF)
 //
-// Both report failures with a reason and never leave a half-changed document or file.
+// JPEG, PNG and TIFF get the document's metadata, with the orientation upright and the pixel
+// sizes those written. Both report failures with a reason and never leave a half-changed
+// document or file.
 #pragma once
 
 #include "app/cDocument.h"
+#include "io/mImageFile.h"
 
+#include <cstdint>
 #include <string>
 
 namespace mDocumentFile {
@@ -25,11 +33,34 @@ enum class FileType { None, BMP, GIF, JPEG, PNG, TIFF };
 
 // The type Save writes for this name, by its extension ignoring case; None when there is none.
 FileType SaveTypeFor(const std::string& sFilename);
+// "bmp", "gif", "jpg", "png", "tif"; "" for None.
+const char* ExtensionOf(FileType Type);
+
+struct cOpenOptions {
+    bool KeepOrientation = false; // open as stored, ignoring the EXIF orientation
+};
+
+// What Open found, for those who report it (pixmoor-cli's --info and its notices).
+struct cOpenReport {
+    mFileBytes::Kind Kind = mFileBytes::Kind::Unknown;
+    std::uint64_t FileSize = 0;
+    int Orientation = 0; // the file's EXIF orientation, 0 when it gives none
+    bool TransparencyFlattened = false;
+    bool LaterImagesDropped = false;
+};
 
 // False, the document as it was, when the file gives no picture; Error then holds the reason.
-bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error);
+bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error,
+          const cOpenOptions& Options = {}, cOpenReport* Report = nullptr);
+// The same from a file's bytes in memory (standard input); sFilename may be empty.
+bool OpenData(cDocument& Doc, const std::uint8_t* Data, std::size_t Size,
+              const std::string& sFilename, std::string& Error, const cOpenOptions& Options = {},
+              cOpenReport* Report = nullptr);
 
 // False, with a reason, when nothing was written; an existing file is then left as it was.
 bool Save(const cDocument& Doc, const std::string& sFilename, int JPEGQuality, std::string& Error);
+// The same with the type given (the name's extension is then not consulted).
+bool Save(const cDocument& Doc, const std::string& sFilename, FileType Type, int JPEGQuality,
+          std::string& Error);
 
 } // namespace mDocumentFile

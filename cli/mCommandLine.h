@@ -1,14 +1,19 @@
-// mCommandLine: what pixmoor-cli was asked to do, read from its arguments.
+// mCommandLine: what pixmoor-cli was asked to do, read from all of its arguments before
+// anything runs.
 //
 //   pixmoor-cli INPUT [STEP ...] -o OUTPUT [-q QUALITY]
-//   pixmoor-cli INPUT... [STEP ...] -o FOLDER/
-//   pixmoor-cli --info INPUT...
+//   pixmoor-cli INPUT... [STEP ...] -o FOLDER/ [--type TYPE] [-r] [--no-clobber]
+//   pixmoor-cli --info [--json] INPUT...
 //   pixmoor-cli --help | --version | --list
 //
-// An argument is a STEP when it is the name of a step or holds an '=' with no '/' before it;
-// every other argument that does not start with '-' is an INPUT. Steps are checked (name,
-// argument count and kinds) before any file is touched.
+// Options may stand anywhere; "--" ends them (later words starting with '-' are files).
+// A word that names an existing file or folder is an INPUT, so "x=1.png" from a glob is a
+// file when it exists; otherwise a word holding '=' or naming a step (ignoring case) is a
+// STEP, checked against the step catalogue at once; any other word is a usage error that
+// offers the nearest step name. "-" is standard input as INPUT, standard output as OUTPUT.
 #pragma once
+
+#include "app/mSteps.h"
 
 #include <string>
 #include <vector>
@@ -17,17 +22,28 @@ namespace mCommandLine {
 
 enum class Mode { Help, Version, List, Info, Convert };
 
+// How much pixmoor-cli says on standard error.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 struct cRequest {
     Mode Action = Mode::Help;
     std::vector<std::string> Inputs;
-    std::vector<std::string> Steps;
+    std::vector<std::string> StepTexts; // as given, in order
+    std::vector<mSteps::cParsed> Steps; // the same, checked
     std::string Output;
+    std::string Type; // --type, lower case ("png"); empty when not given
     int JPEGQuality = 90;
+    bool Json = false;
+    bool Recursive = false;
+    bool NoClobber = false;
+    bool KeepOrientation = false;
+    Verbosity Talk = Verbosity::Normal;
 };
 
-bool IsStep(const std::string& arg);
+// The extension --type accepts (bmp gif jpg jpeg png tif tiff), lower case; false otherwise.
+bool IsWritableType(const std::string& type);
 
-// False with a reason for a usage error.
+// False with a reason for a usage error; nothing has been read or written then.
 bool Parse(const std::vector<std::string>& args, cRequest& Request, std::string& Error);
 
 } // namespace mCommandLine

@@ -1,41 +1,81 @@
 #include "mConvert.h"
 
-#include "app/mDocumentFile.h"
-#include "app/mSteps.h"
-
 #include <new>
 
 namespace mConvert {
 
+std::string InputName(const std::string& sInput) {
+    return sInput == "-" ? "standard input" : sInput;
+}
+
 std::string LoadFailure(const std::string& sFilename, const std::string& reason) {
-    return sFilename + ": Unexpected error loading image (" + reason + ")";
+    return InputName(sFilename) + ": Unexpected error loading image (" + reason + ")";
+}
+
+std::vector<std::string> LossNotes(const std::string& sInput,
+                                   const mDocumentFile::cOpenReport& Report) {
+    std::vector<std::string> notes;
+    if (Report.TransparencyFlattened)
+        notes.push_back(InputName(sInput) + ": transparency flattened onto black");
+    if (Report.LaterImagesDropped)
+        notes.push_back(InputName(sInput) + ": an animation; only its first image is kept");
+    return notes;
+}
+
+bool OpenInput(cDocument& Doc, const std::string& sInput, const std::vector<std::uint8_t>* Bytes,
+               bool KeepOrientation, std::string& Error, mDocumentFile::cOpenReport& Report) {
+    mDocumentFile::cOpenOptions options;
+    options.KeepOrientation = KeepOrientation;
+    if (Bytes)
+        return mDocumentFile::OpenData(Doc, Bytes->data(), Bytes->size(), "", Error, options,
+                                       &Report);
+    return mDocumentFile::Open(Doc, sInput, Error, options, &Report);
 }
 
 cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
     // Memory running out is a failure to load the input, or else to make the output.
     int stage = kLoad;
+    const std::string shown = Job.Output;
+    cOutcome outcome;
     try {
         cDocument doc;
         std::string error;
-        if (!mDocumentFile::Open(doc, Job.Input, error))
-            return {kLoad, LoadFailure(Job.Input, error)};
+        mDocumentFile::cOpenReport report;
+        if (!OpenInput(doc, Job.Input, Job.InputBytes, Job.KeepOrientation, error, report))
+            return {kLoad, LoadFailure(Job.Input, error), {}};
+        outcome.Notes = LossNotes(Job.Input, report);
         stage = kWrite;
         for (std::size_t i = 0; i < Job.Steps->size(); ++i) {
             Progress.Start(int(i), doc.DIB.Height());
-            const mSteps::Result r = mSteps::RunStep(doc, (*Job.Steps)[i], &Progress);
-            if (r.Code == mSteps::Outcome::Refused) return {kUsage, Job.Input + ": " + r.Message};
-            if (r.Code == mSteps::Outcome::LoadFailed) return {kLoad, Job.Input + ": " + r.Message};
-            if (r.Code == mSteps::Outcome::OutOfMemory)
-                return {kWrite, Job.Output + ": cannot make it (" + r.Message + ")"};
+            const mSteps::Result r = mSteps::Run(doc, (*Job.Steps)[i], &Progress);
+            switch (r.Code) {
+            case mSteps::Outcome::Ok:
+                break;
+            case mSteps::Outcome::Refused:
+                outcome.Code = kUsage;
+                outcome.Message = InputName(Job.Input) + ": " + r.Message;
+                return outcome;
+            case mSteps::Outcome::LoadFailed:
+                outcome.Code = kLoad;
+                outcome.Message = InputName(Job.Input) + ": " + r.Message;
+                return outcome;
+            case mSteps::Outcome::OutOfMemory:
+                outcome.Code = kWrite;
+                outcome.Message = InputName(Job.Input) + ": cannot make it (" + r.Message + ")";
+                return outcome;
+            }
             Progress.ProgressEnd();
         }
-        if (!mDocumentFile::Save(doc, Job.Output, Job.JPEGQuality, error))
-            return {kWrite, Job.Output + ": cannot write (" + error + ")"};
+        if (!mDocumentFile::Save(doc, Job.Output, Job.Type, Job.JPEGQuality, error)) {
+            outcome.Code = kWrite;
+            outcome.Message = Job.Output + ": cannot write (" + error + ")";
+        }
     } catch (const std::bad_alloc&) {
-        if (stage == kLoad) return {kLoad, LoadFailure(Job.Input, "not enough memory")};
-        return {kWrite, Job.Output + ": cannot make it (not enough memory)"};
+        if (stage == kLoad) return {kLoad, LoadFailure(Job.Input, "not enough memory"), {}};
+        outcome.Code = kWrite;
+        outcome.Message = Job.Output + ": cannot make it (not enough memory)";
     }
-    return {};
+    return outcome;
 }
 
 } // namespace mConvert

@@ -1,8 +1,11 @@
 // mConvert: one file through pixmoor-cli: open it, run the steps in order, write the result.
 #pragma once
 
+#include "app/mDocumentFile.h"
+#include "app/mSteps.h"
 #include "cProgressBar.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,19 +15,34 @@ namespace mConvert {
 enum ExitCode { kOk = 0, kUsage = 2, kLoad = 3, kWrite = 4 };
 
 struct cJob {
-    std::string Input;
-    std::string Output;
-    const std::vector<std::string>* Steps = nullptr;
+    std::string Input; // "-": InputBytes, read from stdin
+    const std::vector<std::uint8_t>* InputBytes = nullptr;
+    std::string Output; // the file to write
+    mDocumentFile::FileType Type = mDocumentFile::FileType::None;
+    const std::vector<mSteps::cParsed>* Steps = nullptr;
     int JPEGQuality = 90;
+    bool KeepOrientation = false;
 };
 
 struct cOutcome {
     int Code = kOk;
-    std::string Message; // names the file and the reason when Code is not kOk
+    std::string Message;            // names the file and the reason when Code is not kOk
+    std::vector<std::string> Notes; // what the file held that the result lost (not errors)
 };
+
+// The name a job's input goes by in messages ("standard input" for "-").
+std::string InputName(const std::string& sInput);
 
 // The text of a load failure, with the words the Open command shows.
 std::string LoadFailure(const std::string& sFilename, const std::string& reason);
+
+// The lines telling what an open lost: transparency, an animation's later images.
+std::vector<std::string> LossNotes(const std::string& sInput,
+                                   const mDocumentFile::cOpenReport& Report);
+
+// Opens an input (a file, or bytes read from standard input when Bytes is given).
+bool OpenInput(cDocument& Doc, const std::string& sInput, const std::vector<std::uint8_t>* Bytes,
+               bool KeepOrientation, std::string& Error, mDocumentFile::cOpenReport& Report);
 
 cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress);
 

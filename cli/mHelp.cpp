@@ -2,14 +2,52 @@
 
 #include "app/mSteps.h"
 
+#include <cstdio>
+#include <string>
+
 namespace mHelp {
+namespace {
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+// "0..101, default 100" and the like, by the parameter's kind.
+std::string Values(const mSteps::Param& p) {
+    using K = mSteps::ArgKind;
+    switch (p.Kind) {
+    case K::Int:
+    case K::Float:
+        if (p.Min < -1e9) return "any whole number";
+        return Number(p.Min) + ".." + Number(p.Max) + ", default " + Number(p.Default);
+    case K::Size:
+        return Number(p.Min) + ".." + Number(p.Max) + " pixels or N%, default " + Number(p.Default);
+    case K::Bool:
+        return "0 or 1, default " + Number(p.Default);
+    case K::Color:
+        return "#RRGGBB";
+    case K::Choice: {
+        std::string list;
+        for (const std::string& c : p.Choices) list += (list.empty() ? "" : "|") + c;
+        return list;
+    }
+    case K::File:
+        return "a file";
+    }
+    return "";
+}
+
+} // namespace
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: pixmoor-cli INPUT [STEP ...] -o OUTPUT [-q QUALITY]\n"
-               "       pixmoor-cli INPUT... [STEP ...] -o FOLDER/\n"
-               "       pixmoor-cli --info INPUT...\n"
-               "       pixmoor-cli --help | --version | --list\n",
-               out);
+    std::fputs(
+        "usage: pixmoor-cli INPUT [STEP ...] -o OUTPUT [-q QUALITY]\n"
+        "       pixmoor-cli INPUT... [STEP ...] -o FOLDER/ [--type TYPE] [-r] [--no-clobber]\n"
+        "       pixmoor-cli --info [--json] INPUT...\n"
+        "       pixmoor-cli --help | --version | --list\n",
+        out);
 }
 
 void PrintHelp() {
@@ -19,23 +57,38 @@ void PrintHelp() {
         "Opens INPUT (BMP, GIF, JPEG, PNG or TIFF) as Pixmoor's Open command does, runs each\n"
         "STEP on it in order through the same code as its menu command, and writes OUTPUT by\n"
         "its extension as Save as does: .bmp at the picture's depth, .gif, .jpg/.jpeg, .png,\n"
-        ".tif/.tiff. An existing OUTPUT is only replaced once the new file is complete.\n"
+        ".tif/.tiff. An existing OUTPUT is only replaced once the new file is complete. The\n"
+        "whole command line is checked before any file is opened.\n"
         "\n"
-        "  STEP           NAME or NAME=ARG,ARG,...; --list shows every step and its arguments.\n"
-        "                 An argument is a STEP when it is a step's name or holds an '=' with\n"
-        "                 no '/' before it; anything else is an INPUT (so a file whose name\n"
-        "                 holds an '=' is given with its folder: ./a=b.png).\n"
-        "  -o OUTPUT      the file to write; with several inputs, or a name ending in '/', a\n"
-        "                 folder that gets each result under its input's name.\n"
-        "  -q QUALITY     JPEG quality 0..100 (default 90).\n"
-        "  --info         the Properties figures of each input, one 'key: value' a line.\n"
+        "  STEP             NAME or NAME=ARG,ARG,...; --list shows every step and what its\n"
+        "                   arguments mean. Names ignore case. A word naming an existing file\n"
+        "                   or folder is an INPUT; otherwise one holding an '=' or naming a\n"
+        "                   step is a STEP; anything else is an error.\n"
+        "  -o OUTPUT        the file to write; with several inputs, -r, or a name ending in\n"
+        "                   '/', a folder (made when missing) that gets each result under its\n"
+        "                   input's name. '-' is standard output (give --type).\n"
+        "  -q QUALITY       JPEG quality 0..100 (default 90).\n"
+        "  --type TYPE      the type to write: bmp, gif, jpg, png or tif (a batch changes\n"
+        "                   each name's extension).\n"
+        "  -r               walk input folders and rebuild their tree under the output folder.\n"
+        "  --no-clobber     leave outputs that already exist as they are.\n"
+        "  --keep-orientation  open photos as stored, not turned upright by their EXIF\n"
+        "                   orientation.\n"
+        "  -v               a line for each file written, and the count at the end.\n"
+        "  --quiet          errors only.\n"
+        "  --info           the Properties figures of each input, one 'key: value' a line,\n"
+        "                   with its EXIF orientation and resolution; with --json one JSON\n"
+        "                   object a line, with its format and file size too.\n"
+        "  --               ends the options: later words starting with '-' are files.\n"
         "\n"
-        "Numbers are decimal, colours #RRGGBB, booleans 0 or 1. On a terminal a progress bar\n"
-        "shows on standard error.\n"
+        "INPUT '-' is standard input. Options may stand anywhere. Numbers are decimal, colours\n"
+        "#RRGGBB, booleans 0 or 1. JPEG, PNG and TIFF outputs keep the input's EXIF, XMP, ICC\n"
+        "profile and resolution. What a result loses (transparency, an animation's later\n"
+        "images) is said on standard error. On a terminal a progress bar shows there.\n"
         "\n"
         "Exit codes: 0 done, 2 usage error (unknown step, wrong arguments, a value outside\n"
         "what the step accepts), 3 an input that can't be loaded, 4 an output that can't be\n"
-        "written.\n",
+        "written. A batch with failures ends with 'N written, M failed'.\n",
         stdout);
 }
 
@@ -44,7 +97,12 @@ void PrintVersion() {
 }
 
 void PrintSteps() {
-    for (const mSteps::Step& s : mSteps::AllSteps()) std::puts(s.Usage().c_str());
+    for (const mSteps::Step& s : mSteps::AllSteps()) {
+        std::printf("%s\n    %s\n", s.Usage().c_str(), s.Summary.c_str());
+        for (const mSteps::Param& p : s.Params)
+            std::printf("    %-12s %s (%s)\n", p.Name.c_str(), p.Meaning.c_str(),
+                        Values(p).c_str());
+    }
 }
 
 } // namespace mHelp

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         mHelp::PrintSteps();
         return mConvert::kOk;
     case mCommandLine::Mode::Info:
-        return mInfo::Run(request.Inputs);
+        return mInfo::Run(request);
     case mCommandLine::Mode::Convert:
         return mBatch::Run(request, isatty(STDERR_FILENO) != 0);
     }

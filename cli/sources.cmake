@@ -7,5 +7,6 @@ list(APPEND PIXMOOR_CLI_SOURCES
   cli/mHelp.cpp
   cli/mHugePages.cpp
   cli/mInfo.cpp
+  cli/mStreams.cpp
   cli/main.cpp
 )

@@ -33,6 +33,9 @@ class cAtomicFile {
 
     // The open descriptor, for libraries that write through their own calls (after Flush).
     int Fd() const { return m_fd; }
+    // The temporary file's name, for libraries that rework a written file in place (after
+    // Flush); it becomes the target at Commit.
+    const std::string& TempPath() const { return m_temp; }
     bool Flush();
     // Records a failure of writing done through Fd(), so that Commit reports it.
     void SetFailed(const std::string& reason);

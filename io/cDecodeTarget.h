@@ -28,6 +28,13 @@ class cDecodeTarget {
     // used. After a failure: empties whatever was begun, so no partly filled image remains.
     int Finish(bool Succeeded);
 
+    // What the file held that the picture can't keep, for the caller to tell the user:
+    // transparency composed onto black, images after the first.
+    void NoteTransparency() { m_transparency = true; }
+    void NoteLaterImages() { m_laterImages = true; }
+    bool HadTransparency() const { return m_transparency; }
+    bool HadLaterImages() const { return m_laterImages; }
+
   private:
     cPicture* m_picture;
     cPicture m_own;
@@ -35,4 +42,6 @@ class cDecodeTarget {
     cDIBPal* m_pal = nullptr;
     cDIBDither* m_dither = nullptr;
     int m_depth = 0;
+    bool m_transparency = false;
+    bool m_laterImages = false;
 };

@@ -59,6 +59,21 @@ bool FindFirstImage(GifFileType* gif, std::string& Error) {
     }
 }
 
+// Whether another image follows the one just read (an animation's later frames).
+bool AnotherImageFollows(GifFileType* gif) {
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
+        if (type == IMAGE_DESC_RECORD_TYPE) return true;
+        if (type != EXTENSION_RECORD_TYPE) return false;
+        int code = 0;
+        GifByteType* ext = nullptr;
+        if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) return false;
+        while (ext)
+            if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) return false;
+    }
+}
+
 // Frame row order of an interlaced image: rows 0, 8, ...; 4, 12, ...; 2, 6, ...; 1, 3, ...
 std::vector<int> RowOrder(int height, bool interlaced) {
     std::vector<int> order;
@@ -135,5 +150,6 @@ bool mDecoders::GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
             row[x / perByte] = static_cast<std::uint8_t>(row[x / perByte] | (v << shift));
         }
     }
+    if (AnotherImageFollows(gif.get())) Target.NoteLaterImages();
     return true;
 }

@@ -287,6 +287,7 @@ int DecodePlain(const std::uint8_t* data, std::size_t size, cDecodeTarget& targe
         Error = "out of memory";
         return -1;
     }
+    if (png.trns || png.channels == 2 || png.channels == 4) target.NoteTransparency();
     mParallel::ForRows(
         h,
         [&](int y0, int y1) {
@@ -349,7 +350,10 @@ bool mDecoders::PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecod
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = cells + std::size_t(h - 1 - y) * w * 4;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
-    if (alpha) ComposeOntoBlack(cells, static_cast<int>(w), static_cast<int>(h));
+    if (alpha) {
+        ComposeOntoBlack(cells, static_cast<int>(w), static_cast<int>(h));
+        Target.NoteTransparency();
+    }
     return true;
 }
 

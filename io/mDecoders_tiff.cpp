@@ -130,6 +130,12 @@ bool mDecoders::TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         Error = w && h ? "picture too large" : "damaged TIFF file";
         return false;
     }
+    // The picture as stored: its orientation is the opener's to apply, as for every format.
+    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    uint16_t extra = 0;
+    uint16_t* kinds = nullptr;
+    if (TIFFGetField(tif.get(), TIFFTAG_EXTRASAMPLES, &extra, &kinds) && extra > 0)
+        Target.NoteTransparency();
     std::uint8_t* cells = Target.TrueColour(static_cast<int>(w), static_cast<int>(h));
     if (!cells) {
         Error = "out of memory";

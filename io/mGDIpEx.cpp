@@ -70,8 +70,8 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
                           // TIFF is always written at 24 bits without compression, the only
                           // values Save as passes (24 and 6).
                           int JPEGQuality, int /*TIFFColorDepth*/, int /*TIFFCompression*/,
-                          const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
-                          std::string& Error) {
+                          const cDIBPal* Pal, const cDIBDither* Dither, int bpp, std::string& Error,
+                          const mMetadata::cMetadata* Meta) {
     if (!DIB.hDIB()) {
         Error = "no image";
         return false;
@@ -83,6 +83,14 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
     cAtomicFile file;
     if (!file.Open(sFilename, Error)) return false;
     if (!Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, file, Error)) return false;
+    if (Meta && Format != kGIF) {
+        if (!file.Flush()) {
+            Error = "write failed";
+            return false;
+        }
+        if (!mMetadata::Write(file.TempPath(), *Meta, DIB.Width(), DIB.Height(), Error))
+            return false;
+    }
     return file.Commit(Error);
 }
 

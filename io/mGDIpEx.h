@@ -7,6 +7,7 @@
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
 #include "image/cPicture.h"
+#include "io/mMetadata.h"
 
 #include <string>
 
@@ -21,10 +22,12 @@ bool LoadPictureGDIp(const std::string& sFilename, cPicture& Picture, std::strin
 
 // Writes DIB through the encoder of Format; the old file is replaced only once the new one is
 // complete. A palette document (bpp 1, 4 or 8, with Pal and Dither describing it) is written
-// to GIF with its own palette and indices. False, with a reason, when nothing was written.
+// to GIF, PNG and TIFF with its own palette and indices. JPEG, PNG and TIFF get Meta when it
+// is given (see mMetadata::Write). False, with a reason, when nothing was written.
 bool SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int Format, int JPEGQuality,
                  int TIFFColorDepth, int TIFFCompression, const cDIBPal* Pal,
-                 const cDIBDither* Dither, int bpp, std::string& Error);
+                 const cDIBDither* Dither, int bpp, std::string& Error,
+                 const mMetadata::cMetadata* Meta = nullptr);
 
 // Replaces DIB by itself resampled to NewWidth x NewHeight: bicubic with a prefilter when
 // shrinking if Resample, else nearest pixel by centre sampling. False without an image or

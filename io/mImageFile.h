@@ -9,10 +9,22 @@
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
 #include "image/cPicture.h"
+#include "io/mFileBytes.h"
+#include "io/mMetadata.h"
 
+#include <cstdint>
 #include <string>
 
 namespace mImageFile {
+
+// What a load found beside the picture.
+struct cLoadInfo {
+    mFileBytes::Kind Kind = mFileBytes::Kind::Unknown; // by the content
+    std::uint64_t FileSize = 0;
+    bool HadTransparency = false;  // composed onto black
+    bool HadLaterImages = false;   // an animation: only the first image is kept
+    mMetadata::cMetadata Metadata; // EXIF, XMP, ICC, resolution, orientation as stored
+};
 
 // False, with a reason, when no picture could be had; Picture is then left empty.
 bool LoadImageFile(const std::string& sFilename, cPicture& Picture, std::string& Error);
@@ -23,6 +35,12 @@ bool LoadImageFile(const std::string& sFilename, cPicture& Picture, std::string&
 // depth (1, 4, 8 or 24), or 0 with a reason, DIB then holding no image; pass fresh objects
 // and take them over on success to keep the old document on a failure.
 int LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither,
-                  std::string& Error);
+                  std::string& Error, cLoadInfo* Info = nullptr);
+
+// The same from a file's bytes already in memory (standard input); the name, when there is
+// one, decides only when the content says nothing.
+int LoadImageData(const std::uint8_t* Data, std::size_t Size, const std::string& sFilename,
+                  cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither, std::string& Error,
+                  cLoadInfo* Info = nullptr);
 
 } // namespace mImageFile

@@ -17,6 +17,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mGDIpEx_resize.cpp
   io/mGDIpEx_tiff.cpp
   io/mImageFile.cpp
+  io/mMetadata.cpp
   io/mPictureLoader.cpp
   io/mPixelLimit.cpp
 )

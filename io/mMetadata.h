@@ -1,0 +1,66 @@
+// mMetadata: what a picture file says about its picture beside the pixels (EXIF, XMP, ICC
+// profile, resolution, orientation), read from one file and written into another.
+//
+// Format-independent: Read takes a file's bytes (any format the metadata library knows:
+// JPEG, PNG, TIFF, WebP, HEIF/AVIF, JPEG XL, ...); Write puts the metadata into a file that
+// a writer has just produced, before it is committed. EXIF and XMP go through exiv2; the
+// resolution is also read from the JPEG JFIF header and the PNG pHYs chunk.
+//
+//     mMetadata::cMetadata meta;
+//     mMetadata::Read(bytes, size, meta);                 // on open
+//     mMetadata::UprightTurn(meta.Orientation, r, h, v);  // how to stand it upright
+//     mMetadata::Write(tempPath, meta, w, h, error);      // on save: upright, true sizes
+//
+// Writing resets the orientation to 1 (the pixels written are upright), makes the pixel
+// sizes in EXIF and XMP those of the picture written, and drops the EXIF thumbnail (it shows
+// the picture as it was).
+//
+// Orientation values are EXIF's:
+//
+//   1 as stored   2 mirrored left-right   3 turned 180   4 mirrored top-bottom
+//   5 transposed  6 turn 90 clockwise to view            7 transversed
+//   8 turn 90 counter-clockwise to view
+#pragma once
+
+#include "image/cDIB.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mMetadata {
+
+enum class ResolutionUnit { None = 0, Inch = 2, Centimetre = 3 };
+
+struct cMetadata {
+    std::vector<std::uint8_t> Exif;          // a TIFF-structured EXIF block (byte order mark first)
+    std::string Xmp;                         // the XMP packet
+    std::vector<std::uint8_t> Icc;           // the ICC profile
+    double XResolution = 0, YResolution = 0; // 0 when the file gives none
+    ResolutionUnit Unit = ResolutionUnit::None;
+    int Orientation = 0; // 1..8; 0 when the file gives none
+
+    bool HasResolution() const { return XResolution > 0 && YResolution > 0; }
+    bool Empty() const {
+        return Exif.empty() && Xmp.empty() && Icc.empty() && !HasResolution() && Orientation == 0;
+    }
+};
+
+// Reads what the bytes of a picture file hold; Meta is empty for a file that holds nothing
+// (or that the library can't read: metadata never makes a picture fail to open).
+void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta);
+
+// Writes Meta into the picture file at Path (JPEG, PNG or TIFF written by us), whose picture
+// is Width x Height and upright. False, with a reason, when the file could not be updated.
+bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height,
+           std::string& Error);
+
+// The turn and flips (as cDIB::Orientation takes them) that make a picture stored with this
+// orientation upright; false for 0, 1 and values outside 1..8.
+bool UprightTurn(int Orientation, bool& Rotate90, bool& FlipH, bool& FlipV);
+
+// The pixel resolution in dots per inch (0 when there is none or it has no unit).
+double DotsPerInch(double Resolution, ResolutionUnit Unit);
+
+} // namespace mMetadata
