@@ -59,8 +59,8 @@ Result RunShift(cDocument& doc, const cArgs& a, cProgressListener* l) {
     });
 }
 
-const Param kFrom{"FROM", K::Color, 0, 0, 0, "the colour to select (#RRGGBB)"};
-const Param kTo{"TO", K::Color, 0, 0, 0, "the colour the selection turns to (#RRGGBB)"};
+const Param kFrom{"FROM", K::Color, 0, 0, 0, "the colour to select"};
+const Param kTo{"TO", K::Color, 0, 0, 0, "the colour the selection turns to"};
 const Param kExtent{
     "T", K::Int, 0,
     255, 0,      "how far from FROM a colour may be and still be selected (0 exactly FROM)"};

@@ -19,8 +19,9 @@ struct cRun {
 std::string Binary();
 
 // Runs pixmoor-cli with the arguments (each passed as it stands). Prefix is shell text run
-// before it in the same shell (limits, traps).
-cRun RunCli(const std::vector<std::string>& args, const std::string& prefix = "");
+// before it in the same shell (limits, traps); Stdin a file for its standard input.
+cRun RunCli(const std::vector<std::string>& args, const std::string& prefix = "",
+            const std::string& Stdin = "/dev/null");
 
 using mTestFiles::cTempDir;
 using mTestFiles::ReadAll;

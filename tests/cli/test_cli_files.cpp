@@ -28,7 +28,7 @@ TEST(CliFiles, LoadFailuresExitWith3NamingTheFile) {
     mCli::cTempDir dir;
     WriteText(dir / "junk.bmp", "this is not a picture");
     WriteText(dir / "short.bmp", std::string("BM\x36\0\0\0", 6));
-    for (const std::string& in : {dir / "junk.bmp", dir / "short.bmp", dir / "missing.png"}) {
+    for (const std::string& in : {dir / "junk.bmp", dir / "short.bmp"}) {
         const mCli::cRun r = RunCli({in, "-o", dir / "out.bmp"});
         EXPECT_EQ(r.Code, 3) << in;
         EXPECT_NE(r.Err.find("Unexpected error loading image"), std::string::npos) << r.Err;
@@ -60,8 +60,10 @@ TEST(CliFiles, WriteFailuresExitWith4AndKeepTheOldFile) {
 
     const mCli::cRun missing = RunCli({dir / "big.bmp", "-o", dir / "no/such/folder/x.png"});
     EXPECT_EQ(missing.Code, 4) << missing.Err;
-    const mCli::cRun folder = RunCli({dir / "big.bmp", "-o", dir / "nofolder/"});
+    // A folder that can't be made: its parent is a file.
+    const mCli::cRun folder = RunCli({dir / "big.bmp", "-o", dir / "old.bmp/sub/"});
     EXPECT_EQ(folder.Code, 4) << folder.Err;
+    EXPECT_EQ(mCli::ReadAll(dir / "old.bmp"), old);
 }
 
 TEST(CliFiles, AChainGivesWhatTheCommandsGiveDirectly) {

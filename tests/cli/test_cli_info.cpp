@@ -37,7 +37,8 @@ TEST(CliInfo, PrintsThePropertiesFigures) {
                     "\nwidth: " + std::to_string(c.w) + "\nheight: " + std::to_string(c.h) +
                     "\ndepth: " + std::to_string(c.bpp) + "\npalette: " + c.palette +
                     "\ncolors: " + std::to_string(cDIBDither::CountColors(doc.DIB)) +
-                    "\nbmpsize: " + std::to_string(c.bmpsize) + "\n";
+                    "\nbmpsize: " + std::to_string(c.bmpsize) +
+                    "\norientation: 1\nresolution: none\n";
     }
     const mCli::cRun r = RunCli(args);
     EXPECT_EQ(r.Code, 0) << r.Err;

@@ -32,7 +32,11 @@ TEST(CliUsage, ErrorsExitWith2AndTouchNothing) {
         {in, "-o", dir / "out.xyz"},
         {in, in, "-o", out},
         {"--info"},
-        {"--version", "extra"},
+        {in, "--json", "-o", out},
+        {"--info", in, "-o", out},
+        {in, "-o", "-"},
+        {in, "--type", "xyz", "-o", out},
+        {in, "--type", "png", "-o", out},
     };
     for (const auto& args : cases) {
         std::ostringstream name;
@@ -64,7 +68,10 @@ TEST(CliUsage, HelpVersionAndList) {
     EXPECT_EQ(help.Code, 0);
     EXPECT_NE(help.Out.find("pixmoor-cli INPUT [STEP ...] -o OUTPUT [-q QUALITY]"),
               std::string::npos);
-    EXPECT_NE(help.Out.find("holds an '='"), std::string::npos); // the rule for telling steps
+    EXPECT_NE(help.Out.find("holding an '='"), std::string::npos); // the rule for telling steps
+    for (const char* option : {"--type", "-r ", "--no-clobber", "--keep-orientation", "-v ",
+                               "--quiet", "--json", "--  "})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
 
     const mCli::cRun version = RunCli({"--version"});
     EXPECT_EQ(version.Code, 0);
@@ -72,10 +79,18 @@ TEST(CliUsage, HelpVersionAndList) {
 
     const mCli::cRun list = RunCli({"--list"});
     EXPECT_EQ(list.Code, 0);
-    std::string expected;
-    for (const mSteps::Step& s : mSteps::AllSteps()) expected += s.Usage() + "\n";
-    EXPECT_EQ(list.Out, expected);
-    for (const char* usage :
-         {"Orientation=R90,FLIPH,FLIPV", "Resize=W[,H[,RESAMPLE]]", "Crop=X1,Y1,X2,Y2"})
-        EXPECT_NE(list.Out.find(usage), std::string::npos) << usage;
+    // Each step's usage opens a line, with a line on each argument after it.
+    const std::string listed = "\n" + list.Out;
+    for (const mSteps::Step& s : mSteps::AllSteps()) {
+        std::string entry = "\n";
+        entry.append(s.Usage()).append("\n    ").append(s.Summary).append("\n");
+        EXPECT_NE(listed.find(entry), std::string::npos) << s.Name;
+        for (const mSteps::Param& p : s.Params)
+            EXPECT_NE(list.Out.find(p.Meaning), std::string::npos) << s.Name << " " << p.Name;
+    }
+    for (const char* text :
+         {"Orientation=R90,FLIPH,FLIPV", "Resize=W[,H[,RESAMPLE]]", "Crop=X1,Y1,X2,Y2",
+          "a quarter counter-clockwise", "1 bicubic (smooth), 0 nearest pixel", "Blur=L\n",
+          "(0..101, default 100)"})
+        EXPECT_NE(list.Out.find(text), std::string::npos) << text;
 }
