@@ -1,22 +1,73 @@
 #include "view/mDrawDIB.h"
 
-#include "image/cDIB.h"
-
-#include <QImage>
+#include <QApplication>
+#include <QClipboard>
 #include <QPainter>
-#include <QTransform>
+
+#include <cstdint>
+
+QImage mDrawDIB::Wrap(const cDIB& DIB) {
+    if (!DIB.hDIB()) return {};
+    return QImage(DIB.lpBits(), DIB.Width(), DIB.Height(), qsizetype(DIB.BytesPerScanLine()),
+                  QImage::Format_RGB32);
+}
+
+void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
+    if (!DIB.hDIB() || Src.isEmpty() || Dst.isEmpty()) return;
+    // Keep only the source inside the image, and the destination that shows it.
+    const QRect inside = Src.intersected(QRect(0, 0, DIB.Width(), DIB.Height()));
+    if (inside.isEmpty()) return;
+    const double sx = double(Dst.width()) / Src.width();
+    const double sy = double(Dst.height()) / Src.height();
+    const QRectF dst(Dst.x() + (inside.x() - Src.x()) * sx, Dst.y() + (inside.y() - Src.y()) * sy,
+                     inside.width() * sx, inside.height() * sy);
+    // Memory row r is device row Height - 1 - r: flip about the destination's middle.
+    const QRectF src(inside.x(), DIB.Height() - inside.y() - inside.height(), inside.width(),
+                     inside.height());
+    Painter.save();
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    Painter.setTransform(QTransform(1, 0, 0, -1, 0, dst.top() + dst.bottom()), true);
+    Painter.drawImage(dst, Wrap(DIB), src);
+    Painter.restore();
+}
 
 void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft) {
-    if (!Picture.hDIB()) return;
-    const QImage rows(Picture.lpBits(), Picture.Width(), Picture.Height(),
-                      int(Picture.BytesPerScanLine()), QImage::Format_RGB32);
-    Painter.save();
-    Painter.setTransform(QTransform(1, 0, 0, -1, TopLeft.x(), TopLeft.y() + Picture.Height()),
-                         true);
-    Painter.drawImage(0, 0, rows);
-    Painter.restore();
+    Stretch(Picture, Painter, QRect(TopLeft, QSize(Picture.Width(), Picture.Height())),
+            QRect(0, 0, Picture.Width(), Picture.Height()));
 }
 
 QColor mDrawDIB::WorkspaceColor() {
     return QColor(171, 171, 171);
+}
+
+QImage mDrawDIB::ToQImage(const cDIB& DIB) {
+    if (!DIB.hDIB()) return {};
+    QImage out(DIB.Width(), DIB.Height(), QImage::Format_RGB32);
+    if (out.isNull()) return {};
+    for (int y = 0; y < DIB.Height(); ++y) {
+        const std::uint32_t* src = DIB.Row(DIB.Height() - 1 - y);
+        auto* dst = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < DIB.Width(); ++x) dst[x] = src[x] | 0xFF000000u;
+    }
+    return out;
+}
+
+bool mDrawDIB::FromQImage(cDIB& DIB, const QImage& Image) {
+    if (Image.isNull()) return false;
+    const QImage rgb = Image.convertToFormat(QImage::Format_RGB32);
+    cDIB fresh;
+    if (rgb.isNull() || !fresh.Create(rgb.width(), rgb.height(), 0)) return false;
+    for (int y = 0; y < fresh.Height(); ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
+        std::uint32_t* dst = fresh.Row(fresh.Height() - 1 - y);
+        for (int x = 0; x < fresh.Width(); ++x) dst[x] = src[x] & 0x00FFFFFFu;
+    }
+    DIB.Swap(fresh);
+    return true;
+}
+
+void mDrawDIB::CopyToClipboard(const cDIB& DIB) {
+    const QImage image = ToQImage(DIB);
+    if (image.isNull()) return;
+    QApplication::clipboard()->setImage(image);
 }

@@ -1,21 +1,41 @@
-// mDrawDIB: drawing a cDIB with a QPainter, without copying its pixels.
+// mDrawDIB: drawing a cDIB with a QPainter, and the picture as it leaves the program.
 //
-// The bottom-up buffer is wrapped as a QImage (memory row 0 first) and drawn through a
-// vertical flip, so memory row 0 lands at the bottom.
+// The pixel buffer is wrapped, not copied: a Format_RGB32 QImage over the bottom-up rows,
+// drawn through a vertical flip, so a paint touches only the pixels it shows. Stretching is
+// nearest-pixel (no smoothing): whole-pixel blocks when zooming in, point sampling when
+// shrinking. Source rectangles are in device coordinates (rows from the top); the part of a
+// source rectangle outside the image is not drawn.
+//
+// Pictures that leave the program (clipboard, grabs) are copies made opaque: the buffer's
+// fourth byte is 0, which ARGB targets would take as transparent.
 #pragma once
 
+#include "image/cDIB.h"
+
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 
-class cDIB;
 class QPainter;
+class QRect;
 
 namespace mDrawDIB {
 
+// The buffer as a QImage, memory row 0 first (the picture upside down); no copy.
+QImage Wrap(const cDIB& DIB);
+// Draws the source rectangle (device coordinates) of DIB scaled onto the destination
+// rectangle of the painter.
+void Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src);
 // The whole picture, one pixel per pixel, with its top-left at TopLeft; nothing without one.
 void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft);
-
 // Where no picture is shown: the colour of the desktop's application workspace.
 QColor WorkspaceColor();
+// An opaque copy, rows from the top; a null image when DIB has none.
+QImage ToQImage(const cDIB& DIB);
+// DIB becomes a copy of Image (made opaque, any alpha dropped); false and DIB unchanged
+// when Image is null or the memory can't be had.
+bool FromQImage(cDIB& DIB, const QImage& Image);
+// Puts an opaque copy of the image on the clipboard; nothing without an image.
+void CopyToClipboard(const cDIB& DIB);
 
 } // namespace mDrawDIB

@@ -1,6 +1,14 @@
-# view/: the canvas, the panoramic view, the toolbar and the small controls (windows)
+# view/: the canvas, crop frame, panoramic view, toolbar and the small controls (windows), and
+# their pictures
 list(APPEND PIXMOOR_GUI_SOURCES
+  view/cFrame.cpp
   view/mDrawDIB.cpp
   view/mPanView.cpp
+  view/mResources.cpp
+  view/ucCanvas.cpp
+  view/ucInfo.cpp
+  view/ucProgress.cpp
   view/ucThumbnail.cpp
+  view/ucToolbar.cpp
+  resources/view.qrc
 )

@@ -1,0 +1,360 @@
+// The canvas: layout, image coordinates, scrolling, drags, painting, progress relay.
+#include "tests/view/mViewTest.h"
+#include "view/mResources.h"
+#include "view/ucCanvas.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(QRect)
+
+namespace {
+
+// A shown canvas of the given size showing a fresh picture.
+std::unique_ptr<ucCanvas> MakeCanvas(int cw, int ch, int iw, int ih, int zoom = 1,
+                                     bool fit = false) {
+    auto canvas = std::make_unique<ucCanvas>();
+    canvas->resize(cw, ch);
+    if (iw > 0) mViewTest::Fill(canvas->DIB(), iw, ih);
+    canvas->SetZoom(zoom);
+    canvas->SetFitMode(fit);
+    canvas->show();
+    if (!QTest::qWaitForWindowExposed(canvas.get())) return nullptr;
+    canvas->Resize();
+    return canvas;
+}
+
+struct sScroll {
+    int hMax, vMax, hPos, vPos;
+};
+
+sScroll ScrollOf(const ucCanvas& c) {
+    sScroll s{};
+    c.GetScrollInfo(s.hMax, s.vMax, s.hPos, s.vPos);
+    return s;
+}
+
+} // namespace
+
+class tst_ucCanvas : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void layout_data();
+    void layout();
+    void imagePoint_data();
+    void imagePoint();
+    void zoomKeepsRelativePlace();
+    void zoomBelowOneIsOne();
+    void setScrollInfoClamps();
+    void visibleRect();
+    void noImageHidesWindow();
+    void cursorsFollowModeAndRange();
+    void dragScrolls();
+    void pressInMarginStartsDrag();
+    void keysSuppressedWhileDragging();
+    void doubleClickIsPressAtLastPoint();
+    void paintShowsWholePixelBlocks_data();
+    void paintShowsWholePixelBlocks();
+    void progressIsRelayed();
+};
+
+void tst_ucCanvas::layout_data() {
+    QTest::addColumn<int>("iw");
+    QTest::addColumn<int>("ih");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<int>("hMax");
+    QTest::addColumn<int>("vMax");
+    QTest::addColumn<int>("hPos");
+    QTest::addColumn<int>("vPos");
+    QTest::addColumn<float>("scale");
+    // All in a 300 x 200 control.
+    QTest::newRow("small at 1:1 is centred")
+        << 100 << 80 << 1 << false << QRect(100, 60, 100, 80) << 0 << 0 << 0 << 0 << 1.0f;
+    QTest::newRow("zoom 3 opens centred in its range")
+        << 100 << 80 << 3 << false << QRect(0, 0, 300, 200) << 0 << 40 << 0 << 20 << 3.0f;
+    QTest::newRow("odd margin truncates")
+        << 141 << 81 << 1 << false << QRect(79, 59, 141, 81) << 0 << 0 << 0 << 0 << 1.0f;
+    QTest::newRow("both axes scroll")
+        << 1000 << 500 << 1 << false << QRect(0, 0, 300, 200) << 700 << 300 << 350 << 150 << 1.0f;
+    QTest::newRow("range of 41 opens at 20")
+        << 341 << 80 << 1 << false << QRect(0, 60, 300, 80) << 41 << 0 << 20 << 0 << 1.0f;
+    QTest::newRow("fit halves") << 600 << 400 << 1 << true << QRect(0, 0, 300, 200) << 0 << 0 << 0
+                                << 0 << 0.5f;
+    QTest::newRow("fit wide picture")
+        << 1000 << 500 << 1 << true << QRect(0, 25, 300, 150) << 0 << 0 << 0 << 0 << float(0.3);
+    QTest::newRow("fit tall picture")
+        << 500 << 1000 << 1 << true << QRect(100, 0, 100, 200) << 0 << 0 << 0 << 0 << 0.2f;
+    QTest::newRow("fit never enlarges")
+        << 100 << 80 << 5 << true << QRect(100, 60, 100, 80) << 0 << 0 << 0 << 0 << 1.0f;
+}
+
+void tst_ucCanvas::layout() {
+    QFETCH(int, iw);
+    QFETCH(int, ih);
+    QFETCH(int, zoom);
+    QFETCH(bool, fit);
+    auto canvas = MakeCanvas(300, 200, iw, ih, zoom, fit);
+    QVERIFY(canvas);
+    QFETCH(QRect, window);
+    QCOMPARE(canvas->ImageWindow()->geometry(), window);
+    const sScroll s = ScrollOf(*canvas);
+    QTEST(s.hMax, "hMax");
+    QTEST(s.vMax, "vMax");
+    QTEST(s.hPos, "hPos");
+    QTEST(s.vPos, "vPos");
+    QTEST(canvas->ScaleFactor(), "scale");
+}
+
+void tst_ucCanvas::imagePoint_data() {
+    QTest::addColumn<int>("iw");
+    QTest::addColumn<int>("ih");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QPointF>("window");
+    QTest::addColumn<QPoint>("image");
+    QTest::newRow("fit by half") << 600 << 400 << 1 << true << QPointF(150, 75) << QPoint(300, 150);
+    // 150 / single(0.3) lies just below 500 and is floored.
+    QTest::newRow("single-precision factor floors")
+        << 1000 << 500 << 1 << true << QPointF(150, 75) << QPoint(499, 249);
+    QTest::newRow("zoom 3 adds the scroll position")
+        << 100 << 80 << 3 << false << QPointF(10, 10) << QPoint(3, 10); // VPos 20
+    QTest::newRow("points round to the nearest pixel first")
+        << 100 << 80 << 3 << false << QPointF(1.5, 0.4) << QPoint(0, 6);
+    QTest::newRow("left of the picture is negative")
+        << 100 << 80 << 1 << false << QPointF(-1, 5) << QPoint(-1, 5);
+    QTest::newRow("far left at zoom 3 floors")
+        << 100 << 80 << 3 << false << QPointF(-4, -61) << QPoint(-2, -14);
+}
+
+void tst_ucCanvas::imagePoint() {
+    QFETCH(int, iw);
+    QFETCH(int, ih);
+    QFETCH(int, zoom);
+    QFETCH(bool, fit);
+    QFETCH(QPointF, window);
+    auto canvas = MakeCanvas(300, 200, iw, ih, zoom, fit);
+    QVERIFY(canvas);
+    QTEST(canvas->ImagePoint(window), "image");
+}
+
+void tst_ucCanvas::zoomKeepsRelativePlace() {
+    auto canvas = MakeCanvas(300, 200, 100, 80, 3);
+    QVERIFY(canvas);
+    QCOMPARE(ScrollOf(*canvas).vPos, 20);
+    canvas->SetZoom(4);
+    canvas->Resize();
+    const sScroll s = ScrollOf(*canvas);
+    QCOMPARE(s.vMax, 120);
+    QCOMPARE(s.vPos, 60);
+    // Fit mode keeps the last ranges; leaving it finds the same place again.
+    canvas->SetFitMode(true);
+    canvas->Resize();
+    QCOMPARE(ScrollOf(*canvas).vPos, 60);
+    canvas->SetFitMode(false);
+    canvas->Resize();
+    QCOMPARE(ScrollOf(*canvas).vPos, 60);
+}
+
+void tst_ucCanvas::zoomBelowOneIsOne() {
+    ucCanvas canvas;
+    for (int z : {0, -3}) {
+        canvas.SetZoom(7);
+        canvas.SetZoom(z);
+        QCOMPARE(canvas.Zoom(), 1);
+    }
+}
+
+void tst_ucCanvas::setScrollInfoClamps() {
+    auto canvas = MakeCanvas(300, 200, 1000, 500);
+    QVERIFY(canvas);
+    QSignalSpy scroll(canvas.get(), &ucCanvas::Scroll);
+    canvas->SetScrollInfo(-5, 10000);
+    const sScroll s = ScrollOf(*canvas);
+    QCOMPARE(s.hPos, 0);
+    QCOMPARE(s.vPos, s.vMax);
+    QCOMPARE(scroll.count(), 0);
+    // The stored position is the remembered one: a layout keeps it.
+    canvas->Resize();
+    QCOMPARE(ScrollOf(*canvas).vPos, 300);
+}
+
+void tst_ucCanvas::visibleRect() {
+    auto canvas = MakeCanvas(300, 200, 1000, 500, 3);
+    QVERIFY(canvas);
+    canvas->SetScrollInfo(7, 32);
+    int x1, y1, x2, y2;
+    canvas->GetVisibleRect(x1, y1, x2, y2);
+    QCOMPARE(QRect(QPoint(x1, y1), QPoint(x2, y2)), QRect(QPoint(2, 10), QPoint(102, 76)));
+}
+
+void tst_ucCanvas::noImageHidesWindow() {
+    auto canvas = MakeCanvas(300, 200, 0, 0);
+    QVERIFY(canvas);
+    QSignalSpy layout(canvas.get(), &ucCanvas::LayoutChange);
+    QSignalSpy down(canvas.get(), &ucCanvas::MouseDown);
+    canvas->Resize();
+    QCOMPARE(canvas->ImageWindow()->geometry(), QRect(-1, -1, 0, 0));
+    QCOMPARE(layout.count(), 0);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(down.count(), 1);
+}
+
+void tst_ucCanvas::cursorsFollowModeAndRange() {
+    auto canvas = MakeCanvas(300, 200, 100, 80);
+    QVERIFY(canvas);
+    QWidget* w = canvas->ImageWindow();
+    QVERIFY(!w->testAttribute(Qt::WA_SetCursor)); // fits: the arrow
+    canvas->SetZoom(3);
+    canvas->Resize();
+    QVERIFY(w->testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(w->cursor().hotSpot(), mResources::HotSpot(mResources::kHandOver));
+    canvas->SetWorkMode(ucCanvas::kCropMode);
+    QVERIFY(!w->testAttribute(Qt::WA_SetCursor));
+    canvas->SetWorkMode(ucCanvas::kPickColorMode);
+    QCOMPARE(w->cursor().hotSpot(), QPoint(9, 23));
+    QCOMPARE(w->cursor().pixmap().size(), QSize(32, 32));
+}
+
+void tst_ucCanvas::dragScrolls() {
+    auto canvas = MakeCanvas(300, 200, 1000, 500);
+    QVERIFY(canvas);
+    QWidget* w = canvas->ImageWindow();
+    QSignalSpy scroll(canvas.get(), &ucCanvas::Scroll);
+    QSignalSpy moves(canvas.get(), &ucCanvas::MouseMove);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(w->cursor().hotSpot(), mResources::HotSpot(mResources::kHandCatch));
+    QTest::mouseMove(w, QPoint(60, 130));
+    // The picture follows the hand: dragging left moves the view right.
+    sScroll s = ScrollOf(*canvas);
+    QCOMPARE(s.hPos, 390);
+    QCOMPARE(s.vPos, 120);
+    QCOMPARE(scroll.count(), 1);
+    // A drag past the range stops at its end and raises nothing more once there.
+    QTest::mouseMove(w, QPoint(-2000, 130));
+    QTest::mouseMove(w, QPoint(-2500, 130));
+    s = ScrollOf(*canvas);
+    QCOMPARE(s.hPos, 700);
+    QCOMPARE(scroll.count(), 2);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-2500, 130));
+    QCOMPARE(w->cursor().hotSpot(), mResources::HotSpot(mResources::kHandOver));
+    // Every move was reported, with image coordinates at the new position.
+    QVERIFY(moves.count() >= 3);
+    QCOMPARE(moves.last().at(2).toInt(), -2500 + 700);
+}
+
+void tst_ucCanvas::pressInMarginStartsDrag() {
+    auto canvas = MakeCanvas(300, 200, 100, 80, 1);
+    QVERIFY(canvas);
+    canvas->SetWorkMode(ucCanvas::kCropMode);
+    QSignalSpy down(canvas.get(), &ucCanvas::MouseDown);
+    // The picture sits at (100, 60): a press at (90, 50) of the control is image (-10, -10).
+    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, QPoint(90, 50));
+    QCOMPARE(down.count(), 1);
+    QCOMPARE(down.at(0).at(2).toInt(), -10);
+    QCOMPARE(down.at(0).at(3).toInt(), -10);
+    QTest::mouseMove(canvas.get(), QPoint(140, 120));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(140, 120));
+    QCOMPARE(canvas->Frame().Frame(), (cRect{0, 0, 40, 60}));
+}
+
+void tst_ucCanvas::keysSuppressedWhileDragging() {
+    auto canvas = MakeCanvas(300, 200, 1000, 500);
+    QVERIFY(canvas);
+    QWidget* w = canvas->ImageWindow();
+    QSignalSpy keys(canvas.get(), &ucCanvas::KeyDown);
+    QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+    QVERIFY(!keys.isEmpty()); // the Shift key itself comes first
+    QCOMPARE(keys.last().at(0).toInt(), int(Qt::Key_Left));
+    QCOMPARE(keys.last().at(1).toInt(), 1);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 100));
+    const qsizetype before = keys.count();
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(keys.count(), before);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(keys.count(), before + 1);
+    QCOMPARE(keys.last().at(2).toBool(), true);
+}
+
+void tst_ucCanvas::doubleClickIsPressAtLastPoint() {
+    auto canvas = MakeCanvas(300, 200, 100, 80, 1);
+    QVERIFY(canvas);
+    canvas->SetWorkMode(ucCanvas::kCropMode);
+    QWidget* w = canvas->ImageWindow();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(w, QPoint(50, 40));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(50, 40));
+    QVERIFY(!canvas->Frame().IsFrameEmpty());
+    QSignalSpy down(canvas.get(), &ucCanvas::MouseDown);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::ShiftModifier, QPoint(31, 29));
+    // The double-click is a press with Shift 0 at the last press point.
+    QCOMPARE(down.count(), 2);
+    const QList<QVariant> last = down.last();
+    QCOMPARE(last.at(1).toInt(), 0);
+    QCOMPARE(QPoint(last.at(2).toInt(), last.at(3).toInt()), QPoint(30, 30));
+    QVERIFY(canvas->Frame().IsFrameEmpty());
+}
+
+void tst_ucCanvas::paintShowsWholePixelBlocks_data() {
+    QTest::addColumn<int>("hPos");
+    QTest::addColumn<int>("vPos");
+    QTest::newRow("aligned") << 0 << 0;
+    QTest::newRow("HPos 7 draws column 2 from x = -1") << 7 << 32;
+    QTest::newRow("end of the range") << 100000 << 100000;
+}
+
+void tst_ucCanvas::paintShowsWholePixelBlocks() {
+    auto canvas = MakeCanvas(300, 200, 150, 90, 3);
+    QVERIFY(canvas);
+    QFETCH(int, hPos);
+    QFETCH(int, vPos);
+    canvas->SetScrollInfo(hPos, vPos);
+    sScroll s = ScrollOf(*canvas);
+    canvas->Frame().Init(0, 0, 150, 90);
+    canvas->Frame().SetFrameRect(10, 20, 30, 40, true);
+    const QImage shot = canvas->ImageWindow()->grab().toImage();
+    QCOMPARE(shot.size(), QSize(300, 200));
+    const cRect border = canvas->Frame().ScaledFrame().Moved(-s.hPos, -s.vPos);
+    QCOMPARE(canvas->Frame().ScaledFrame(), (cRect{30, 60, 90, 120}));
+    int framePixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const bool onBorder = border.Contains(x, y) && !border.Shrunk(1).Contains(x, y);
+            const std::uint32_t want = onBorder
+                                           ? (cFrame::PatternWhite(0, x, y) ? 0xFFFFFFu : 0u)
+                                           : mViewTest::Cell((x + s.hPos) / 3, (y + s.vPos) / 3);
+            framePixels += onBorder;
+            if (mViewTest::Rgb(shot, x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(mViewTest::Rgb(shot, x, y), 6, 16)
+                                     .arg(want, 6, 16)));
+        }
+    Q_UNUSED(framePixels);
+}
+
+void tst_ucCanvas::progressIsRelayed() {
+    cDIB shown;
+    ucCanvas canvas;
+    canvas.SetDIB(shown);
+    mViewTest::Fill(shown, 4, 3);
+    QSignalSpy progress(&canvas, &ucCanvas::DIBProgress);
+    QSignalSpy end(&canvas, &ucCanvas::DIBProgressEnd);
+    shown.Orientation(true, false, false);
+    QCOMPARE(progress.count(), 3);
+    QCOMPARE(end.count(), 1);
+    QCOMPARE(&canvas.DIB(), &shown);
+    // The listener for operations given one explicitly.
+    canvas.DIBListener()->Progress(7);
+    QCOMPARE(progress.last().at(0).toInt(), 7);
+}
+
+QTEST_MAIN(tst_ucCanvas)
+#include "tst_ucCanvas.moc"

@@ -1,0 +1,399 @@
+#include "view/ucCanvas.h"
+
+#include "app/mGeometry.h"
+#include "image/mMath.h"
+#include "view/mDrawDIB.h"
+#include "view/mResources.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+int ButtonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int ButtonsCode(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
+           (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int ShiftCode(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+QPoint Rounded(QPointF p) {
+    return {mMath::RoundHalfEven(p.x()), mMath::RoundHalfEven(p.y())};
+}
+
+} // namespace
+
+// The image window: draws the picture and passes all its input to the canvas.
+class ucCanvas::cImageWindow : public QWidget {
+  public:
+    explicit cImageWindow(ucCanvas& canvas) : QWidget(&canvas), m_canvas(canvas) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        m_canvas.PaintImage(painter, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        m_canvas.Press(e->button(), e->buttons(), e->modifiers(), e->position());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        m_canvas.Move(e->buttons(), e->modifiers(), e->position());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        m_canvas.Release(e->button(), e->modifiers(), e->position());
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { m_canvas.DoubleClick(); }
+    void keyPressEvent(QKeyEvent* e) override { m_canvas.Key(e->key(), e->modifiers()); }
+
+  private:
+    ucCanvas& m_canvas;
+};
+
+ucCanvas::ucCanvas(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_image = new cImageWindow(*this);
+    m_image->setGeometry(-1, -1, 0, 0);
+    m_ownDIB.SetProgressListener(&m_relay);
+
+    m_cropMenu = new QMenu(QStringLiteral("Crop"), this);
+    m_cropMenu->addAction(QStringLiteral("Crop"), this, [this] { CropToFrame(); });
+    m_cropMenu->addAction(QStringLiteral("Copy"), this, [this] { CopyFrame(); });
+    m_cropMenu->addSeparator();
+    m_cropMenu->addAction(QStringLiteral("Remove frame"), this, [this] {
+        RemoveCropRectangle();
+        Repaint();
+    });
+    m_cropMenu->addAction(QStringLiteral("Cancel"));
+}
+
+ucCanvas::~ucCanvas() {
+    if (m_dib->ProgressListener() == &m_relay) m_dib->SetProgressListener(nullptr);
+}
+
+void ucCanvas::SetDIB(cDIB& dib) {
+    if (m_dib->ProgressListener() == &m_relay) m_dib->SetProgressListener(nullptr);
+    m_dib = &dib;
+    m_dib->SetProgressListener(&m_relay);
+}
+
+void ucCanvas::SetWorkMode(int Mode) {
+    m_workMode = Mode;
+    if (Mode == kScrollMode) RemoveCropRectangle();
+    UpdateCursor();
+}
+
+bool ucCanvas::IsScrollable() const {
+    return !m_fitMode && (m_hMax != 0 || m_vMax != 0);
+}
+
+void ucCanvas::UpdateCursor() {
+    if (m_workMode == kScrollMode && IsScrollable() && m_dib->hDIB())
+        m_image->setCursor(mResources::Cursor(mResources::kHandOver));
+    else if (m_workMode == kPickColorMode)
+        m_image->setCursor(mResources::Cursor(mResources::kPickColor));
+    else
+        m_image->unsetCursor();
+}
+
+void ucCanvas::Repaint() {
+    m_image->update();
+}
+
+void ucCanvas::Resize() {
+    Layout();
+}
+
+void ucCanvas::resizeEvent(QResizeEvent*) {
+    Layout();
+}
+
+void ucCanvas::Layout() {
+    if (!m_dib->hDIB()) {
+        m_image->setGeometry(-1, -1, 0, 0);
+        update();
+        UpdateCursor();
+        return;
+    }
+    const int cw = width(), ch = height();
+    const int w = m_dib->Width(), h = m_dib->Height();
+    float scale;
+    if (m_fitMode) {
+        int bfx, bfy, bfW, bfH;
+        m_dib->GetBestFitInfo(cw, ch, bfx, bfy, bfW, bfH, false);
+        m_image->setGeometry(bfx, bfy, bfW, bfH);
+        scale = bfH < bfW ? mMath::Single(double(bfW) / w) : mMath::Single(double(bfH) / h);
+    } else {
+        // One axis: the range and the window's extent along it.
+        auto axis = [this](int size, int client, int& range) {
+            const std::int64_t shown = std::int64_t{size} * m_zoom;
+            if (shown > client) {
+                range = int(std::min<std::int64_t>(shown - client, INT32_MAX));
+                return client;
+            }
+            range = 0;
+            return int(shown);
+        };
+        const int ww = axis(w, cw, m_hMax), wh = axis(h, ch, m_vMax);
+        m_image->setGeometry((cw - ww) / 2, (ch - wh) / 2, ww, wh);
+        scale = float(m_zoom);
+    }
+    m_frame.SetScaleFactor(scale);
+
+    // Keep the same fraction of the range; a view that had none opens centred.
+    auto keep = [](float pos, float range, int max) {
+        return range == 0 ? mMath::RoundHalfEven(max / 2.0)
+                          : mMath::RoundHalfEven(double(pos) * max / double(range));
+    };
+    m_hPos = keep(m_rememberedHPos, m_rememberedHMax, m_hMax);
+    m_vPos = keep(m_rememberedVPos, m_rememberedVMax, m_vMax);
+    m_rememberedHPos = float(m_hPos);
+    m_rememberedVPos = float(m_vPos);
+    m_rememberedHMax = float(m_hMax);
+    m_rememberedVMax = float(m_vMax);
+
+    update();
+    m_image->update();
+    emit LayoutChange();
+    UpdateCursor();
+}
+
+void ucCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    QRegion margin(event->rect());
+    margin -= m_image->geometry();
+    const QColor workspace = mDrawDIB::WorkspaceColor();
+    for (const QRect& r : margin) painter.fillRect(r, workspace);
+}
+
+void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
+    if (!m_dib->hDIB()) return;
+    const bool whole = m_fitMode;
+    // One axis of the source and destination rectangles.
+    auto axis = [this, whole](int pos, int max, int window, int size, int& dst, int& dstLen,
+                              int& src, int& srcLen) {
+        if (whole || max == 0) {
+            dst = 0;
+            dstLen = window;
+            src = 0;
+            srcLen = size;
+        } else {
+            // Two more source pixels cover the partly shown ones at both edges.
+            src = pos / m_zoom;
+            srcLen = window / m_zoom + 2;
+            dst = -(pos % m_zoom);
+            dstLen = m_zoom * srcLen;
+        }
+    };
+    int dx, dw, sx, sw, dy, dh, sy, sh;
+    axis(m_hPos, m_hMax, m_image->width(), m_dib->Width(), dx, dw, sx, sw);
+    axis(m_vPos, m_vMax, m_image->height(), m_dib->Height(), dy, dh, sy, sh);
+    painter.setClipRect(area);
+    mDrawDIB::Stretch(*m_dib, painter, QRect(dx, dy, dw, dh), QRect(sx, sy, sw, sh));
+    if (whole)
+        m_frame.PaintToDC(painter, 0, 0);
+    else
+        m_frame.PaintToDC(painter, -m_hPos, -m_vPos);
+    if (!m_band.IsEmpty()) {
+        // A dotted band of alternate black and white pixels shows on any picture.
+        static const QBrush dots = [] {
+            QImage tile(2, 2, QImage::Format_RGB32);
+            tile.fill(Qt::black);
+            tile.setPixel(0, 0, 0xFFFFFFFFu);
+            tile.setPixel(1, 1, 0xFFFFFFFFu);
+            return QBrush(tile);
+        }();
+        const cRect& b = m_band;
+        painter.fillRect(b.left, b.top, b.Width(), 1, dots);
+        painter.fillRect(b.left, b.bottom - 1, b.Width(), 1, dots);
+        painter.fillRect(b.left, b.top, 1, b.Height(), dots);
+        painter.fillRect(b.right - 1, b.top, 1, b.Height(), dots);
+    }
+}
+
+void ucCanvas::GetScrollInfo(int& lHMax, int& lVMax, int& lHPos, int& lVPos) const {
+    lHMax = m_hMax;
+    lVMax = m_vMax;
+    lHPos = m_hPos;
+    lVPos = m_vPos;
+}
+
+void ucCanvas::SetScrollInfo(int lHPos, int lVPos) {
+    m_hPos = std::clamp(lHPos, 0, m_hMax);
+    m_vPos = std::clamp(lVPos, 0, m_vMax);
+    m_rememberedHPos = float(m_hPos);
+    m_rememberedVPos = float(m_vPos);
+    Repaint();
+}
+
+void ucCanvas::GetVisibleRect(int& x1, int& y1, int& x2, int& y2) const {
+    x1 = m_hPos / m_zoom;
+    y1 = m_vPos / m_zoom;
+    x2 = x1 + m_image->width() / m_zoom;
+    y2 = y1 + m_image->height() / m_zoom;
+}
+
+QPoint ucCanvas::ImagePoint(QPointF p) const {
+    const QPoint r = Rounded(p);
+    const double f = m_frame.ScaleFactor();
+    const int ox = m_fitMode ? 0 : m_hPos, oy = m_fitMode ? 0 : m_vPos;
+    return {int(std::floor((double(r.x()) + ox) / f)), int(std::floor((double(r.y()) + oy) / f))};
+}
+
+void ucCanvas::Press(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers mods,
+                     QPointF p) {
+    if (m_dib->hDIB()) {
+        if (m_workMode == kScrollMode && IsScrollable())
+            m_image->setCursor(mResources::Cursor(mResources::kHandCatch));
+        if (button == Qt::RightButton) {
+            const QPoint at = ImagePoint(p);
+            if (m_frame.IsPointInFrame(at.x(), at.y()))
+                ShowCropMenu(m_image->mapToGlobal(p.toPoint()));
+        }
+        if (button == Qt::LeftButton && m_workMode == kCropMode) {
+            m_frame.Init(0, 0, m_dib->Width(), m_dib->Height());
+            Repaint();
+        }
+        m_dragging = button == Qt::LeftButton;
+        m_last = Rounded(p);
+    }
+    const QPoint at = ImagePoint(p);
+    emit MouseDown(ButtonCode(button), ShiftCode(mods), at.x(), at.y());
+}
+
+void ucCanvas::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF p) {
+    if (m_dragging && m_dib->hDIB()) {
+        if (m_workMode == kScrollMode) {
+            const QPoint now = Rounded(p);
+            const int h = std::min(std::max(m_hPos + m_last.x() - now.x(), 0), m_hMax);
+            const int v = std::min(std::max(m_vPos + m_last.y() - now.y(), 0), m_vMax);
+            m_last = now;
+            m_hPos = h;
+            m_vPos = v;
+            if (float(h) != m_rememberedHPos || float(v) != m_rememberedVPos) {
+                Repaint();
+                emit Scroll();
+            }
+            m_rememberedHPos = float(h);
+            m_rememberedVPos = float(v);
+        } else if (m_workMode == kCropMode) {
+            const QPoint from = ImagePoint(m_last), to = ImagePoint(p);
+            m_frame.SetFrameRect(from.x(), from.y(), to.x(), to.y(), false);
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            m_frame.GetFrameRect(x1, y1, x2, y2, true);
+            cRect band{x1, y1, x2, y2};
+            if (!m_fitMode) band = band.Moved(-m_hPos, -m_vPos);
+            SetRubberBand(band);
+        }
+    }
+    const QPoint at = ImagePoint(p);
+    emit MouseMove(ButtonsCode(buttons), ShiftCode(mods), at.x(), at.y());
+}
+
+void ucCanvas::Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p) {
+    if (m_workMode == kScrollMode && IsScrollable() && m_dib->hDIB())
+        m_image->setCursor(mResources::Cursor(mResources::kHandOver));
+    SetRubberBand({});
+    if (m_workMode == kCropMode && m_dragging) {
+        m_frame.Crop();
+        Repaint();
+    }
+    m_dragging = false;
+    const QPoint at = ImagePoint(p);
+    emit MouseUp(ButtonCode(button), ShiftCode(mods), at.x(), at.y());
+}
+
+void ucCanvas::DoubleClick() {
+    Press(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, QPointF(m_last));
+}
+
+void ucCanvas::Key(int key, Qt::KeyboardModifiers mods) {
+    if (m_dragging) return;
+    emit KeyDown(key, ShiftCode(mods), mods & Qt::KeypadModifier);
+}
+
+void ucCanvas::SetRubberBand(const cRect& band) {
+    // Only the old and new outlines need drawing again.
+    auto outline = [](const cRect& b) {
+        QRegion r;
+        if (b.IsEmpty()) return r;
+        r += QRect(b.left, b.top, b.Width(), 1);
+        r += QRect(b.left, b.bottom - 1, b.Width(), 1);
+        r += QRect(b.left, b.top, 1, b.Height());
+        r += QRect(b.right - 1, b.top, 1, b.Height());
+        return r;
+    };
+    const QRegion dirty = outline(m_band) + outline(band);
+    m_band = band;
+    if (!dirty.isEmpty()) m_image->update(dirty);
+}
+
+void ucCanvas::ShowCropMenu(QPoint globalPos) {
+    m_cropMenu->exec(globalPos);
+}
+
+bool ucCanvas::CutFrame(cDIB& part) const {
+    if (m_frame.IsFrameEmpty() || !m_dib->hDIB()) return false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    m_frame.GetFrameRect(x1, y1, x2, y2, false);
+    if (!part.Create(x2 - x1, y2 - y1, 0)) return false;
+    part.LoadBlt(*m_dib, x1, y1);
+    return true;
+}
+
+bool ucCanvas::CropToFrame() {
+    if (m_frame.IsFrameEmpty() || !m_dib->hDIB()) return false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    m_frame.GetFrameRect(x1, y1, x2, y2, false);
+    if (!mGeometry::Crop(*m_dib, x1, y1, x2, y2)) return false;
+    m_frame.Clear();
+    Resize();
+    emit DIBCropped();
+    return true;
+}
+
+void ucCanvas::CopyFrame() {
+    cDIB part;
+    if (CutFrame(part)) mDrawDIB::CopyToClipboard(part);
+}
+
+void ucCanvas::mousePressEvent(QMouseEvent* e) {
+    // A press in the margin is a press on the image window, which then follows the drag.
+    Press(e->button(), e->buttons(), e->modifiers(), e->position() - m_image->pos());
+}
+
+void ucCanvas::mouseMoveEvent(QMouseEvent* e) {
+    Move(e->buttons(), e->modifiers(), e->position() - m_image->pos());
+}
+
+void ucCanvas::mouseReleaseEvent(QMouseEvent* e) {
+    Release(e->button(), e->modifiers(), e->position() - m_image->pos());
+}
+
+void ucCanvas::mouseDoubleClickEvent(QMouseEvent*) {
+    DoubleClick();
+}

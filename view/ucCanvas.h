@@ -1,0 +1,153 @@
+// ucCanvas: the image view. Shows a cDIB at a whole zoom factor, scrolled, or fitted into the
+// control, with an optional crop frame over it; no scroll bars: the user drags the picture.
+//
+// The picture is drawn in a child widget, the image window (ImageWindow()), which the layout
+// moves and sizes to cover exactly the shown image pixels; the rest of the control is the
+// workspace-coloured margin. Presses in the margin are handled as presses on the image window
+// (at negative or out-of-range image coordinates), so a drag can start there.
+//
+// Coordinates: image pixels (columns from the left, rows from the top as shown) for mouse
+// events and the frame; view pixels (image pixel x Zoom) for scroll positions. A point p of
+// the image window is image point floor((round(p) + scroll position) / ScaleFactor), the scroll
+// position being 0 in fit mode; the factor is single precision.
+//
+// Without an image the image window is 0 x 0, painting does nothing and presses only raise
+// MouseDown. Whoever replaces the picture calls RemoveCropRectangle, then Resize (new size) or
+// Repaint (same size): the canvas does not notice a new picture by itself.
+#pragma once
+
+#include "image/cDIB.h"
+#include "image/cProgressListener.h"
+#include "view/cFrame.h"
+
+#include <QWidget>
+
+class QMenu;
+
+class ucCanvas : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum { kScrollMode = 0, kCropMode = 1, kPickColorMode = 2 };
+
+    explicit ucCanvas(QWidget* parent = nullptr);
+    ~ucCanvas() override;
+
+    // The shown image: the canvas's own until SetDIB points it, for good, at another one
+    // (which must outlive the canvas). The image's progress events are relayed from then on.
+    cDIB& DIB() { return *m_dib; }
+    const cDIB& DIB() const { return *m_dib; }
+    void SetDIB(cDIB& dib);
+    // Pass this to operations on DIB() whose progress the canvas should relay.
+    cProgressListener* DIBListener() { return &m_relay; }
+
+    int Zoom() const { return m_zoom; }
+    // Values <= 0 store 1. No layout: call Resize afterwards.
+    void SetZoom(int Factor) { m_zoom = Factor <= 0 ? 1 : Factor; }
+    bool FitMode() const { return m_fitMode; }
+    // No layout: call Resize afterwards.
+    void SetFitMode(bool Enable) { m_fitMode = Enable; }
+    int WorkMode() const { return m_workMode; }
+    // Scroll mode clears the crop frame; the cursor follows the mode. No repaint.
+    void SetWorkMode(int Mode);
+
+    // Paints the image window again (no layout).
+    void Repaint();
+    // Lays the control out again and repaints: after a new picture size, zoom or fit mode.
+    void Resize();
+    // Scroll range and position in view pixels; in fit mode those of the last layout
+    // outside it.
+    void GetScrollInfo(int& lHMax, int& lVMax, int& lHPos, int& lVPos) const;
+    // Clamps to the range, stores, repaints; raises nothing.
+    void SetScrollInfo(int lHPos, int lVPos);
+    // The image pixels visible in the image window, meaningful outside fit mode.
+    void GetVisibleRect(int& x1, int& y1, int& x2, int& y2) const;
+    void RemoveCropRectangle() { m_frame.Clear(); }
+
+    cFrame& Frame() { return m_frame; }
+    const cFrame& Frame() const { return m_frame; }
+    // View pixels per image pixel: Zoom, or the fit ratio in fit mode.
+    float ScaleFactor() const { return m_frame.ScaleFactor(); }
+    QWidget* ImageWindow() const { return m_image; }
+    // The image point under point p of the image window.
+    QPoint ImagePoint(QPointF p) const;
+    // Whether the hand cursor applies: not in fit mode, and a scroll range.
+    bool IsScrollable() const;
+    // The rubber band drawn while a crop rectangle is dragged (image-window pixels); empty
+    // when none is drawn.
+    cRect RubberBand() const { return m_band; }
+
+    // The crop menu's commands. CropToFrame replaces the picture by the framed part (through
+    // the crop command of the Edit menu), lays out again and raises DIBCropped; CopyFrame puts
+    // the framed part on the clipboard. Both do nothing without a frame.
+    bool CropToFrame();
+    void CopyFrame();
+
+  signals:
+    void DIBProgress(int p);
+    void DIBProgressEnd();
+    // Button: 1 left, 2 right, 4 middle (for moves: the buttons held); Shift: 1 Shift,
+    // 2 Ctrl, 4 Alt; x, y in image pixels.
+    void MouseDown(int Button, int Shift, int x, int y);
+    void MouseMove(int Button, int Shift, int x, int y);
+    void MouseUp(int Button, int Shift, int x, int y);
+    // KeyCode is the Qt key; Keypad tells the numeric keypad's keys apart.
+    void KeyDown(int KeyCode, int Shift, bool Keypad);
+    // A drag in scroll mode moved the view.
+    void Scroll();
+    // End of a layout while there is an image.
+    void LayoutChange();
+    // The crop menu's "Crop" replaced the picture.
+    void DIBCropped();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    class cRelay : public cProgressListener {
+      public:
+        explicit cRelay(ucCanvas& canvas) : m_canvas(canvas) {}
+        void Progress(int p) override { emit m_canvas.DIBProgress(p); }
+        void ProgressEnd() override { emit m_canvas.DIBProgressEnd(); }
+
+      private:
+        ucCanvas& m_canvas;
+    };
+    class cImageWindow;
+    friend class cImageWindow;
+
+    void Layout();
+    void UpdateCursor();
+    void PaintImage(QPainter& painter, const QRect& area) const;
+    // Input of the image window, p in its client pixels.
+    void Press(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods,
+               QPointF p);
+    void Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF p);
+    void Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p);
+    void DoubleClick();
+    void Key(int key, Qt::KeyboardModifiers mods);
+    void ShowCropMenu(QPoint globalPos);
+    void SetRubberBand(const cRect& band);
+    bool CutFrame(cDIB& part) const;
+
+    cDIB m_ownDIB;
+    cDIB* m_dib = &m_ownDIB;
+    cRelay m_relay{*this};
+    QWidget* m_image = nullptr; // the cImageWindow
+    QMenu* m_cropMenu = nullptr;
+    cFrame m_frame;
+
+    int m_zoom = 1;
+    int m_workMode = kScrollMode;
+    bool m_fitMode = false;
+    int m_hPos = 0, m_vPos = 0, m_hMax = 0, m_vMax = 0;
+    float m_rememberedHPos = 0, m_rememberedVPos = 0, m_rememberedHMax = 0, m_rememberedVMax = 0;
+    bool m_dragging = false;
+    QPoint m_last;
+    cRect m_band;
+};

@@ -1,0 +1,104 @@
+#include "view/ucProgress.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+int ButtonCode(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
+           (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int ShiftCode(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+ucProgress::ucProgress(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_backColor = palette().color(QPalette::Button);
+    m_foreColor = palette().color(QPalette::Highlight);
+}
+
+QRect ucProgress::InnerRect() const {
+    const int border = m_borderStyle == kThin ? 1 : m_borderStyle == kSunken ? 2 : 0;
+    return rect().adjusted(border, border, -border, -border);
+}
+
+int ucProgress::ComputeBarWidth() const {
+    const std::int64_t w = InnerRect().width();
+    return int(std::int64_t{m_value} * w / m_max);
+}
+
+void ucProgress::SetValue(int New_Value) {
+    m_value = New_Value;
+    m_barWidth = ComputeBarWidth();
+    if (m_barWidth == m_lastWidth) return;
+    m_lastWidth = m_barWidth;
+    repaint();
+}
+
+void ucProgress::SetBorderStyle(int New_BorderStyle) {
+    m_borderStyle = New_BorderStyle;
+    m_barWidth = ComputeBarWidth();
+    update();
+}
+
+void ucProgress::SetBackColor(const QColor& New_BackColor) {
+    m_backColor = New_BackColor;
+    update();
+}
+
+void ucProgress::SetForeColor(const QColor& New_ForeColor) {
+    m_foreColor = New_ForeColor;
+    update();
+}
+
+void ucProgress::resizeEvent(QResizeEvent*) {
+    m_barWidth = ComputeBarWidth();
+}
+
+void ucProgress::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect in = InnerRect();
+    const QPalette& pal = palette();
+    if (m_borderStyle == kThin) {
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    } else if (m_borderStyle == kSunken) {
+        const QRect r = rect();
+        p.fillRect(r.left(), r.top(), r.width(), 1, pal.color(QPalette::Mid));
+        p.fillRect(r.left(), r.top(), 1, r.height(), pal.color(QPalette::Mid));
+        p.fillRect(r.left() + 1, r.top() + 1, r.width() - 2, 1, pal.color(QPalette::Dark));
+        p.fillRect(r.left() + 1, r.top() + 1, 1, r.height() - 2, pal.color(QPalette::Dark));
+        p.fillRect(r.left(), r.bottom(), r.width(), 1, pal.color(QPalette::Light));
+        p.fillRect(r.right(), r.top(), 1, r.height(), pal.color(QPalette::Light));
+        p.fillRect(r.left() + 1, r.bottom() - 1, r.width() - 2, 1, pal.color(QPalette::Button));
+        p.fillRect(r.right() - 1, r.top() + 1, 1, r.height() - 2, pal.color(QPalette::Button));
+    }
+    const int filled = std::clamp(m_barWidth, 0, in.width());
+    p.fillRect(in.left(), in.top(), filled, in.height(), m_foreColor);
+    p.fillRect(in.left() + filled, in.top(), in.width() - filled, in.height(), m_backColor);
+}
+
+void ucProgress::mousePressEvent(QMouseEvent* e) {
+    emit MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(e->position().x()),
+                   float(e->position().y()));
+}
+
+void ucProgress::mouseMoveEvent(QMouseEvent* e) {
+    emit MouseMove(ButtonCode(e->buttons()), ShiftCode(e->modifiers()), float(e->position().x()),
+                   float(e->position().y()));
+}
+
+void ucProgress::mouseReleaseEvent(QMouseEvent* e) {
+    emit MouseUp(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(e->position().x()),
+                 float(e->position().y()));
+    if (rect().contains(e->position().toPoint())) emit Click();
+}
