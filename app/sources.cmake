@@ -1,13 +1,18 @@
 # app/: command code (no Qt); the main window and its hooks go in PIXMOOR_GUI_SOURCES
 list(APPEND PIXMOOR_COMMAND_SOURCES
   app/cFilterBrowserState.cpp
+  app/cUndoHistory.cpp
   app/mColors.cpp
   app/mDocumentFile.cpp
+  app/mFolderWalk.cpp
   app/mFilterEntries.cpp
   app/mGeometry.cpp
+  app/mINI.cpp
   app/mPrintLayout.cpp
   app/mProperties.cpp
   app/mProperties_colors.cpp
+  app/mRecovery.cpp
+  app/mSettings.cpp
   app/mSteps.cpp
   app/mSteps_color.cpp
   app/mSteps_geometry.cpp
@@ -15,5 +20,6 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mSteps_point.cpp
   app/mSteps_rank.cpp
   app/mSteps_spatial.cpp
+  app/mTempPath.cpp
   app/mTexturize.cpp
 )

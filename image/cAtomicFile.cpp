@@ -102,6 +102,27 @@ bool cAtomicFile::Open(const std::string& sTarget, std::string& Error) {
     return true;
 }
 
+bool cAtomicFile::OpenPrivate(const std::string& sTarget, std::string& Error) {
+    Discard();
+    m_error.clear();
+    if (sTarget.empty() || sTarget.back() == '/') {
+        Error = "no file name";
+        return false;
+    }
+    unlink(sTarget.c_str());
+    m_fd = open(sTarget.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        Error = Reason(("cannot create " + sTarget).c_str(), errno);
+        return false;
+    }
+    m_target = m_temp = sTarget;
+    m_mode = 0600;
+    m_inPlace = true;
+    m_buffer.reset(new unsigned char[kBufferSize]);
+    m_used = 0;
+    return true;
+}
+
 bool cAtomicFile::WriteAll(const unsigned char* data, std::size_t n) {
     while (n > 0) {
         const ssize_t done =
@@ -157,7 +178,7 @@ bool cAtomicFile::Commit(std::string& Error) {
     const int fd = m_fd;
     m_fd = -1;
     if (close(fd) != 0 && m_error.empty()) m_error = Reason("write failed", errno);
-    if (m_error.empty() && rename(m_temp.c_str(), m_target.c_str()) != 0)
+    if (m_error.empty() && !m_inPlace && rename(m_temp.c_str(), m_target.c_str()) != 0)
         m_error = Reason(("cannot replace " + m_target).c_str(), errno);
     if (!m_error.empty()) {
         Error = m_error;
@@ -166,6 +187,7 @@ bool cAtomicFile::Commit(std::string& Error) {
     }
     m_temp.clear();
     m_buffer.reset();
+    m_inPlace = false;
     return true;
 }
 
@@ -176,4 +198,5 @@ void cAtomicFile::Discard() {
     m_temp.clear();
     m_buffer.reset();
     m_used = 0;
+    m_inPlace = false;
 }

@@ -9,6 +9,12 @@
 // target's own mode, else 0644 less the umask. A symbolic link as target is followed, so the
 // file it names is replaced and the link stays. Without Commit the destructor removes the
 // temporary file.
+//
+// OpenPrivate is for files in shared folders (undo snapshots): no temporary name and no
+// rename. Whatever stands at the name is unlinked first (a link, not what it points to), then
+// the file is created O_CREAT | O_EXCL | O_NOFOLLOW with mode 0600, so a name another user
+// has taken, or re-took in between, fails instead of being written through. A failed write
+// removes the partial file.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +30,8 @@ class cAtomicFile {
 
     // Creates the temporary file in the target's folder.
     bool Open(const std::string& sTarget, std::string& Error);
+    // Creates sTarget itself, afresh and private to this user (see above).
+    bool OpenPrivate(const std::string& sTarget, std::string& Error);
     // Buffered; after the first failure every later call is false too and Commit reports it.
     bool Write(const void* data, std::size_t n);
     // Writes out the buffer, closes, sets the mode and renames over the target.
@@ -46,6 +54,7 @@ class cAtomicFile {
     int m_fd = -1;
     std::string m_target, m_temp, m_error;
     unsigned m_mode = 0644;
+    bool m_inPlace = false; // OpenPrivate: m_temp is the target, nothing to rename
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_used = 0;
 };

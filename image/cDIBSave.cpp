@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 void Put16(std::uint8_t* p, std::uint32_t v) {
@@ -20,18 +24,52 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
     Put16(p + 2, v >> 16);
 }
 
+// Cells [x0, x1) of a row as 3-byte pixels from d. Four cells make three little-endian words:
+// b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
+void PackCells(const std::uint32_t* src, int x0, int x1, std::uint8_t* d) {
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const std::uint32_t p0 = src[x] & 0xFFFFFF, p1 = src[x + 1] & 0xFFFFFF,
+                            p2 = src[x + 2] & 0xFFFFFF, p3 = src[x + 3] & 0xFFFFFF;
+        const std::uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
+        std::memcpy(d + 3 * (x - x0), words, 12);
+    }
+    for (; x < x1; ++x) {
+        const std::uint32_t c = src[x];
+        std::uint8_t* p = d + 3 * (x - x0);
+        p[0] = static_cast<std::uint8_t>(c);
+        p[1] = static_cast<std::uint8_t>(c >> 8);
+        p[2] = static_cast<std::uint8_t>(c >> 16);
+    }
+}
+
+#if defined(__x86_64__)
+// Four cells at a time by one byte shuffle; each 16-byte store runs 4 bytes past its 12, which
+// the next store (or the tail) overwrites, so the last group is left to PackCells.
+[[gnu::target("ssse3")]] void PackRowSsse3(const std::uint32_t* src, int w, std::uint8_t* d) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const int groups = w >= 8 ? (w - 4) / 4 : 0;
+    for (int q = 0; q < groups; ++q) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12 * q), _mm_shuffle_epi8(cells, order));
+    }
+    PackCells(src, 4 * groups, w, d + 12 * groups);
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3") != 0;
+#endif
+
 // Converts memory rows [y0, y1) of the image to 24-bit BMP rows (stride S, zero padding).
 void ConvertRows24(const cDIB& DIB, int y0, int y1, std::int64_t S, std::uint8_t* out) {
     const int w = DIB.Width();
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* src = DIB.Row(y);
         std::uint8_t* d = out + (y - y0) * S;
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = src[x];
-            d[3 * x] = static_cast<std::uint8_t>(c);
-            d[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
-            d[3 * x + 2] = static_cast<std::uint8_t>(c >> 16);
-        }
+#if defined(__x86_64__)
+        if (kHasSsse3)
+            PackRowSsse3(DIB.Row(y), w, d);
+        else
+#endif
+            PackCells(DIB.Row(y), 0, w, d);
         std::memset(d + std::int64_t{3} * w, 0, static_cast<std::size_t>(S - std::int64_t{3} * w));
     }
 }
@@ -57,7 +95,7 @@ bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
 } // namespace
 
 bool cDIBSave::Save_BMP(const std::string& sFilename, const cDIB& DIB, const cDIBPal& Pal,
-                        const cDIBDither& Dither, int bpp, std::string& Error) {
+                        const cDIBDither& Dither, int bpp, std::string& Error, Creation How) {
     if (!DIB.hDIB()) return true;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
         Error = "unsupported depth " + std::to_string(bpp);
@@ -93,7 +131,9 @@ bool cDIBSave::Save_BMP(const std::string& sFilename, const cDIB& DIB, const cDI
     for (int i = 0; i < have; ++i) header[54 + 4 * i + 3] = 0;
 
     cAtomicFile file;
-    if (!file.Open(sFilename, Error)) return false;
+    const bool opened =
+        How == Creation::Private ? file.OpenPrivate(sFilename, Error) : file.Open(sFilename, Error);
+    if (!opened) return false;
     bool ok = file.Write(header, static_cast<std::size_t>(54 + P));
     if (ok && bpp <= 8) ok = file.Write(Dither.PalIDPtr(), static_cast<std::size_t>(S * h));
     if (ok && bpp == 24) ok = WritePixels24(file, DIB, S);

@@ -185,3 +185,51 @@ TEST_F(SaveBMP, NoImageWritesNothing) {
 }
 
 } // namespace
+
+TEST_F(SaveBMP, TwentyFourBitRowsOfEveryWidthAroundTheFourPixelGroups) {
+    // Widths around the groups of four cells the packer works in; reserved bytes set, which
+    // must not reach the file.
+    for (int w = 1; w <= 21; ++w) {
+        ASSERT_TRUE(dib.Create(w, 3, 0));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x)
+                dib.Row(y)[x] = 0xA5000000u | (std::uint32_t(x * 7 + y) * 0x010203u & 0xFFFFFF);
+        const std::vector<std::uint8_t> b = Save(24);
+        const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
+        ASSERT_EQ(b.size(), 54 + stride * 3) << w;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t c = dib.Row(y)[x];
+                const std::size_t at = 54 + stride * y + 3 * x;
+                ASSERT_EQ(b[at], c & 0xFF) << w << "," << x;
+                ASSERT_EQ(b[at + 1], (c >> 8) & 0xFF) << w << "," << x;
+                ASSERT_EQ(b[at + 2], (c >> 16) & 0xFF) << w << "," << x;
+            }
+            for (std::size_t pad = 3 * w; pad < stride; ++pad)
+                ASSERT_EQ(b[54 + stride * y + pad], 0) << w;
+        }
+    }
+}
+
+TEST_F(SaveBMP, APrivateFileIsMadeAfreshNotThroughALink) {
+    ASSERT_TRUE(dib.Create(2, 2, 0x00112233));
+    const fs::path victim = dir / "victim", name = dir / "snap.dat";
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, name);
+    std::string error;
+    ASSERT_TRUE(
+        cDIBSave().Save_BMP(name.string(), dib, pal, ids, 24, error, cDIBSave::Creation::Private))
+        << error;
+    EXPECT_EQ(ReadAll(victim).size(), 4u);
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(ReadAll(name).size(), 70u);
+    struct stat st;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A name that can't be made afresh (a folder stands there) fails and leaves nothing.
+    fs::remove(name);
+    fs::create_directory(name);
+    EXPECT_FALSE(
+        cDIBSave().Save_BMP(name.string(), dib, pal, ids, 24, error, cDIBSave::Creation::Private));
+    EXPECT_TRUE(fs::is_directory(name));
+}

@@ -1,0 +1,72 @@
+#include "app/cUndoHistory.h"
+
+#include "app/mDocumentFile.h"
+#include "app/mTempPath.h"
+#include "image/cDIBSave.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+cUndoHistory::cUndoHistory() : cUndoHistory(mTempPath::TempPath(), static_cast<long>(getpid())) {}
+
+cUndoHistory::cUndoHistory(std::string TempPath, long ProcessId)
+    : m_tempPath(std::move(TempPath)), m_pid(ProcessId) {}
+
+std::string cUndoHistory::SnapshotName(int n) const {
+    char name[48];
+    std::snprintf(name, sizeof name, "b%ld%03d.dat", m_pid, n);
+    return mTempPath::Join(m_tempPath, name);
+}
+
+bool cUndoHistory::SaveUndoSnapshot(const cDocument& Doc, std::string& Error) {
+    if (!Doc.HasImage()) {
+        Error = "no picture";
+        return false;
+    }
+    cDIBSave writer;
+    if (!writer.Save_BMP(SnapshotName(m_undoPos), Doc.DIB, Doc.DIBPal, Doc.DIBDither, Doc.DIBbpp,
+                         Error, cDIBSave::Creation::Private))
+        return false;
+    for (int n = m_undoPos + 1; n < m_undoTop; ++n) unlink(SnapshotName(n).c_str());
+    if (m_undoPos >= kMaxStates) {
+        DropOldestSnapshot();
+        m_undoPos = m_undoTop = kMaxStates;
+    } else {
+        m_undoTop = ++m_undoPos;
+    }
+    return true;
+}
+
+void cUndoHistory::DropOldestSnapshot() {
+    unlink(SnapshotName(0).c_str());
+    for (int n = 1; n <= kMaxStates; ++n)
+        std::rename(SnapshotName(n).c_str(), SnapshotName(n - 1).c_str());
+}
+
+bool cUndoHistory::LoadSnapshot(int n, cDocument& Doc, std::string& Error) const {
+    // Loaded as Open loads a file (all or nothing); the document keeps its name.
+    const std::string name = Doc.Filename;
+    if (!mDocumentFile::Open(Doc, SnapshotName(n), Error)) return false;
+    Doc.Filename = name;
+    return true;
+}
+
+bool cUndoHistory::Undo(cDocument& Doc, std::string& Error) {
+    if (!CanUndo()) return false;
+    if (!LoadSnapshot(m_undoPos - 2, Doc, Error)) return false;
+    --m_undoPos;
+    return true;
+}
+
+bool cUndoHistory::Redo(cDocument& Doc, std::string& Error) {
+    if (!CanRedo()) return false;
+    if (!LoadSnapshot(m_undoPos, Doc, Error)) return false;
+    ++m_undoPos;
+    if (m_undoTop < m_undoPos) m_undoTop = m_undoPos;
+    return true;
+}
+
+void cUndoHistory::DeleteUndoSnapshots() {
+    for (int n = 0; n <= kMaxStates; ++n) unlink(SnapshotName(n).c_str());
+    m_undoPos = m_undoTop = 0;
+}

@@ -1,0 +1,70 @@
+// cUndoHistory: the undo and redo history of the document, kept as BMP snapshot files.
+//
+// Every state of the document is a complete BMP file in the temporary folder, written by
+// cDIBSave at the document depth (a palette document keeps its colour table and indices):
+//
+//   <TempPath>/b<process id><nnn>.dat      nnn = 000 .. 025
+//
+// Memory holds only the two counters. UndoPos counts the snapshots up to and including the
+// current state (the current state is file UndoPos - 1, the next one is written as UndoPos);
+// UndoTop counts the files on disk, UndoPos .. UndoTop - 1 being the redo entries.
+// 0 <= UndoPos <= UndoTop <= 25; both are 0 without a document. At most 25 states are kept:
+// the 26th change drops the oldest (file 000) and renumbers the others down.
+//
+//   history.DeleteUndoSnapshots();        // a new document: the old history goes
+//   history.SaveUndoSnapshot(doc, err);   // its first state, file 000; 1, 1
+//   ...change doc...; history.SaveUndoSnapshot(doc, err);
+//   history.Undo(doc, err);               // doc is state UndoPos - 2 again
+//
+// A snapshot that cannot be written leaves the counters as they were; one that cannot be read
+// back leaves the document and the counters as they were. Files are only ever created afresh
+// by this process (see cDIBSave::Creation::Private), and only this process's are deleted.
+#pragma once
+
+#include "app/cDocument.h"
+
+#include <string>
+
+class cUndoHistory {
+  public:
+    static constexpr int kMaxStates = 25;
+
+    // Folder and process id name the files; the defaults are mTempPath::TempPath() and this
+    // process's id.
+    cUndoHistory();
+    cUndoHistory(std::string TempPath, long ProcessId);
+    ~cUndoHistory() = default;
+    cUndoHistory(const cUndoHistory&) = delete;
+    cUndoHistory& operator=(const cUndoHistory&) = delete;
+
+    int UndoPos() const { return m_undoPos; }
+    int UndoTop() const { return m_undoTop; }
+    bool CanUndo() const { return m_undoPos > 1; }
+    bool CanRedo() const { return m_undoPos < m_undoTop; }
+    const std::string& TempPath() const { return m_tempPath; }
+    long ProcessId() const { return m_pid; }
+
+    // The name of snapshot n (0 .. 25).
+    std::string SnapshotName(int n) const;
+
+    // Records the document as the newest state; the redo entries go. False with a reason when
+    // the file could not be written (the counters and the other files then stay as they were,
+    // except the first redo entry, whose name the new file takes).
+    bool SaveUndoSnapshot(const cDocument& Doc, std::string& Error);
+    // One step back or forward: the document becomes that snapshot (its depth, palette and
+    // indices). False when there is no such step, or with a reason when the file could not be
+    // read; the document and the counters are then unchanged.
+    bool Undo(cDocument& Doc, std::string& Error);
+    bool Redo(cDocument& Doc, std::string& Error);
+    // Deletes every file of this process (errors ignored); both counters become 0.
+    void DeleteUndoSnapshots();
+
+  private:
+    void DropOldestSnapshot();
+    bool LoadSnapshot(int n, cDocument& Doc, std::string& Error) const;
+
+    std::string m_tempPath;
+    long m_pid;
+    int m_undoPos = 0;
+    int m_undoTop = 0;
+};

@@ -1,0 +1,61 @@
+#include "app/mRecovery.h"
+
+#include "tests/mTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The id of a process that has ended (and been reaped), so nothing runs under it for now.
+long DeadProcessId() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+TEST(Recovery, SnapshotNames) {
+    long pid = 0;
+    int n = 0;
+    EXPECT_TRUE(mRecovery::ParseSnapshotName("b1180007.dat", pid, n));
+    EXPECT_EQ(pid, 1180);
+    EXPECT_EQ(n, 7);
+    EXPECT_TRUE(mRecovery::ParseSnapshotName("b5025.dat", pid, n));
+    EXPECT_EQ(pid, 5);
+    for (const char* other : {"b007.dat", "b0123007.dat", "b12x007.dat", "b1180007.bmp",
+                              "a1180007.dat", "b1180007.dat~", ".b1180007.dat.1-2.tmp"})
+        EXPECT_FALSE(mRecovery::ParseSnapshotName(other, pid, n)) << other;
+}
+
+TEST(Recovery, FindsTheFilesOfEndedProcessesOnly) {
+    mTestFiles::cTempDir dir;
+    const long dead = DeadProcessId();
+    const std::string self = std::to_string(getpid()), gone = std::to_string(dead);
+    std::ofstream(dir / ("b" + self + "000.dat")) << "mine";
+    std::ofstream(dir / ("b" + gone + "000.dat")) << "older";
+    std::ofstream(dir / ("b" + gone + "001.dat")) << "newer";
+    std::ofstream(dir / "b1000.dat") << "pid 1, which runs";
+    std::ofstream(dir / "unrelated.dat") << "x";
+    std::filesystem::create_symlink("/etc/passwd", dir / ("b" + gone + "002.dat"));
+    const auto stamp = std::filesystem::last_write_time(dir / ("b" + gone + "001.dat"));
+    std::filesystem::last_write_time(dir / ("b" + gone + "000.dat"),
+                                     stamp - std::chrono::seconds(10));
+
+    const mRecovery::cLeftOver found = mRecovery::FindLeftOvers(dir.Path.string());
+    ASSERT_EQ(found.Files.size(), 2u);
+    EXPECT_EQ(found.Newest, dir / ("b" + gone + "001.dat"));
+    mRecovery::Delete(found);
+    EXPECT_FALSE(std::filesystem::exists(dir / ("b" + gone + "001.dat")));
+    EXPECT_TRUE(std::filesystem::exists(dir / ("b" + self + "000.dat")));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b1000.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ("b" + gone + "002.dat")));
+    EXPECT_TRUE(mRecovery::FindLeftOvers(dir.Path.string()).Newest.empty());
+    EXPECT_TRUE(mRecovery::FindLeftOvers(dir / "missing").Files.empty());
+}

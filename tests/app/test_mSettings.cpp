@@ -1,0 +1,175 @@
+#include "app/mSettings.h"
+
+#include "app/mINI.h"
+#include "tests/mTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// Points PIXMOOR_INI at a fresh file for one test.
+struct cSettingsFile {
+    mTestFiles::cTempDir Dir;
+    std::string Path = Dir / "Pixmoor.ini";
+    cSettingsFile() { setenv("PIXMOOR_INI", Path.c_str(), 1); }
+    ~cSettingsFile() { unsetenv("PIXMOOR_INI"); }
+    std::string Get(const char* section, const char* key) const {
+        return mINI::ReadINI(Path, section, key, "<none>");
+    }
+};
+
+constexpr float kScreenW = 1920 * 15, kScreenH = 1080 * 15;
+
+} // namespace
+
+TEST(Settings, FirstRunGivesTheDesignValuesCentred) {
+    cSettingsFile file;
+    mSettings::cMain main;
+    mSettings::LoadMainSettings(main, kScreenW, kScreenH);
+    EXPECT_EQ(main.Width, 8340);
+    EXPECT_EQ(main.Height, 6060);
+    EXPECT_EQ(main.Top, (16200 - 6060) / 2);
+    EXPECT_EQ(main.Left, (28800 - 8340) / 2);
+    EXPECT_EQ(main.WindowState, 0);
+    EXPECT_TRUE(main.DialogPreview);
+    EXPECT_TRUE(main.DialogFitMode);
+    EXPECT_EQ(main.DialogJPEGquality, 90);
+    EXPECT_EQ(main.LastPath, "");
+
+    mSettings::cFilter filter;
+    mSettings::LoadFilterSettings(filter);
+    EXPECT_EQ(filter.BeforeFit, 1);
+    EXPECT_EQ(filter.BeforePickColor, 1);
+    EXPECT_EQ(filter.ResetValues, 0);
+    mSettings::cTexturize tex;
+    tex.Folder = "/bundled/textures";
+    mSettings::LoadTexturizeSettings(tex);
+    EXPECT_EQ(tex.Weight, 25);
+    EXPECT_EQ(tex.Folder, "/bundled/textures");
+    EXPECT_EQ(tex.File, -1);
+    mSettings::cResize resize;
+    mSettings::LoadResizeSettings(resize);
+    EXPECT_EQ(resize.AspectRatio, 1);
+    EXPECT_EQ(resize.Resample, 1);
+}
+
+TEST(Settings, RoundTripOfEveryWindow) {
+    cSettingsFile file;
+    mSettings::cMain main{1000.5f, 2000, -300, 45, 0, "/pics/a b.jpg", false, true, 55};
+    mSettings::SaveMainSettings(main);
+    EXPECT_EQ(file.Get("Forms", "MainWidth"), "1000.5");
+    EXPECT_EQ(file.Get("Forms", "MainHeight"), "2000");
+    EXPECT_EQ(file.Get("Options", "MainDialogPreview"), "False");
+    mSettings::cMain back;
+    mSettings::LoadMainSettings(back, kScreenW, kScreenH);
+    EXPECT_EQ(back.Width, 1000.5f);
+    EXPECT_EQ(back.Top, -300);
+    EXPECT_EQ(back.Left, 45);
+    EXPECT_EQ(back.LastPath, "/pics/a b.jpg");
+    EXPECT_FALSE(back.DialogPreview);
+    EXPECT_EQ(back.DialogJPEGquality, 55);
+
+    mSettings::SavePanViewSettings({100, 200, 300, 400});
+    mSettings::cPanView pan;
+    mSettings::LoadPanViewSettings(pan);
+    EXPECT_EQ(pan.Width, 100);
+    EXPECT_EQ(pan.Left, 400);
+    mSettings::SaveFilterSettings({15, 30, 0, 0, 1, 1});
+    mSettings::cFilter filter;
+    mSettings::LoadFilterSettings(filter);
+    EXPECT_EQ(filter.Top, 15);
+    EXPECT_EQ(filter.BeforeFit, 0);
+    EXPECT_EQ(filter.NoClose, 1);
+    mSettings::SaveTexturizeSettings({1, 2, 70, 1, 1, 0, "/t", 3});
+    mSettings::cTexturize tex;
+    mSettings::LoadTexturizeSettings(tex);
+    EXPECT_EQ(tex.Weight, 70);
+    EXPECT_EQ(tex.Folder, "/t");
+    EXPECT_EQ(tex.File, 3);
+    mSettings::SaveResizeSettings({0, 1});
+    mSettings::cResize resize;
+    mSettings::LoadResizeSettings(resize);
+    EXPECT_EQ(resize.AspectRatio, 0);
+}
+
+TEST(Settings, AMaximisedCloseKeepsTheNormalPlace) {
+    cSettingsFile file;
+    mSettings::SaveMainSettings({5000, 4000, 150, 300, 0, "", true, true, 90});
+    mSettings::SaveMainSettings({99999, 99999, 0, 0, 2, "/x.bmp", true, true, 90});
+    mSettings::cMain back;
+    mSettings::LoadMainSettings(back, kScreenW, kScreenH);
+    EXPECT_EQ(back.Width, 5000);
+    EXPECT_EQ(back.Top, 150);
+    EXPECT_EQ(back.WindowState, 2);
+    EXPECT_EQ(back.LastPath, "/x.bmp");
+}
+
+TEST(Settings, ValuesThatCannotBeConvertedKeepTheirDefaults) {
+    cSettingsFile file;
+    std::ofstream(file.Path) << "[Forms]\nMainWidth=wide\nMainHeight=-5\nMainTop=1e999\n"
+                                "MainWindowState=7\n[Options]\nMainDialogPreview=0\n"
+                                "MainDialogFitMode=perhaps\nMainDialogJPEGquality=300\n"
+                                "FilterBeforeFit=2\nTexturizeWeight=abc\n"
+                                "[Folders]\nTexturizeFolder=/gone\nTexturizeFile=<None>\n";
+    mSettings::cMain main;
+    mSettings::LoadMainSettings(main, kScreenW, kScreenH);
+    EXPECT_EQ(main.Width, 8340);
+    EXPECT_EQ(main.Height, 6060);
+    EXPECT_EQ(main.Top, (16200 - 6060) / 2);
+    EXPECT_EQ(main.WindowState, 0);
+    EXPECT_FALSE(main.DialogPreview); // "0" by hand reads as false
+    EXPECT_TRUE(main.DialogFitMode);
+    EXPECT_EQ(main.DialogJPEGquality, 90);
+    mSettings::cFilter filter;
+    mSettings::LoadFilterSettings(filter);
+    EXPECT_EQ(filter.BeforeFit, 1);
+    mSettings::cTexturize tex;
+    tex.Folder = "/bundled";
+    mSettings::LoadTexturizeSettings(tex);
+    EXPECT_EQ(tex.Weight, 25);
+    EXPECT_EQ(tex.Folder, "/bundled"); // no usable index: the default folder, nothing selected
+    EXPECT_EQ(tex.File, -1);
+}
+
+TEST(Settings, TextConversions) {
+    const struct {
+        const char* Text;
+        bool Ok, Value;
+    } booleans[] = {{"True", true, true}, {"false", true, false}, {"-1", true, true},
+                    {"0", true, false},   {"2.5", true, true},    {"yes", false, false},
+                    {"", false, false}};
+    for (const auto& c : booleans) {
+        bool v = !c.Value;
+        EXPECT_EQ(mSettings::ParseBoolean(c.Text, v), c.Ok) << c.Text;
+        if (c.Ok) {
+            EXPECT_EQ(v, c.Value) << c.Text;
+        }
+    }
+    int i = 5;
+    EXPECT_TRUE(mSettings::ParseInteger("2.5", 0, 100, i));
+    EXPECT_EQ(i, 2); // halves to even
+    EXPECT_FALSE(mSettings::ParseInteger("101", 0, 100, i));
+    EXPECT_FALSE(mSettings::ParseInteger("12abc", 0, 100, i));
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(mSettings::FormatSingle(8340), "8340");
+    EXPECT_EQ(mSettings::FormatSingle(-0.25f), "-0.25");
+    EXPECT_EQ(mSettings::FormatSingle(1e20f), "100000002004087734272");
+}
+
+TEST(Settings, TheFileIsNamedByTheEnvironmentOrTheConfigFolder) {
+    unsetenv("PIXMOOR_INI");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(mSettings::SettingsFile(), "/cfg/pixmoor/Pixmoor.ini");
+    setenv("PIXMOOR_INI", "/elsewhere/p.ini", 1);
+    EXPECT_EQ(mSettings::SettingsFile(), "/elsewhere/p.ini");
+    unsetenv("PIXMOOR_INI");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
