@@ -7,30 +7,28 @@
 namespace {
 
 // Thumbnail pixels per picture pixel, by the thumbnail's longer side.
-float Scale(const mPanView::cRect& Thumb, int Width, int Height) {
-    const int bfW = Thumb.Right - Thumb.Left;
-    const int bfH = Thumb.Bottom - Thumb.Top;
+float Scale(const cRect& Thumb, int Width, int Height) {
+    const int bfW = Thumb.Width(), bfH = Thumb.Height();
     return bfH < bfW ? float(double(bfW) / Width) : float(double(bfH) / Height);
 }
 
 } // namespace
 
-mPanView::cRect mPanView::Thumbnail(int bfx, int bfy, int bfW, int bfH) {
+cRect mPanView::Thumbnail(int bfx, int bfy, int bfW, int bfH) {
     return {bfx, bfy, bfx + bfW, bfy + bfH};
 }
 
-mPanView::cRect mPanView::Marker(const cRect& Thumb, int Width, int Height, bool FitMode, int x1,
-                                 int y1, int x2, int y2) {
+cRect mPanView::Marker(const cRect& Thumb, int Width, int Height, bool FitMode, int x1, int y1,
+                       int x2, int y2) {
     if (FitMode || Width <= 0 || Height <= 0) return Thumb;
     const double s = Scale(Thumb, Width, Height);
-    return {mMath::RoundHalfEven(Thumb.Left + x1 * s), mMath::RoundHalfEven(Thumb.Top + y1 * s),
-            mMath::RoundHalfEven(std::min(Thumb.Left + x2 * s + 1, double(Thumb.Right))),
-            mMath::RoundHalfEven(std::min(Thumb.Top + y2 * s + 1, double(Thumb.Bottom)))};
+    return {mMath::RoundHalfEven(Thumb.left + x1 * s), mMath::RoundHalfEven(Thumb.top + y1 * s),
+            mMath::RoundHalfEven(std::min(Thumb.left + x2 * s + 1, double(Thumb.right))),
+            mMath::RoundHalfEven(std::min(Thumb.top + y2 * s + 1, double(Thumb.bottom)))};
 }
 
 float mPanView::ViewPixelsPerThumbPixel(const cRect& Thumb, int Width, int Height, int Zoom) {
-    const int bfW = Thumb.Right - Thumb.Left;
-    const int bfH = Thumb.Bottom - Thumb.Top;
+    const int bfW = Thumb.Width(), bfH = Thumb.Height();
     if (bfW <= 0 || bfH <= 0) return 0;
     return bfH < bfW ? float(double(Width) * Zoom / bfW) : float(double(Height) * Zoom / bfH);
 }

@@ -13,17 +13,9 @@
 // the nearest integer, halves to even. In fit mode the marker is the whole thumbnail.
 #pragma once
 
+#include "view/cRect.h"
+
 namespace mPanView {
-
-struct cRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-
-    bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
-    bool operator==(const cRect&) const = default;
-};
 
 // The thumbnail's place: (bfx, bfy, bfx + bfW, bfy + bfH).
 cRect Thumbnail(int bfx, int bfy, int bfW, int bfH);

@@ -3,6 +3,7 @@
 list(APPEND PIXMOOR_GUI_SOURCES
   view/cFrame.cpp
   view/mDrawDIB.cpp
+  view/fPanView.cpp
   view/mPanView.cpp
   view/mResources.cpp
   view/ucCanvas.cpp

@@ -1,0 +1,164 @@
+#include "view/fPanView.h"
+
+#include "view/mDrawDIB.h"
+#include "view/ucCanvas.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+// The client area below the menu bar: paints through the window and hands it the mouse.
+class fPanView::cClient : public QWidget {
+  public:
+    explicit cClient(fPanView& view) : m_view(view) {
+        setObjectName("Client");
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_view.Paint(painter);
+    }
+    void resizeEvent(QResizeEvent*) override { m_view.Layout(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) m_view.Press(e->position().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        m_view.Move(e->position().toPoint(), e->buttons() & Qt::LeftButton);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) m_view.Release();
+    }
+
+  private:
+    fPanView& m_view;
+};
+
+fPanView::fPanView(ucCanvas& Canvas, QWidget* parent)
+    : QMainWindow(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_canvas(Canvas), m_client(new cClient(*this)) {
+    setWindowTitle("Panoramic view");
+    QMenuBar* bar = menuBar();
+    const char* const captions[] = {" +", " -", " 1:1"};
+    const char* const names[] = {"mnuZoomIn", "mnuZoomOut", "mnuRealSize"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = bar->addAction(captions[i]);
+        item->setObjectName(names[i]);
+        connect(item, &QAction::triggered, this, [this, i] { emit ZoomClicked(i); });
+    }
+    setCentralWidget(m_client);
+    LoadSettings();
+}
+
+fPanView::~fPanView() {
+    SaveSettings();
+}
+
+QWidget* fPanView::Client() const {
+    return m_client;
+}
+
+void fPanView::Repaint() {
+    Layout();
+}
+
+void fPanView::PictureChanged() {
+    m_stale = true;
+    Layout();
+}
+
+void fPanView::Layout() {
+    int bfx = 0, bfy = 0, bfW = 0, bfH = 0;
+    const cDIB& dib = m_canvas.DIB();
+    if (dib.hDIB())
+        dib.GetBestFitInfo(m_client->width(), m_client->height(), bfx, bfy, bfW, bfH, false);
+    m_thumb = mPanView::Thumbnail(bfx, bfy, bfW, bfH);
+    m_client->update();
+}
+
+cRect fPanView::Marker() const {
+    const cDIB& dib = m_canvas.DIB();
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!m_canvas.FitMode()) m_canvas.GetVisibleRect(x1, y1, x2, y2);
+    return mPanView::Marker(m_thumb, dib.Width(), dib.Height(), m_canvas.FitMode(), x1, y1, x2, y2);
+}
+
+void fPanView::Paint(QPainter& Painter) {
+    const cDIB& dib = m_canvas.DIB();
+    if (!dib.hDIB()) {
+        Painter.fillRect(m_client->rect(), Qt::black);
+        return;
+    }
+    for (const QRect& r : QRegion(m_client->rect()).subtracted(m_thumb.Q()))
+        Painter.fillRect(r, Qt::black);
+    if (m_stale || m_thumbnail.Width() != m_thumb.Width() ||
+        m_thumbnail.Height() != m_thumb.Height()) {
+        // Nearest pixel, centre sampling: the picture drawn into the thumbnail's size.
+        if (m_thumbnail.Create(m_thumb.Width(), m_thumb.Height())) m_thumbnail.LoadDIBBlt(dib);
+        m_stale = false;
+    }
+    mDrawDIB::Draw(Painter, m_thumbnail, QPoint(m_thumb.left, m_thumb.top));
+
+    // The marker: a two-pixel red ring just inside its rectangle.
+    const cRect m = Marker();
+    const QColor red(255, 0, 0);
+    const int w = std::min(2, m.Width()), h = std::min(2, m.Height());
+    Painter.fillRect(m.left, m.top, m.Width(), h, red);
+    Painter.fillRect(m.left, m.bottom - h, m.Width(), h, red);
+    Painter.fillRect(m.left, m.top, w, m.Height(), red);
+    Painter.fillRect(m.right - w, m.top, w, m.Height(), red);
+}
+
+void fPanView::Press(QPoint p) {
+    m_dragging = m_canvas.DIB().hDIB() && Marker().Contains(p.x(), p.y());
+    if (m_dragging) m_last = p;
+}
+
+// While dragging the pointer stays on the thumbnail: it is put back at the nearest point.
+QPoint fPanView::Confined(QPoint p) const {
+    const QPoint kept(std::clamp(p.x(), m_thumb.left, std::max(m_thumb.left, m_thumb.right - 1)),
+                      std::clamp(p.y(), m_thumb.top, std::max(m_thumb.top, m_thumb.bottom - 1)));
+    if (kept != p) QCursor::setPos(m_client->mapToGlobal(kept));
+    return kept;
+}
+
+void fPanView::Move(QPoint p, bool LeftDown) {
+    if (!m_dragging) return;
+    p = Confined(p);
+    const cDIB& dib = m_canvas.DIB();
+    // In fit mode the marker is the whole thumbnail: there is nowhere to drag it.
+    if (LeftDown && dib.hDIB() && !m_canvas.FitMode()) {
+        const float k =
+            mPanView::ViewPixelsPerThumbPixel(m_thumb, dib.Width(), dib.Height(), m_canvas.Zoom());
+        int hMax, vMax, hPos, vPos;
+        m_canvas.GetScrollInfo(hMax, vMax, hPos, vPos);
+        m_canvas.SetScrollInfo(mPanView::DraggedPosition(hPos, p.x() - m_last.x(), k),
+                               mPanView::DraggedPosition(vPos, p.y() - m_last.y(), k));
+        m_client->update();
+    }
+    m_last = p;
+}
+
+void fPanView::Release() {
+    m_dragging = false;
+}
+
+void fPanView::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+    emit Closed();
+}
+
+void fPanView::LoadSettings() {
+    resize(215, 174);
+    move(750, 148);
+}
+
+void fPanView::SaveSettings() const {}
