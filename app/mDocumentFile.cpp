@@ -10,38 +10,20 @@
 namespace mDocumentFile {
 namespace {
 
-// Turns the picture (and a palette picture's indices with it) as the orientation says, so
-// it stands upright; the palette stays.
-bool StandUpright(cDIB& dib, cDIBDither& dither, int depth, int orientation) {
-    bool r90 = false, flipH = false, flipV = false;
-    if (!mMetadata::UprightTurn(orientation, r90, flipH, flipV)) return true;
-    if (depth <= 8) {
-        // The indices as a picture of their own, turned by the same code as the pixels.
-        cDIB ids;
-        if (!ids.Create(dib.Width(), dib.Height(), 0)) return false;
-        for (int y = 0; y < dib.Height(); ++y)
-            for (int x = 0; x < dib.Width(); ++x)
-                ids.Row(y)[x] = static_cast<std::uint32_t>(dither.IndexAt(x, y));
-        ids.Orientation(r90, flipH, flipV);
-        dither.InitializePalID(ids.Width(), ids.Height(), depth);
-        for (int y = 0; y < ids.Height(); ++y)
-            for (int x = 0; x < ids.Width(); ++x) dither.SetIndex(x, y, int(ids.Row(y)[x]));
-    }
-    dib.Orientation(r90, flipH, flipV);
-    return true;
-}
-
 bool Take(cDocument& Doc, cDIB& dib, cDIBPal& pal, cDIBDither& dither, int depth,
-          mImageFile::cLoadInfo& info, const std::string& sFilename, std::string& Error,
-          const cOpenOptions& Options, cOpenReport* Report) {
+          mImageFile::cLoadInfo& info, const std::string& sFilename, const cOpenOptions& Options,
+          cOpenReport* Report) {
     if (depth == 0) return false;
     const int stored = info.Metadata.Orientation;
-    if (!Options.KeepOrientation && stored > 1) {
-        if (!StandUpright(dib, dither, depth, stored)) {
-            Error = "out of memory";
-            return false;
-        }
+    bool r90 = false, flipH = false, flipV = false;
+    if (!Options.KeepOrientation && mMetadata::UprightTurn(stored, r90, flipH, flipV)) {
+        dib.Orientation(r90, flipH, flipV);
         info.Metadata.Orientation = 1;
+        // Turned indices would no longer be the picture's: a turned picture is true colour.
+        if (depth <= 8) {
+            depth = 24;
+            pal.Clear();
+        }
     }
     Doc.DIB.Swap(dib);
     Doc.DIBPal = std::move(pal);
@@ -106,7 +88,7 @@ bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error,
     cDIBDither dither;
     mImageFile::cLoadInfo info;
     const int depth = mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error, &info);
-    return Take(Doc, dib, pal, dither, depth, info, sFilename, Error, Options, Report);
+    return Take(Doc, dib, pal, dither, depth, info, sFilename, Options, Report);
 }
 
 bool OpenData(cDocument& Doc, const std::uint8_t* Data, std::size_t Size,
@@ -118,7 +100,7 @@ bool OpenData(cDocument& Doc, const std::uint8_t* Data, std::size_t Size,
     mImageFile::cLoadInfo info;
     const int depth =
         mImageFile::LoadImageData(Data, Size, sFilename, dib, pal, dither, Error, &info);
-    return Take(Doc, dib, pal, dither, depth, info, sFilename, Error, Options, Report);
+    return Take(Doc, dib, pal, dither, depth, info, sFilename, Options, Report);
 }
 
 bool Save(const cDocument& Doc, const std::string& sFilename, int JPEGQuality, std::string& Error) {

@@ -27,11 +27,12 @@ bool IsPaletteDocument(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Di
 }
 
 bool Encode(const cDIB& DIB, int Format, int JPEGQuality, const cDIBPal* Pal,
-            const cDIBDither* Dither, int bpp, cAtomicFile& file, std::string& Error) {
+            const cDIBDither* Dither, int bpp, const mMetadata::cMetadata* Meta, cAtomicFile& file,
+            std::string& Error) {
+    const bool palette = IsPaletteDocument(DIB, Pal, Dither, bpp);
     switch (Format) {
     case mGDIpEx::kGIF: {
-        if (IsPaletteDocument(DIB, Pal, Dither, bpp))
-            return mGDIpEx::EncodeGIF(*Pal, *Dither, bpp, file, Error);
+        if (palette) return mGDIpEx::EncodeGIF(*Pal, *Dither, bpp, file, Error);
         cDIBPal pal;
         cDIBDither ids;
         if (!mGDIpEx::QuantizeTo8Bits(DIB, pal, ids)) {
@@ -43,9 +44,11 @@ bool Encode(const cDIB& DIB, int Format, int JPEGQuality, const cDIBPal* Pal,
     case mGDIpEx::kJPEG:
         return mGDIpEx::EncodeJPEG(DIB, JPEGQuality, file, Error);
     case mGDIpEx::kPNG:
-        return mGDIpEx::EncodePNG(DIB, file, Error);
+        return mGDIpEx::EncodePNG(DIB, palette ? Pal : nullptr, palette ? Dither : nullptr, bpp,
+                                  Meta, file, Error);
     case mGDIpEx::kTIFF:
-        return mGDIpEx::EncodeTIFF(DIB, file, Error);
+        return mGDIpEx::EncodeTIFF(DIB, palette ? Pal : nullptr, palette ? Dither : nullptr, bpp,
+                                   Meta, file, Error);
     default:
         Error = "unknown save format";
         return false;
@@ -67,8 +70,8 @@ bool mGDIpEx::LoadPictureGDIp(const std::string& sFilename, cPicture& Picture, s
 }
 
 bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int Format,
-                          // TIFF is always written at 24 bits without compression, the only
-                          // values Save as passes (24 and 6).
+                          // TIFF is written losslessly compressed at the document's depth, the
+                          // values Save as passes (24 and 6) standing for that.
                           int JPEGQuality, int /*TIFFColorDepth*/, int /*TIFFCompression*/,
                           const cDIBPal* Pal, const cDIBDither* Dither, int bpp, std::string& Error,
                           const mMetadata::cMetadata* Meta) {
@@ -82,7 +85,7 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
     }
     cAtomicFile file;
     if (!file.Open(sFilename, Error)) return false;
-    if (!Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, file, Error)) return false;
+    if (!Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, Meta, file, Error)) return false;
     if (Meta && Format != kGIF) {
         if (!file.Flush()) {
             Error = "write failed";

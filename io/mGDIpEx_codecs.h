@@ -6,6 +6,7 @@
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
+#include "io/mMetadata.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +15,14 @@
 namespace mGDIpEx {
 
 bool EncodeJPEG(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error);
-// 24-bit RGB, non-interlaced.
-bool EncodePNG(const cDIB& DIB, cAtomicFile& File, std::string& Error);
-// Uncompressed, 8 bits per sample, RGB.
-bool EncodeTIFF(const cDIB& DIB, cAtomicFile& File, std::string& Error);
+// 24-bit RGB, non-interlaced; with Pal and Dither a palette PNG of depth bpp (1, 4 or 8),
+// Pal's first 2^bpp entries and Dither's indices. Meta's resolution goes in a pHYs chunk.
+bool EncodePNG(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
+               const mMetadata::cMetadata* Meta, cAtomicFile& File, std::string& Error);
+// Deflate-compressed: 8-bit RGB with the horizontal predictor, or with Pal and Dither a
+// palette TIFF of depth bpp. Meta's resolution goes in the resolution tags.
+bool EncodeTIFF(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
+                const mMetadata::cMetadata* Meta, cAtomicFile& File, std::string& Error);
 // A palette image: Pal's first 2^bpp entries and the indices of Dither.
 bool EncodeGIF(const cDIBPal& Pal, const cDIBDither& Dither, int bpp, cAtomicFile& File,
                std::string& Error);

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,8 +21,11 @@
 namespace {
 
 constexpr std::size_t kSegmentBytes = std::size_t{1} << 20;
+constexpr std::size_t kPaletteSegmentBytes = std::size_t{256} << 10;
 constexpr std::size_t kWindow = 32768;
 constexpr int kLevel = 2;
+// Palette rows are a fraction of the size of true-colour ones: worth compressing harder.
+constexpr int kPaletteLevel = 9;
 
 void Put32BE(std::uint8_t* p, std::uint32_t v) {
     p[0] = static_cast<std::uint8_t>(v >> 24);
@@ -82,10 +86,10 @@ struct Segment {
     bool ok = false;
 };
 
-void Compress(const std::uint8_t* all, std::size_t begin, std::size_t end, bool last,
+void Compress(const std::uint8_t* all, std::size_t begin, int level, std::size_t end, bool last,
               Segment& seg) {
     z_stream zs{};
-    if (deflateInit2(&zs, kLevel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    if (deflateInit2(&zs, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return;
     const std::size_t dict = std::min(begin, kWindow);
     if (dict) deflateSetDictionary(&zs, all + begin - dict, static_cast<uInt>(dict));
     seg.adler = adler32_z(1, all + begin, end - begin);
@@ -100,41 +104,90 @@ void Compress(const std::uint8_t* all, std::size_t begin, std::size_t end, bool 
     deflateEnd(&zs);
 }
 
-} // namespace
-
-bool mGDIpEx::EncodePNG(const cDIB& DIB, cAtomicFile& File, std::string& Error) {
+// The picture's rows, filtered as they go into the file: true colour with the filter that
+// suits each row, palette indices (packed as the file packs them) unfiltered, as palette
+// pictures compress best.
+bool FilterRows(const cDIB& DIB, const cDIBDither* Ids, int bpp,
+                std::vector<std::uint8_t>& filtered, std::size_t& line, std::string& Error) {
     const int w = DIB.Width(), h = DIB.Height();
-    const std::size_t n = std::size_t(w) * 3, line = n + 1, total = line * std::size_t(h);
-    std::vector<std::uint8_t> filtered;
+    const std::size_t n = Ids ? (std::size_t(w) * bpp + 7) / 8 : std::size_t(w) * 3;
+    line = n + 1;
     try {
-        filtered.resize(total);
+        filtered.resize(line * std::size_t(h));
     } catch (const std::bad_alloc&) {
         Error = "out of memory";
         return false;
     }
-    // Rows top-down, as PNG stores them; row y of the file is memory row h - 1 - y.
+    if (Ids) {
+        // Rows top-down, as PNG stores them; row y of the file is memory row h - 1 - y.
+        mParallel::ForRows(h, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* src =
+                    Ids->PalIDPtr() + std::size_t(h - 1 - y) * std::size_t(Ids->PalIDStride());
+                std::uint8_t* out = filtered.data() + std::size_t(y) * line;
+                out[0] = 0;
+                std::memcpy(out + 1, src, n);
+            }
+        });
+        return true;
+    }
     mParallel::ForRows(
         h,
         [&](int y0, int y1) {
             std::vector<std::uint8_t> prev(n, 0), cur(n), scratch(5 * n);
-            if (y0 > 0) RowToRGB(DIB, h - y0, prev.data());
+            if (y0 > 0) mGDIpEx::RowToRGB(DIB, h - y0, prev.data());
             for (int y = y0; y < y1; ++y) {
-                RowToRGB(DIB, h - 1 - y, cur.data());
+                mGDIpEx::RowToRGB(DIB, h - 1 - y, cur.data());
                 FilterRow(cur.data(), prev.data(), n, filtered.data() + std::size_t(y) * line,
                           scratch.data());
                 std::swap(prev, cur);
             }
         },
         {}, std::max(1, mParallel::BandRowsFor(w) / 2));
+    return true;
+}
+
+} // namespace
+
+bool mGDIpEx::EncodePNG(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
+                        const mMetadata::cMetadata* Meta, cAtomicFile& File, std::string& Error) {
+    const bool palette = Pal && Dither;
+    const int w = DIB.Width(), h = DIB.Height();
+    std::vector<std::uint8_t> filtered;
+    std::size_t line = 0;
+    if (!FilterRows(DIB, palette ? Dither : nullptr, bpp, filtered, line, Error)) return false;
+    const std::size_t total = filtered.size();
 
     std::uint8_t ihdr[13] = {};
     Put32BE(ihdr, static_cast<std::uint32_t>(w));
     Put32BE(ihdr + 4, static_cast<std::uint32_t>(h));
-    ihdr[8] = 8; // bits per sample
-    ihdr[9] = 2; // RGB
+    ihdr[8] = static_cast<std::uint8_t>(palette ? bpp : 8); // bits per sample
+    ihdr[9] = palette ? 3 : 2;                              // palette or RGB
     bool ok = File.Write("\x89PNG\r\n\x1A\n", 8) && WriteChunk(File, "IHDR", ihdr, 13);
-
-    const int segments = static_cast<int>((total + kSegmentBytes - 1) / kSegmentBytes);
+    if (palette) {
+        std::uint8_t plte[3 * 256] = {};
+        const int entries = 1 << bpp;
+        for (int i = 0; i < entries && i < Pal->Count(); ++i) {
+            plte[3 * i] = Pal->rgbR(i);
+            plte[3 * i + 1] = Pal->rgbG(i);
+            plte[3 * i + 2] = Pal->rgbB(i);
+        }
+        ok = ok && WriteChunk(File, "PLTE", plte, std::size_t(3 * entries));
+    }
+    if (Meta && Meta->HasResolution() && Meta->Unit != mMetadata::ResolutionUnit::None) {
+        // pHYs counts pixels per metre.
+        const double perMetre = Meta->Unit == mMetadata::ResolutionUnit::Inch ? 100 / 2.54 : 100;
+        std::uint8_t phys[9] = {};
+        Put32BE(phys, static_cast<std::uint32_t>(std::nearbyint(Meta->XResolution * perMetre)));
+        Put32BE(phys + 4, static_cast<std::uint32_t>(std::nearbyint(Meta->YResolution * perMetre)));
+        phys[8] = 1;
+        ok = ok && WriteChunk(File, "pHYs", phys, 9);
+    }
+    const int level = palette ? kPaletteLevel : kLevel;
+    // Palette rows are small and compressed hard: smaller segments keep every core busy. The
+    // cuts never depend on the number of threads, so neither do the bytes.
+    const std::size_t segBytes = palette ? kPaletteSegmentBytes : kSegmentBytes;
+    const int segments = static_cast<int>((total + segBytes - 1) / segBytes);
     std::vector<Segment> parts(static_cast<std::size_t>(segments));
     static const std::uint8_t zlibHeader[2] = {0x78, 0x5E};
     uLong adler = 1;
@@ -143,16 +196,16 @@ bool mGDIpEx::EncodePNG(const cDIB& DIB, cAtomicFile& File, std::string& Error) 
         segments,
         [&](int s0, int s1) {
             for (int s = s0; s < s1; ++s)
-                Compress(filtered.data(), std::size_t(s) * kSegmentBytes,
-                         std::min(total, std::size_t(s + 1) * kSegmentBytes), s == segments - 1,
+                Compress(filtered.data(), std::size_t(s) * segBytes, level,
+                         std::min(total, std::size_t(s + 1) * segBytes), s == segments - 1,
                          parts[s]);
         },
         [&](int s) {
             // Written in order as the segments finish; each is its own IDAT chunk.
             Segment& seg = parts[s];
             compressed = compressed && seg.ok;
-            const std::size_t len = std::min(total, std::size_t(s + 1) * kSegmentBytes) -
-                                    std::size_t(s) * kSegmentBytes;
+            const std::size_t len =
+                std::min(total, std::size_t(s + 1) * segBytes) - std::size_t(s) * segBytes;
             adler = adler32_combine(adler, seg.adler, static_cast<z_off_t>(len));
             std::uint8_t trailer[4];
             Put32BE(trailer, static_cast<std::uint32_t>(adler));

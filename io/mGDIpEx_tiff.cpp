@@ -1,17 +1,91 @@
-// The TIFF writer (libtiff): uncompressed RGB, 8 bits per sample, in strips of about 256 KiB.
+// The TIFF writer (libtiff), lossless: deflate in strips of about 256 KiB, true colour as
+// 8-bit RGB with the horizontal predictor, a palette document as a palette TIFF of its depth.
+//
+// The strips are independent, so all cores compress them together (libdeflate) and libtiff
+// writes them in order as they finish, already encoded.
+#include "image/mParallel.h"
 #include "io/mGDIpEx_codecs.h"
 #include "io/mTiffHandle.h"
 
+#include <libdeflate.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
-bool mGDIpEx::EncodeTIFF(const cDIB& DIB, cAtomicFile& File, std::string& Error) {
+namespace {
+
+constexpr int kLevel = 6;
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+struct cStrip {
+    std::vector<std::uint8_t> raw, packed;
+    std::size_t size = 0;
+    bool ok = false;
+};
+
+// Rows of the picture as the file stores them, top first.
+class cRows {
+  public:
+    cRows(const cDIB& dib, const cDIBDither* ids, int bpp) : m_dib(dib), m_ids(ids), m_bpp(bpp) {}
+    std::size_t Bytes() const {
+        return m_ids ? (std::size_t(m_dib.Width()) * m_bpp + 7) / 8
+                     : std::size_t(m_dib.Width()) * 3;
+    }
+    // File row y into out; true colour differenced for predictor 2 (each byte less the one
+    // three before it, modulo 256).
+    void Row(int y, std::uint8_t* out) const {
+        const int memRow = m_dib.Height() - 1 - y;
+        if (m_ids) {
+            const std::uint8_t* src =
+                m_ids->PalIDPtr() + std::size_t(memRow) * std::size_t(m_ids->PalIDStride());
+            std::copy(src, src + Bytes(), out);
+            return;
+        }
+        mGDIpEx::RowToRGB(m_dib, memRow, out);
+        for (std::size_t i = Bytes() - 1; i >= 3; --i) out[i] = std::uint8_t(out[i] - out[i - 3]);
+    }
+
+  private:
+    const cDIB& m_dib;
+    const cDIBDither* m_ids;
+    int m_bpp;
+};
+
+void SetResolution(TIFF* tif, const mMetadata::cMetadata* meta) {
+    if (!meta || !meta->HasResolution()) return;
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(meta->XResolution));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(meta->YResolution));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT,
+                 meta->Unit == mMetadata::ResolutionUnit::Centimetre ? RESUNIT_CENTIMETER
+                                                                     : RESUNIT_INCH);
+}
+
+void SetPalette(TIFF* tif, const cDIBPal& pal, int bpp) {
+    const int n = 1 << bpp;
+    std::vector<uint16_t> r(std::size_t(n), 0), g(std::size_t(n), 0), b(std::size_t(n), 0);
+    for (int i = 0; i < n && i < pal.Count(); ++i) {
+        r[std::size_t(i)] = uint16_t(pal.rgbR(i) * 257);
+        g[std::size_t(i)] = uint16_t(pal.rgbG(i) * 257);
+        b[std::size_t(i)] = uint16_t(pal.rgbB(i) * 257);
+    }
+    TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+}
+
+} // namespace
+
+bool mGDIpEx::EncodeTIFF(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
+                         const mMetadata::cMetadata* Meta, cAtomicFile& File, std::string& Error) {
+    const bool palette = Pal && Dither;
     const int w = DIB.Width(), h = DIB.Height();
-    const std::size_t rowBytes = std::size_t(w) * 3;
-    const bool big = rowBytes * std::size_t(h) > (std::size_t{4000} << 20);
+    const cRows rows(DIB, palette ? Dither : nullptr, bpp);
+    const std::size_t rowBytes = rows.Bytes();
+    const bool big = rowBytes * std::size_t(h) > (std::size_t{3000} << 20);
     if (!File.Flush()) {
         Error = "write failed";
         return false;
@@ -31,25 +105,51 @@ bool mGDIpEx::EncodeTIFF(const cDIB& DIB, cAtomicFile& File, std::string& Error)
     }
     const uint32_t rps =
         static_cast<uint32_t>(std::clamp<std::size_t>((256 << 10) / rowBytes, 1, h));
-    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
-    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
-    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, rps);
-    std::vector<std::uint8_t> strip(rowBytes * rps);
+    TIFF* t = tif.get();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, palette ? bpp : 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, palette ? 1 : 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB);
+    if (palette) SetPalette(t, *Pal, bpp);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_PREDICTOR, palette ? PREDICTOR_NONE : PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rps);
+    SetResolution(t, Meta);
+
+    const int strips = static_cast<int>((uint32_t(h) + rps - 1) / rps);
+    std::vector<cStrip> parts(static_cast<std::size_t>(strips));
     bool ok = true;
-    for (uint32_t y0 = 0; ok && y0 < static_cast<uint32_t>(h); y0 += rps) {
-        const uint32_t rows = std::min<uint32_t>(rps, static_cast<uint32_t>(h) - y0);
-        for (uint32_t r = 0; r < rows; ++r)
-            RowToRGB(DIB, h - 1 - static_cast<int>(y0 + r), strip.data() + r * rowBytes);
-        ok = TIFFWriteEncodedStrip(tif.get(), TIFFComputeStrip(tif.get(), y0, 0), strip.data(),
-                                   static_cast<tmsize_t>(rows * rowBytes)) >= 0;
-    }
-    ok = ok && TIFFFlush(tif.get()) == 1;
+    mParallel::ForRows(
+        strips,
+        [&](int s0, int s1) {
+            std::unique_ptr<libdeflate_compressor, CompressorFree> deflater(
+                libdeflate_alloc_compressor(kLevel));
+            for (int s = s0; s < s1; ++s) {
+                cStrip& strip = parts[std::size_t(s)];
+                const int y0 = s * int(rps), n = std::min(int(rps), h - y0);
+                strip.raw.resize(rowBytes * std::size_t(n));
+                for (int r = 0; r < n; ++r) rows.Row(y0 + r, strip.raw.data() + r * rowBytes);
+                if (!deflater) continue;
+                strip.packed.resize(
+                    libdeflate_zlib_compress_bound(deflater.get(), strip.raw.size()));
+                strip.size =
+                    libdeflate_zlib_compress(deflater.get(), strip.raw.data(), strip.raw.size(),
+                                             strip.packed.data(), strip.packed.size());
+                strip.ok = strip.size > 0;
+                std::vector<std::uint8_t>().swap(strip.raw);
+            }
+        },
+        [&](int s) {
+            // Written in order as the strips finish.
+            cStrip& strip = parts[std::size_t(s)];
+            ok = ok && strip.ok &&
+                 TIFFWriteRawStrip(t, uint32_t(s), strip.packed.data(), tmsize_t(strip.size)) >= 0;
+            std::vector<std::uint8_t>().swap(strip.packed);
+        });
+    ok = ok && TIFFFlush(t) == 1;
     tif.reset();
     if (!ok) {
         File.SetFailed("cannot write TIFF" + (message.empty() ? "" : " (" + message + ")"));

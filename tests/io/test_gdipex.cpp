@@ -36,7 +36,7 @@ TEST(SaveDIBGDIp, JPEGQualityIsHonouredAndTheOthersIgnoreIt) {
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.jpg"));
 }
 
-TEST(SaveDIBGDIp, TIFFIsUncompressed24BitRGB) {
+TEST(SaveDIBGDIp, TIFFIsDeflated24BitRGBWithThePredictor) {
     cTempDir dir;
     cTestDocument doc;
     mTestImages::MakeTrueColour(doc, 47, 13, 4);
@@ -44,13 +44,15 @@ TEST(SaveDIBGDIp, TIFFIsUncompressed24BitRGB) {
     ASSERT_TRUE(Save(doc, dir / "a.tif", mGDIpEx::kTIFF, 90, error)) << error;
     TIFF* tif = TIFFOpen((dir / "a.tif").c_str(), "r");
     ASSERT_NE(tif, nullptr);
-    std::uint16_t compression = 0, bps = 0, spp = 0, photometric = 0;
+    std::uint16_t compression = 0, bps = 0, spp = 0, photometric = 0, predictor = 0;
     TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor);
     TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bps);
     TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFClose(tif);
-    EXPECT_EQ(compression, COMPRESSION_NONE);
+    EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+    EXPECT_EQ(predictor, PREDICTOR_HORIZONTAL);
     EXPECT_EQ(bps * spp, 24);
     EXPECT_EQ(photometric, PHOTOMETRIC_RGB);
 }
