@@ -12,6 +12,7 @@
 #include "io/mMetadata.h"
 
 #include <string>
+#include <utility>
 
 class cDocument {
   public:
@@ -25,6 +26,19 @@ class cDocument {
     mMetadata::cMetadata Metadata;
 
     bool HasImage() const { return DIB.hDIB() != 0; }
+    // Exchanges the pictures and all that describes them; the progress listeners stay.
+    void Swap(cDocument& Other) {
+        DIB.Swap(Other.DIB);
+        std::swap(DIBPal, Other.DIBPal);
+        cProgressListener* const mine = DIBDither.ProgressListener();
+        cProgressListener* const theirs = Other.DIBDither.ProgressListener();
+        std::swap(DIBDither, Other.DIBDither);
+        DIBDither.SetProgressListener(mine);
+        Other.DIBDither.SetProgressListener(theirs);
+        std::swap(DIBbpp, Other.DIBbpp);
+        std::swap(Filename, Other.Filename);
+        std::swap(Metadata, Other.Metadata);
+    }
     // "True color": the document becomes 24 bits and drops its palette; the pixels do not
     // change. (A stale grey palette would make a later "16 colors" give greys.)
     void MakeTrueColor() {

@@ -44,10 +44,15 @@ void cUndoHistory::DropOldestSnapshot() {
 }
 
 bool cUndoHistory::LoadSnapshot(int n, cDocument& Doc, std::string& Error) const {
-    // Loaded as Open loads a file (all or nothing); the document keeps its name.
-    const std::string name = Doc.Filename;
-    if (!mDocumentFile::Open(Doc, SnapshotName(n), Error)) return false;
-    Doc.Filename = name;
+    // Loaded as Open loads a file (all or nothing); the document keeps its name and what its
+    // file said beside the pixels.
+    cDocument loaded;
+    mDocumentFile::cOpenOptions asStored;
+    asStored.KeepOrientation = true;
+    if (!mDocumentFile::Open(loaded, SnapshotName(n), Error, asStored)) return false;
+    loaded.Filename = Doc.Filename;
+    loaded.Metadata = Doc.Metadata;
+    Doc.Swap(loaded);
     return true;
 }
 
@@ -64,6 +69,19 @@ bool cUndoHistory::Redo(cDocument& Doc, std::string& Error) {
     ++m_undoPos;
     if (m_undoTop < m_undoPos) m_undoTop = m_undoPos;
     return true;
+}
+
+bool cUndoHistory::AdoptSnapshot(const std::string& sFile) {
+    DeleteUndoSnapshots();
+    if (std::rename(sFile.c_str(), SnapshotName(0).c_str()) != 0) return false;
+    m_undoPos = m_undoTop = 1;
+    return true;
+}
+
+std::string cUndoHistory::PendingName() const {
+    char name[48];
+    std::snprintf(name, sizeof name, "b%ldnext.dat", m_pid);
+    return mTempPath::Join(m_tempPath, name);
 }
 
 void cUndoHistory::DeleteUndoSnapshots() {

@@ -56,6 +56,12 @@ class cUndoHistory {
     // read; the document and the counters are then unchanged.
     bool Undo(cDocument& Doc, std::string& Error);
     bool Redo(cDocument& Doc, std::string& Error);
+    // A new document's first state from a file already written as its snapshot would be (in
+    // the same folder, by cDIBSave::Creation::Private): the old files go and that file
+    // becomes snapshot 000, counters 1, 1. False when it could not be moved (counters 0, 0).
+    bool AdoptSnapshot(const std::string& sFile);
+    // The private file a preloaded picture's first snapshot is written to.
+    std::string PendingName() const;
     // Deletes every file of this process (errors ignored); both counters become 0.
     void DeleteUndoSnapshots();
 

@@ -1,6 +1,7 @@
 # app/: command code (no Qt); the main window and its hooks go in PIXMOOR_GUI_SOURCES
 list(APPEND PIXMOOR_COMMAND_SOURCES
   app/cFilterBrowserState.cpp
+  app/cPreloader.cpp
   app/cUndoHistory.cpp
   app/mColors.cpp
   app/mDocumentFile.cpp

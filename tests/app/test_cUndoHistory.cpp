@@ -1,6 +1,7 @@
 #include "app/cUndoHistory.h"
 
 #include "app/mColors.h"
+#include "image/cDIBSave.h"
 #include "tests/mTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +170,21 @@ TEST(UndoHistory, APaletteDocumentIsStoredAtItsDepth) {
     f.Change(0);
     // 54-byte header, 1024-byte table, 8-byte rows for 7 pixels.
     EXPECT_EQ(fs::file_size(f.History.SnapshotName(0)), 54u + 1024u + 8u * 5u);
+}
+
+TEST(UndoHistory, APreloadedSnapshotBecomesTheFirstState) {
+    cFixture f;
+    f.Change(0);
+    f.Change(1);
+    std::string error;
+    cDIBSave().Save_BMP(f.History.PendingName(), f.Doc.DIB, f.Doc.DIBPal, f.Doc.DIBDither, 24,
+                        error, cDIBSave::Creation::Private);
+    ASSERT_TRUE(f.History.AdoptSnapshot(f.History.PendingName()));
+    EXPECT_EQ(f.History.UndoPos(), 1);
+    EXPECT_EQ(f.History.UndoTop(), 1);
+    EXPECT_TRUE(f.Exists(0));
+    EXPECT_FALSE(f.Exists(1));
+    EXPECT_FALSE(fs::exists(f.History.PendingName()));
+    EXPECT_FALSE(f.History.AdoptSnapshot(f.History.PendingName())); // gone now
+    EXPECT_EQ(f.History.UndoPos(), 0);
 }
