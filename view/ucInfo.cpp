@@ -1,5 +1,6 @@
 #include "view/ucInfo.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -60,6 +61,16 @@ void ucInfo::Layout() {
     emit LayoutChange();
 }
 
+QFont ucInfo::TextFont() const {
+    QFont f = font();
+    const int room = m_text[1].Width() > 0 ? m_text[1].Width() : 90;
+    const QString widest = QStringLiteral("9999x9999x24bpp");
+    // Glyph widths do not scale smoothly with the size: step down until it fits.
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(widest) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    return f;
+}
+
 void ucInfo::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
@@ -83,6 +94,7 @@ void ucInfo::paintEvent(QPaintEvent*) {
         style()->drawControl(QStyle::CE_SizeGrip, &opt, &p, this);
     }
     p.setPen(pal.color(QPalette::ButtonText));
+    p.setFont(TextFont());
     const QString* texts[3] = {&m_textFile, &m_textInfo, &m_textZoom};
     for (int i = 0; i < 3; ++i) {
         if (m_text[i].IsEmpty()) continue;

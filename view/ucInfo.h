@@ -11,6 +11,7 @@
 
 #include "view/cRect.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,10 @@ class ucInfo : public QWidget {
     cRect TextRect(int i) const { return m_text[i]; }
     cRect Grip() const { return m_grip; }
     QSize sizeHint() const override { return {200, kHeight}; }
+    // The window's font, made smaller where the widest image information would not fit its
+    // panel (the panel widths are fixed; desktop fonts are wider than the ones they were
+    // made for).
+    QFont TextFont() const;
 
   signals:
     // End of every layout; the owner fits the document name to TextFileWidth.

@@ -106,6 +106,9 @@ void tst_ucBars::infoTexts() {
     info.SetTextInfo("640x480x24bpp");
     info.SetTextZoom("100%");
     QCOMPARE(info.TextFile(), QString("photo.jpg"));
+    // The widest information text fits its panel.
+    QVERIFY(QFontMetrics(info.TextFont()).horizontalAdvance("9999x9999x24bpp") <=
+            info.TextRect(1).Width());
     // The texts are drawn inside their rectangles: something dark appears in each.
     const QImage shot = info.grab().toImage();
     for (int i = 0; i < 3; ++i) {
