@@ -1,6 +1,10 @@
 #include "app/mTexturize.h"
 
+#include "app/mINI.h"
 #include "filters/cDIBFilter.h"
+
+#include <filesystem>
+#include <system_error>
 
 bool mTexturize::Press(cDIB& Image, const cDIB& Texture, int Weight, bool Invert,
                        cProgressListener* Listener) {
@@ -14,4 +18,13 @@ bool mTexturize::Press(cDIB& Image, const cDIB& Texture, int Weight, bool Invert
     cDIBFilter press;
     press.SetProgressListener(Listener);
     return press.Texturize(Image, tile);
+}
+
+std::string mTexturize::BundledFolder() {
+    std::error_code ec;
+    const auto folder = std::filesystem::weakly_canonical(
+        std::filesystem::path(mINI::AppFolder()) / "../share/pixmoor/textures", ec);
+    return (ec ? std::filesystem::path(mINI::AppFolder()) / "../share/pixmoor/textures" : folder)
+               .string() +
+           "/";
 }

@@ -8,7 +8,13 @@
 #include "image/cDIB.h"
 #include "image/cProgressListener.h"
 
+#include <string>
+
 namespace mTexturize {
+
+// The textures that come with the program: share/pixmoor/textures beside its bin/ folder,
+// in the build tree as when installed; with a trailing "/".
+std::string BundledFolder();
 
 // False, Image untouched, when there is no picture or texture, or no memory for the tile.
 bool Press(cDIB& Image, const cDIB& Texture, int Weight, bool Invert, cProgressListener* Listener);
