@@ -5,6 +5,8 @@
 #include "mHelp.h"
 #include "mInfo.h"
 
+#include "image/mTempFiles.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // Stopped by Ctrl+C or kill, a save in progress leaves no temporary file behind.
+    mTempFiles::RemoveOnSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     mCommandLine::cRequest request;
     std::string error;

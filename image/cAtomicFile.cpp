@@ -1,5 +1,7 @@
 #include "image/cAtomicFile.h"
 
+#include "image/mTempFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -53,6 +55,30 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The rename is safe on the disk once the folder is: its own failure is no failure of the save,
+// which has already replaced the file (some file systems can't sync a folder at all).
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Gives the written file its mode and, when asked, syncs it to the disk; the error, or empty.
+// Through the name, not the descriptor: a library that reworks the file in place (metadata)
+// may have put a new file there.
+std::string Finish(const std::string& path, unsigned mode, bool sync) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Reason("write failed", errno);
+    std::string error;
+    if (fchmod(fd, mode) != 0)
+        error = Reason("chmod failed", errno);
+    else if (sync && fsync(fd) != 0)
+        error = Reason("write failed", errno);
+    close(fd);
+    return error;
+}
+
 std::string BaseOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -80,11 +106,10 @@ bool cAtomicFile::Open(const std::string& sTarget, std::string& Error) {
     }
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderOf(m_target);
+    mTempFiles::RemoveStale(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // The name's start (cut so that a name near the length limit still leaves room).
-        m_temp = folder + "/." + BaseOf(m_target).substr(0, 200) + "." + std::to_string(getpid()) +
-                 "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_temp = mTempFiles::NameFor(folder, BaseOf(m_target), counter.fetch_add(1));
+        m_fd = mTempFiles::Create(m_temp, m_slot);
         if (m_fd >= 0) break;
         if (errno != EEXIST) {
             Error = Reason(("cannot create a file in " + folder).c_str(), errno);
@@ -174,10 +199,14 @@ bool cAtomicFile::Commit(std::string& Error) {
         return false;
     }
     Flush();
-    if (m_error.empty() && fchmod(m_fd, m_mode) != 0) m_error = Reason("chmod failed", errno);
     const int fd = m_fd;
     m_fd = -1;
     if (close(fd) != 0 && m_error.empty()) m_error = Reason("write failed", errno);
+    // A file replaced must not be lost to a power cut: the new one is on the disk before the
+    // rename, and the rename itself after it. A new name needs neither.
+    struct stat st;
+    const bool replacing = !m_inPlace && stat(m_target.c_str(), &st) == 0;
+    if (m_error.empty()) m_error = Finish(m_temp, m_mode, replacing);
     if (m_error.empty() && !m_inPlace && rename(m_temp.c_str(), m_target.c_str()) != 0)
         m_error = Reason(("cannot replace " + m_target).c_str(), errno);
     if (!m_error.empty()) {
@@ -185,6 +214,9 @@ bool cAtomicFile::Commit(std::string& Error) {
         Discard();
         return false;
     }
+    if (replacing) SyncFolder(FolderOf(m_target));
+    mTempFiles::Forget(m_slot);
+    m_slot = -1;
     m_temp.clear();
     m_buffer.reset();
     m_inPlace = false;
@@ -195,6 +227,8 @@ void cAtomicFile::Discard() {
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
     if (!m_temp.empty()) unlink(m_temp.c_str());
+    mTempFiles::Forget(m_slot);
+    m_slot = -1;
     m_temp.clear();
     m_buffer.reset();
     m_used = 0;

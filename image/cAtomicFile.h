@@ -7,14 +7,16 @@
 // The temporary file is created O_CREAT | O_EXCL with mode 0600 (nobody else can open it
 // half written) and given the target's permissions just before the rename: an existing
 // target's own mode, else 0644 less the umask. A symbolic link as target is followed, so the
-// file it names is replaced and the link stays. Without Commit the destructor removes the
-// temporary file.
+// file it names is replaced and the link stays. When the save replaces a file, Commit syncs
+// the new file to the disk before the rename and the folder after it. Without Commit the
+// destructor removes the temporary file. The temporary file's name and its removal when the
+// process is stopped are mTempFiles'.
 //
-// OpenPrivate is for files in shared folders (undo snapshots): no temporary name and no
-// rename. Whatever stands at the name is unlinked first (a link, not what it points to), then
-// the file is created O_CREAT | O_EXCL | O_NOFOLLOW with mode 0600, so a name another user
-// has taken, or re-took in between, fails instead of being written through. A failed write
-// removes the partial file.
+// OpenPrivate is for files in shared folders (undo snapshots): no temporary name, no rename
+// and no sync. Whatever stands at the name is unlinked first (a link, not what it points to),
+// then the file is created O_CREAT | O_EXCL | O_NOFOLLOW with mode 0600, so a name another
+// user has taken, or re-took in between, fails instead of being written through. A failed
+// write removes the partial file.
 #pragma once
 
 #include <cstddef>
@@ -47,11 +49,15 @@ class cAtomicFile {
     bool Flush();
     // Records a failure of writing done through Fd(), so that Commit reports it.
     void SetFailed(const std::string& reason);
+    // The first failure so far, with the system's reason ("write failed: No space left on
+    // device"); empty while all is well.
+    const std::string& Failure() const { return m_error; }
 
   private:
     bool WriteAll(const unsigned char* data, std::size_t n);
 
     int m_fd = -1;
+    int m_slot = -1; // the file's entry in mTempFiles' table
     std::string m_target, m_temp, m_error;
     unsigned m_mode = 0644;
     bool m_inPlace = false; // OpenPrivate: m_temp is the target, nothing to rename

@@ -6,4 +6,5 @@ list(APPEND PIXMOOR_CORE_SOURCES
   image/cDIBPal.cpp
   image/cDIBSave.cpp
   image/mParallel.cpp
+  image/mTempFiles.cpp
 )

@@ -81,29 +81,57 @@ void ClearReserved(std::uint8_t* cells, int w, int h) {
         {}, mParallel::BandRowsFor(w));
 }
 
+// The frames libjpeg jumps back to hold plain data only, so that no C++ object's state is in
+// doubt after a longjmp; the outer function keeps the objects.
+
+// Creates the decompressor and reads the header; false once libjpeg has failed (err.message
+// says why).
+bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr* progress,
+                const std::uint8_t* data, std::size_t size) {
+    if (setjmp(err->jump)) return false;
+    jpeg_create_decompress(cinfo);
+    cinfo->progress = progress;
+    cinfo->mem->max_memory_to_use = static_cast<long>(mPixelLimit::MaxPixels() * 8);
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(cinfo, TRUE);
+    return true;
+}
+
+// Decodes into rows (top-down; CMYK through the one-row buffer cmyk): 1 complete, 0 cut
+// short, -1 failed (err.message says why).
+int ReadRows(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, JSAMPLE* cmyk,
+             bool isCmyk) {
+    if (setjmp(err->jump)) return -1;
+    const int w = static_cast<int>(cinfo->image_width);
+    jpeg_start_decompress(cinfo);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const JDIMENSION y = cinfo->output_scanline;
+        if (isCmyk) {
+            if (jpeg_read_scanlines(cinfo, &cmyk, 1) != 1) break;
+            CmykRowToCells(cmyk, rows[y], w, cinfo->saw_Adobe_marker);
+        } else if (jpeg_read_scanlines(cinfo, &rows[y], cinfo->output_height - y) == 0) {
+            break;
+        }
+    }
+    return cinfo->output_scanline == cinfo->output_height ? 1 : 0;
+}
+
 } // namespace
 
 bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
-    jpeg_decompress_struct cinfo;
-    ErrorManager err;
-    jpeg_progress_mgr progress;
-    std::vector<JSAMPROW> rows;
-    std::vector<JSAMPLE> cmyk;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    jpeg_progress_mgr progress{};
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = OnError;
     err.pub.emit_message = OnMessage;
     progress.progress_monitor = OnProgress;
-    if (setjmp(err.jump)) {
+    if (!ReadHeader(&cinfo, &err, &progress, data, size)) {
         jpeg_destroy_decompress(&cinfo);
         Error = std::string("damaged JPEG file (") + err.message + ")";
         return false;
     }
-    jpeg_create_decompress(&cinfo);
-    cinfo.progress = &progress;
-    cinfo.mem->max_memory_to_use = static_cast<long>(mPixelLimit::MaxPixels() * 8);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
     const bool isCmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     const char* refusal = nullptr;
     if (isCmyk)
@@ -116,6 +144,8 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     if (!refusal && !mPixelLimit::Allows(cinfo.image_width, cinfo.image_height))
         refusal = "picture too large";
     const int w = static_cast<int>(cinfo.image_width), h = static_cast<int>(cinfo.image_height);
+    std::vector<JSAMPROW> rows;
+    std::vector<JSAMPLE> cmyk;
     std::uint8_t* cells = nullptr;
     if (!refusal) {
         try {
@@ -132,20 +162,13 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         return false;
     }
     for (int y = 0; y < h; ++y) rows[y] = cells + std::size_t(h - 1 - y) * w * 4;
-    jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        const JDIMENSION y = cinfo.output_scanline;
-        if (isCmyk) {
-            JSAMPROW row = cmyk.data();
-            if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-            CmykRowToCells(cmyk.data(), rows[y], w, cinfo.saw_Adobe_marker);
-        } else if (jpeg_read_scanlines(&cinfo, &rows[y], cinfo.output_height - y) == 0) {
-            break;
-        }
-    }
-    const bool complete = cinfo.output_scanline == cinfo.output_height;
+    const int read = ReadRows(&cinfo, &err, rows.data(), cmyk.data(), isCmyk);
     jpeg_destroy_decompress(&cinfo);
-    if (!complete) {
+    if (read < 0) {
+        Error = std::string("damaged JPEG file (") + err.message + ")";
+        return false;
+    }
+    if (read == 0) {
         Error = "truncated JPEG file";
         return false;
     }

@@ -11,6 +11,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,10 +41,12 @@ void ComposeOntoBlack(std::uint8_t* cells, int w, int h) {
 
 // ---- libpng, for everything ----
 
+// What libpng's callbacks touch, plain data: libpng leaves by longjmp, and no C++ object may
+// be in the frames it crosses or lands in.
 struct PngSource {
     const std::uint8_t* data;
     std::size_t size, pos;
-    std::string message;
+    char message[256];
 };
 
 void ReadSource(png_structp png, png_bytep out, png_size_t n) {
@@ -54,7 +57,8 @@ void ReadSource(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void OnPngError(png_structp png, png_const_charp message) {
-    static_cast<PngSource*>(png_get_error_ptr(png))->message = message;
+    auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(src->message, sizeof src->message, "%s", message);
     png_longjmp(png, 1);
 }
 
@@ -299,6 +303,49 @@ int DecodePlain(const std::uint8_t* data, std::size_t size, cDecodeTarget& targe
     return 1;
 }
 
+// The picture's size and whether it has transparency, once libpng has read the header.
+struct PngLayout {
+    png_uint_32 w, h;
+    bool alpha;
+};
+
+// The header and the transformations to our cells; false after png_error. Only plain data
+// here: libpng jumps back into this frame.
+bool ReadHeader(png_structp png, png_infop info, PngSource* src, PngLayout* layout) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    if (!ChunksBeforeDataFit(src->data, src->size))
+        png_error(png, "a chunk runs past the end of the file");
+    png_set_read_fn(png, src, ReadSource);
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (!mPixelLimit::Allows(w, h)) png_error(png, "picture too large");
+    const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+    if (!DataCanHold(src->data, src->size, w, h, depth * png_get_channels(png, info)))
+        png_error(png, "too little image data");
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    const bool keyed = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (keyed) png_set_tRNS_to_alpha(png);
+    const bool alpha = keyed || (type & PNG_COLOR_MASK_ALPHA);
+    if (depth == 16) png_set_scale_16(png);
+    if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) png_error(png, "unexpected row layout");
+    *layout = {w, h, alpha};
+    return true;
+}
+
+// The pixels into the rows (top-down); false after png_error. Plain data only, as above.
+bool ReadRows(png_structp png, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    return true;
+}
+
 } // namespace
 
 bool mDecoders::PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
@@ -310,48 +357,32 @@ bool mDecoders::PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecod
         return false;
     }
     png_infop info = png_create_info_struct(png);
+    PngLayout layout{};
     std::vector<png_bytep> rows;
-    bool alpha = false;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        Error = "damaged PNG file (" + src.message + ")";
+    std::uint8_t* cells = nullptr;
+    if (!info) std::snprintf(src.message, sizeof src.message, "out of memory");
+    bool ok = info && ReadHeader(png, info, &src, &layout);
+    if (ok) {
+        try {
+            rows.resize(layout.h);
+            cells = Target.TrueColour(static_cast<int>(layout.w), static_cast<int>(layout.h));
+        } catch (const std::bad_alloc&) {
+        }
+        if (!cells) std::snprintf(src.message, sizeof src.message, "out of memory");
+        ok = cells != nullptr;
+    }
+    if (ok) {
+        const std::size_t w = layout.w, h = layout.h;
+        for (std::size_t y = 0; y < h; ++y) rows[y] = cells + (h - 1 - y) * w * 4;
+        ok = ReadRows(png, rows.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        Error = std::string("damaged PNG file (") + src.message + ")";
         return false;
     }
-    if (!ChunksBeforeDataFit(data, size)) png_error(png, "a chunk runs past the end of the file");
-    png_set_read_fn(png, &src, ReadSource);
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (!mPixelLimit::Allows(w, h)) png_error(png, "picture too large");
-    const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
-    if (!DataCanHold(data, size, w, h, depth * png_get_channels(png, info)))
-        png_error(png, "too little image data");
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
-        png_set_tRNS_to_alpha(png);
-        alpha = true;
-    }
-    alpha = alpha || (type & PNG_COLOR_MASK_ALPHA);
-    if (depth == 16) png_set_scale_16(png);
-    if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-    png_set_bgr(png);
-    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) png_error(png, "unexpected row layout");
-    std::uint8_t* cells = nullptr;
-    try {
-        rows.resize(h);
-        cells = Target.TrueColour(static_cast<int>(w), static_cast<int>(h));
-    } catch (const std::bad_alloc&) {
-    }
-    if (!cells) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = cells + std::size_t(h - 1 - y) * w * 4;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (alpha) {
-        ComposeOntoBlack(cells, static_cast<int>(w), static_cast<int>(h));
+    if (layout.alpha) {
+        ComposeOntoBlack(cells, static_cast<int>(layout.w), static_cast<int>(layout.h));
         Target.NoteTransparency();
     }
     return true;

@@ -85,14 +85,16 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
     }
     cAtomicFile file;
     if (!file.Open(sFilename, Error)) return false;
-    if (!Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, Meta, file, Error)) return false;
-    if (Meta && Format != kGIF) {
-        if (!file.Flush()) {
-            Error = "write failed";
-            return false;
-        }
-        if (!mMetadata::Write(file.TempPath(), *Meta, DIB.Width(), DIB.Height(), Error))
-            return false;
+    bool ok = Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, Meta, file, Error);
+    if (ok && Meta && Format != kGIF)
+        ok = file.Flush() &&
+             mMetadata::Write(file.TempPath(), *Meta, DIB.Width(), DIB.Height(), Error);
+    if (!ok) {
+        // A write that failed says why ("No space left on device"), whatever the encoder
+        // made of it.
+        if (!file.Failure().empty()) Error = file.Failure();
+        if (Error.empty()) Error = "write failed";
+        return false;
     }
     return file.Commit(Error);
 }

@@ -9,9 +9,13 @@
 
 #include <libdeflate.h>
 #include <tiffio.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -77,6 +81,40 @@ void SetPalette(TIFF* tif, const cDIBPal& pal, int bpp) {
     TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
 }
 
+// libtiff writes through the temporary file, so a failed write records the system's reason
+// there. Writes go through its buffer; a seek or a read writes the buffer out first.
+cAtomicFile& FileOf(thandle_t h) {
+    return *static_cast<cAtomicFile*>(h);
+}
+
+tmsize_t WriteProc(thandle_t h, void* data, tmsize_t n) {
+    return n >= 0 && FileOf(h).Write(data, std::size_t(n)) ? n : -1;
+}
+
+tmsize_t ReadProc(thandle_t h, void* data, tmsize_t n) {
+    return FileOf(h).Flush() ? read(FileOf(h).Fd(), data, std::size_t(n)) : -1;
+}
+
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+    if (!FileOf(h).Flush()) return toff_t(-1);
+    const off_t at = lseek(FileOf(h).Fd(), off_t(offset), whence);
+    if (at < 0) FileOf(h).SetFailed(std::string("seek failed: ") + std::strerror(errno));
+    return toff_t(at);
+}
+
+toff_t SizeProc(thandle_t h) {
+    struct stat st;
+    return FileOf(h).Flush() && fstat(FileOf(h).Fd(), &st) == 0 ? toff_t(st.st_size) : 0;
+}
+
+int CloseProc(thandle_t) {
+    return 0;
+}
+int MapProc(thandle_t, void**, toff_t*) {
+    return 0;
+}
+void UnmapProc(thandle_t, void*, toff_t) {}
+
 } // namespace
 
 bool mGDIpEx::EncodeTIFF(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
@@ -86,20 +124,12 @@ bool mGDIpEx::EncodeTIFF(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* 
     const cRows rows(DIB, palette ? Dither : nullptr, bpp);
     const std::size_t rowBytes = rows.Bytes();
     const bool big = rowBytes * std::size_t(h) > (std::size_t{3000} << 20);
-    if (!File.Flush()) {
-        Error = "write failed";
-        return false;
-    }
-    const int fd = dup(File.Fd());
-    if (fd < 0) {
-        Error = "cannot write TIFF";
-        return false;
-    }
     std::string message;
     auto opts = mTiffHandle::Options(&message);
-    mTiffHandle::TiffPtr tif(TIFFFdOpenExt(fd, "image", big ? "w8" : "w", opts.get()));
+    mTiffHandle::TiffPtr tif(TIFFClientOpenExt("image", big ? "w8m" : "wm", &File, ReadProc,
+                                               WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                                               UnmapProc, opts.get()));
     if (!tif) {
-        close(fd);
         Error = "cannot write TIFF (" + message + ")";
         return false;
     }

@@ -54,6 +54,13 @@ inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& b
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The regular files in a folder (temporary files left behind show up here).
+inline int RegularFiles(const std::filesystem::path& dir) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file();
+    return n;
+}
+
 // Random 24-bit pixels (reserved bytes 0); seed makes them repeatable.
 inline void RandomTrueColour(cDIB& dib, int w, int h, std::uint32_t seed) {
     ASSERT_TRUE(dib.Create(w, h, 0));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -37,29 +39,33 @@ TEST(CliFiles, LoadFailuresExitWith3NamingTheFile) {
     }
 }
 
-TEST(CliFiles, WriteFailuresExitWith4AndKeepTheOldFile) {
+TEST(CliFiles, WriteFailuresExitWith4KeepTheOldFileAndSayWhy) {
     mCli::cTempDir dir;
     cDocument small, big;
     mCli::MakeTrueColour(small, 10, 10, 1);
-    mCli::MakeTrueColour(big, 200, 200, 2);
-    mCli::Save(small, dir / "old.bmp");
+    mCli::MakeTrueColour(big, 300, 300, 2);
     mCli::Save(big, dir / "big.bmp");
-    const auto old = mCli::ReadAll(dir / "old.bmp");
-
-    // A file size limit of 40 KiB (ignoring the signal it raises): the 120 KB result can't be
-    // written, and the old file must come through whole.
-    const mCli::cRun r =
-        RunCli({dir / "big.bmp", "-o", dir / "old.bmp"}, "ulimit -f 40; trap '' XFSZ");
-    EXPECT_EQ(r.Code, 4) << r.Err;
-    EXPECT_NE(r.Err.find(dir / "old.bmp"), std::string::npos) << r.Err;
-    EXPECT_EQ(mCli::ReadAll(dir / "old.bmp"), old);
-    int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path))
-        files += e.is_regular_file();
-    EXPECT_EQ(files, 2) << "a temporary file was left behind";
+    // A full disk as a file size limit of 40 KiB (the signal it raises ignored): every
+    // writer's result is larger, and each must name the system's reason and keep the old file.
+    const std::string reason = std::strerror(EFBIG);
+    for (const char* type : {"bmp", "png", "tif", "jpg", "gif"}) {
+        const std::string out = dir / (std::string("old.") + type);
+        mCli::Save(small, out);
+        const auto before = mCli::ReadAll(out);
+        const mCli::cRun r = RunCli({dir / "big.bmp", "-o", out}, "ulimit -f 40; trap '' XFSZ");
+        EXPECT_EQ(r.Code, 4) << type << ": " << r.Err;
+        EXPECT_NE(r.Err.find(out), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find(reason), std::string::npos) << type << ": " << r.Err;
+        EXPECT_EQ(mCli::ReadAll(out), before) << type;
+        std::filesystem::remove(out);
+        EXPECT_EQ(mTestFiles::RegularFiles(dir.Path), 1)
+            << type << ": a temporary file was left behind";
+    }
 
     const mCli::cRun missing = RunCli({dir / "big.bmp", "-o", dir / "no/such/folder/x.png"});
     EXPECT_EQ(missing.Code, 4) << missing.Err;
+    mCli::Save(small, dir / "old.bmp");
+    const auto old = mCli::ReadAll(dir / "old.bmp");
     // A folder that can't be made: its parent is a file.
     const mCli::cRun folder = RunCli({dir / "big.bmp", "-o", dir / "old.bmp/sub/"});
     EXPECT_EQ(folder.Code, 4) << folder.Err;
