@@ -2,6 +2,7 @@
 
 #include "app/cDocument.h"
 #include "app/mGeometry.h"
+#include "app/mSettings.h"
 #include "dialogs/mResizeBoxes.h"
 
 #include <QApplication>
@@ -75,10 +76,8 @@ fResize::fResize(cDocument& Doc, cProgressListener* Listener, QWidget* parent)
 
     chkAspectRatio = new QCheckBox("&Maintain aspect ratio");
     chkAspectRatio->setObjectName("chkAspectRatio");
-    chkAspectRatio->setChecked(true);
     chkResample = new QCheckBox("&Resample");
     chkResample->setObjectName("chkResample");
-    chkResample->setChecked(true);
     grid->addWidget(chkAspectRatio, 3, 0, 1, 3);
     grid->addWidget(chkResample, 4, 0, 1, 3);
 
@@ -111,9 +110,18 @@ fResize::fResize(cDocument& Doc, cProgressListener* Listener, QWidget* parent)
     connect(cmdRestore, &QPushButton::clicked, this, &fResize::Restore);
     connect(cmdOK, &QPushButton::clicked, this, &fResize::Ok);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    mSettings::cResize settings;
+    mSettings::LoadResizeSettings(settings);
+    chkAspectRatio->setChecked(settings.AspectRatio != 0);
+    chkResample->setChecked(settings.Resample != 0);
 }
 
-fResize::~fResize() = default;
+// Written however the dialog closes, Cancel too.
+fResize::~fResize() {
+    mSettings::SaveResizeSettings(
+        {chkAspectRatio->isChecked() ? 1 : 0, chkResample->isChecked() ? 1 : 0});
+}
 
 void fResize::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -1,5 +1,7 @@
 #include "view/fPanView.h"
 
+#include "app/mSettings.h"
+#include "image/mMath.h"
 #include "view/mDrawDIB.h"
 #include "view/ucCanvas.h"
 
@@ -156,9 +158,21 @@ void fPanView::closeEvent(QCloseEvent* event) {
     emit Closed();
 }
 
+// Place and size in twips. The size is the window's own, without the desktop's frame, so
+// that it comes back the same however wide the frame is.
 void fPanView::LoadSettings() {
-    resize(215, 174);
-    move(750, 148);
+    mSettings::cPanView settings;
+    mSettings::LoadPanViewSettings(settings);
+    // A hand-edited file may hold any number: keep it within what a screen can be.
+    auto pixels = [](float twips) {
+        const double v = double(twips) / mSettings::kTwipsPerPixel;
+        return std::isfinite(v) ? mMath::RoundHalfEven(std::clamp(v, -100000.0, 100000.0)) : 0;
+    };
+    resize(std::max(1, pixels(settings.Width)), std::max(1, pixels(settings.Height)));
+    move(pixels(settings.Left), pixels(settings.Top));
 }
 
-void fPanView::SaveSettings() const {}
+void fPanView::SaveSettings() const {
+    const float k = mSettings::kTwipsPerPixel;
+    mSettings::SavePanViewSettings({width() * k, height() * k, y() * k, x() * k});
+}

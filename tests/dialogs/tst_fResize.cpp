@@ -1,5 +1,7 @@
 // The Resize dialog: its boxes' rules, the quick percentages, and what OK does to a document.
 #include "app/cDocument.h"
+#include "app/mINI.h"
+#include "app/mSettings.h"
 #include "dialogs/fResize.h"
 #include "tests/cEventRecorder.h"
 
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -67,6 +70,8 @@ class tst_fResize : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
+    void init() { QFile::remove(m_ini); }
     void opensAtTheCurrentSize();
     void quickPercentages_data();
     void quickPercentages();
@@ -76,7 +81,19 @@ class tst_fResize : public QObject {
     void ok_data();
     void ok();
     void resampleChoosesTheResampler();
+    void settings_data();
+    void settings();
+
+  private:
+    QTemporaryDir m_folder;
+    QString m_ini;
 };
+
+void tst_fResize::initTestCase() {
+    QVERIFY(m_folder.isValid());
+    m_ini = m_folder.filePath("Pixmoor.ini");
+    qputenv("PIXMOOR_INI", m_ini.toUtf8());
+}
 
 void tst_fResize::opensAtTheCurrentSize() {
     cFixture f(640, 480);
@@ -284,6 +301,42 @@ void tst_fResize::resampleChoosesTheResampler() {
         }
         QCOMPARE(blended, resample);
     }
+}
+
+void tst_fResize::settings_data() {
+    QTest::addColumn<QString>("stored"); // the two values in the file, "" for no file
+    QTest::addColumn<bool>("aspect");
+    QTest::addColumn<bool>("resample");
+    QTest::newRow("first run") << "" << true << true;
+    QTest::newRow("both off") << "0 0" << false << false;
+    QTest::newRow("aspect only") << "1 0" << true << false;
+    QTest::newRow("garbage keeps the default") << "x 7" << true << true;
+}
+
+// Read when the dialog is made, written when it goes, also after Cancel.
+void tst_fResize::settings() {
+    QFETCH(QString, stored);
+    const std::string file = m_ini.toStdString();
+    if (!stored.isEmpty()) {
+        const QStringList v = stored.split(' ');
+        mINI::WriteINI(file, "Options", "ResizeAspectRatio", v[0].toStdString());
+        mINI::WriteINI(file, "Options", "ResizeResample", v[1].toStdString());
+    }
+    cDocument doc;
+    doc.DIB.Create(10, 10, 0);
+    doc.DIBbpp = 24;
+    {
+        fResize dialog(doc, nullptr);
+        QTEST(dialog.findChild<QCheckBox*>("chkAspectRatio")->isChecked(), "aspect");
+        QTEST(dialog.findChild<QCheckBox*>("chkResample")->isChecked(), "resample");
+        dialog.show();
+        dialog.findChild<QCheckBox*>("chkAspectRatio")->toggle();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    }
+    QFETCH(bool, aspect);
+    QFETCH(bool, resample);
+    QCOMPARE(mINI::ReadINI(file, "Options", "ResizeAspectRatio", ""), aspect ? "0" : "1");
+    QCOMPARE(mINI::ReadINI(file, "Options", "ResizeResample", ""), resample ? "1" : "0");
 }
 
 QTEST_MAIN(tst_fResize)

@@ -1,5 +1,6 @@
 // The panoramic view: thumbnail and marker geometry, dragging the marker to scroll the canvas,
 // the zoom menu, when the thumbnail is made, and closing.
+#include "app/mINI.h"
 #include "view/fPanView.h"
 #include "view/mPanView.h"
 #include "view/ucCanvas.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -66,6 +68,8 @@ class tst_fPanView : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
+    void init() { QFile::remove(m_ini); }
     void marker_data();
     void marker();
     void markerOnTheWindow();
@@ -77,7 +81,19 @@ class tst_fPanView : public QObject {
     void thumbnailIsMadeOncePerPicture();
     void menuZooms();
     void closingTellsTheMainWindow();
+    void placeAndSizeAreKept_data();
+    void placeAndSizeAreKept();
+
+  private:
+    QTemporaryDir m_folder;
+    QString m_ini;
 };
+
+void tst_fPanView::initTestCase() {
+    QVERIFY(m_folder.isValid());
+    m_ini = m_folder.filePath("Pixmoor.ini");
+    qputenv("PIXMOOR_INI", m_ini.toUtf8());
+}
 
 void tst_fPanView::marker_data() {
     QTest::addColumn<QRect>("thumb");
@@ -219,6 +235,36 @@ void tst_fPanView::closingTellsTheMainWindow() {
     f.view->close();
     QCOMPARE(closed.count(), 1);
     QVERIFY(!f.view->isVisible());
+}
+
+void tst_fPanView::placeAndSizeAreKept_data() {
+    QTest::addColumn<QStringList>("stored"); // Width, Height, Top, Left in twips; empty: none
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("first run") << QStringList() << QRect(750, 148, 215, 174);
+    QTest::newRow("stored") << QStringList{"4500", "3000", "1500", "300"}
+                            << QRect(20, 100, 300, 200);
+    QTest::newRow("letters keep the default")
+        << QStringList{"wide", "3000", "1500", "300"} << QRect(20, 100, 215, 200);
+}
+
+// Read when the window is made; written in twips when its close box closes it.
+void tst_fPanView::placeAndSizeAreKept() {
+    QFETCH(QStringList, stored);
+    const std::string file = m_ini.toStdString();
+    const char* const keys[] = {"PanViewWidth", "PanViewHeight", "PanViewTop", "PanViewLeft"};
+    for (int i = 0; i < stored.size(); ++i)
+        mINI::WriteINI(file, "Forms", keys[i], stored[i].toStdString());
+    ucCanvas canvas;
+    fPanView view(canvas);
+    QTEST(QRect(view.pos(), view.size()), "place");
+    view.show();
+    view.move(40, 60);
+    view.resize(230, 180);
+    view.close();
+    QCOMPARE(mINI::ReadINI(file, "Forms", "PanViewWidth", ""), "3450");
+    QCOMPARE(mINI::ReadINI(file, "Forms", "PanViewHeight", ""), "2700");
+    QCOMPARE(mINI::ReadINI(file, "Forms", "PanViewTop", ""), "900");
+    QCOMPARE(mINI::ReadINI(file, "Forms", "PanViewLeft", ""), "600");
 }
 
 QTEST_MAIN(tst_fPanView)
