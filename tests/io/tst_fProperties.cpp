@@ -1,10 +1,12 @@
 // The Properties dialog: its six figures and texts, the thumbnail's place, the size in Kb.
 #include "app/cDocument.h"
+#include "app/mDocumentFile.h"
 #include "io/fProperties.h"
 #include "view/ucThumbnail.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -28,6 +30,7 @@ class tst_fProperties : public QObject {
     void thumbnailPlace();
     void sizeText_data();
     void sizeText();
+    void sameFiguresAsTheCommandLine();
 };
 
 void tst_fProperties::figures_data() {
@@ -127,6 +130,31 @@ void tst_fProperties::sizeText() {
     QFETCH(qint64, bytes);
     QFETCH(QString, locale);
     QTEST(fProperties::SizeText(bytes, QLocale(locale)), "text");
+}
+
+// The dialog and pixmoor-cli --info describe a file alike.
+void tst_fProperties::sameFiguresAsTheCommandLine() {
+    const QString sample = PIXMOOR_SOURCE_DIR "/resources/sample.jpg";
+    QProcess cli;
+    cli.start(qEnvironmentVariable("PIXMOOR_BIN") + "/pixmoor-cli", {"--info", sample});
+    QVERIFY(cli.waitForFinished());
+    QCOMPARE(cli.exitCode(), 0);
+    QMap<QString, QString> info;
+    for (const QString& line : QString::fromUtf8(cli.readAllStandardOutput()).split('\n'))
+        if (const qsizetype colon = line.indexOf(": "); colon > 0)
+            info[line.left(colon)] = line.mid(colon + 2);
+
+    cDocument doc;
+    std::string error;
+    QVERIFY(mDocumentFile::Open(doc, sample.toStdString(), error));
+    fProperties dialog(doc);
+    QCOMPARE(Value(dialog, "lblWidthV"), info["width"] + " pixels");
+    QCOMPARE(Value(dialog, "lblHeightV"), info["height"] + " pixels");
+    QCOMPARE(Value(dialog, "lblColorDepthV"), info["depth"] + " bpp");
+    QCOMPARE(Value(dialog, "lblPaletteV"), info["palette"]);
+    QCOMPARE(Value(dialog, "lblColorsUsedV"), info["colors"]);
+    QCOMPARE(Value(dialog, "lblBitmapSizeV"),
+             fProperties::SizeText(info["bmpsize"].toLongLong(), QLocale()));
 }
 
 QTEST_MAIN(tst_fProperties)
