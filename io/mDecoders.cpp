@@ -13,6 +13,14 @@ bool mDecoders::ByKind(mFileBytes::Kind kind, const std::uint8_t* data, std::siz
         return PNG(data, size, Target, Error);
     case mFileBytes::Kind::TIFF:
         return TIFF(data, size, Target, Error);
+    case mFileBytes::Kind::WEBP:
+        return WEBP(data, size, Target, Error);
+    case mFileBytes::Kind::AVIF:
+        return AVIF(data, size, Target, Error);
+    case mFileBytes::Kind::HEIF:
+        return HEIF(data, size, Target, Error);
+    case mFileBytes::Kind::JXL:
+        return JXL(data, size, Target, Error);
     default:
         Error = "not a picture file";
         return false;

@@ -22,6 +22,10 @@ bool PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std:
 bool PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                    std::string& Error);
 bool TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+bool WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+bool AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+bool HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+bool JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 
 // The decoder of `kind`; false ("not a picture file") for Unknown.
 bool ByKind(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size,

@@ -5,6 +5,7 @@
 // also the reference the tests hold the plain road to.
 #include "image/mParallel.h"
 #include "io/cBigBuffer.h"
+#include "io/mCells.h"
 #include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
 
@@ -20,24 +21,7 @@
 
 namespace {
 
-// Transparent pixels are composed onto black: c * a / 255 to the nearest (never a tie).
-inline std::uint8_t Compose(int c, int a) {
-    return static_cast<std::uint8_t>((c * a + 127) / 255);
-}
-
-void ComposeOntoBlack(std::uint8_t* cells, int w, int h) {
-    mParallel::ForRows(
-        h,
-        [&](int y0, int y1) {
-            std::uint8_t* p = cells + std::size_t(y0) * w * 4;
-            for (std::size_t i = 0, n = std::size_t(y1 - y0) * w; i < n; ++i, p += 4) {
-                const int a = p[3];
-                p[0] = Compose(p[0], a), p[1] = Compose(p[1], a), p[2] = Compose(p[2], a);
-                p[3] = 0;
-            }
-        },
-        {}, mParallel::BandRowsFor(w));
-}
+using mCells::Compose;
 
 // ---- libpng, for everything ----
 
@@ -382,7 +366,7 @@ bool mDecoders::PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecod
         return false;
     }
     if (layout.alpha) {
-        ComposeOntoBlack(cells, static_cast<int>(layout.w), static_cast<int>(layout.h));
+        mCells::FromBGRA(cells, static_cast<int>(layout.w), static_cast<int>(layout.h), true);
         Target.NoteTransparency();
     }
     return true;

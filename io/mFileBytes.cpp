@@ -24,6 +24,29 @@ std::string Lower(std::string s) {
     return s;
 }
 
+std::uint32_t BE32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+// An ISO media file opens with its 'ftyp' box: a major brand, a version, compatible brands.
+// A brand of AV1 pictures makes it AVIF (libavif reads it whatever else it claims); one of the
+// HEIF family makes it HEIF.
+mFileBytes::Kind BrandKind(const std::uint8_t* data, std::size_t size) {
+    if (size < 16 || std::memcmp(data + 4, "ftyp", 4) != 0) return mFileBytes::Kind::Unknown;
+    const std::size_t box = std::min<std::size_t>(BE32(data), size);
+    static const char* const kHeif[] = {"heic", "heix", "heim", "heis", "hevc",
+                                        "hevx", "mif1", "msf1", "heif"};
+    bool heif = false;
+    for (std::size_t at = 8; at + 4 <= box; at += at == 8 ? 8 : 4) {
+        const std::uint8_t* brand = data + at;
+        if (std::memcmp(brand, "avif", 4) == 0 || std::memcmp(brand, "avis", 4) == 0)
+            return mFileBytes::Kind::AVIF;
+        for (const char* b : kHeif) heif = heif || std::memcmp(brand, b, 4) == 0;
+    }
+    return heif ? mFileBytes::Kind::HEIF : mFileBytes::Kind::Unknown;
+}
+
 // No format here stores a picture in more than 8 bytes a pixel, plus its headers and tables.
 std::int64_t MaxFileBytes() {
     return mPixelLimit::MaxPixels() * 8 + (std::int64_t{64} << 20);
@@ -40,7 +63,12 @@ mFileBytes::Kind mFileBytes::Sniff(const std::uint8_t* data, std::size_t size) {
     if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4) ||
         StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4))
         return Kind::TIFF;
-    return Kind::Unknown;
+    if (size >= 12 && StartsWith(data, size, "RIFF", 4) && std::memcmp(data + 8, "WEBP", 4) == 0)
+        return Kind::WEBP;
+    if (StartsWith(data, size, "\xFF\x0A", 2) ||
+        StartsWith(data, size, "\0\0\0\x0CJXL \r\n\x87\n", 12))
+        return Kind::JXL;
+    return BrandKind(data, size);
 }
 
 mFileBytes::Kind mFileBytes::FromName(const std::string& sFilename) {
@@ -53,6 +81,10 @@ mFileBytes::Kind mFileBytes::FromName(const std::string& sFilename) {
     if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return Kind::JPEG;
     if (ext == "png") return Kind::PNG;
     if (ext == "tif" || ext == "tiff") return Kind::TIFF;
+    if (ext == "webp") return Kind::WEBP;
+    if (ext == "avif") return Kind::AVIF;
+    if (ext == "heic" || ext == "heif" || ext == "hif") return Kind::HEIF;
+    if (ext == "jxl") return Kind::JXL;
     return Kind::Unknown;
 }
 

@@ -9,11 +9,13 @@
 
 namespace mFileBytes {
 
-enum class Kind { Unknown, BMP, GIF, JPEG, PNG, TIFF };
+enum class Kind { Unknown, BMP, GIF, JPEG, PNG, TIFF, WEBP, AVIF, HEIF, JXL };
 
-// The format whose signature the data starts with; Unknown when none matches.
+// The format whose signature the data starts with; Unknown when none matches. AVIF and HEIF
+// share one container, told apart by the brands of its first box.
 Kind Sniff(const std::uint8_t* data, std::size_t size);
-// The format a name's extension suggests (case-insensitive; .jpg/.jpeg, .tif/.tiff, ...).
+// The format a name's extension suggests (case-insensitive; .jpg/.jpeg, .tif/.tiff, .heic/.heif,
+// ...).
 Kind FromName(const std::string& sFilename);
 
 // Reads the whole file. False, with a reason, for a missing, unreadable or empty file, or one

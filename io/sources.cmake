@@ -2,12 +2,17 @@
 list(APPEND PIXMOOR_CORE_SOURCES
   io/cBigBuffer.cpp
   io/cDecodeTarget.cpp
+  io/mCells.cpp
   io/mDecoders.cpp
+  io/mDecoders_avif.cpp
   io/mDecoders_bmp.cpp
   io/mDecoders_gif.cpp
+  io/mDecoders_heif.cpp
   io/mDecoders_jpeg.cpp
+  io/mDecoders_jxl.cpp
   io/mDecoders_png.cpp
   io/mDecoders_tiff.cpp
+  io/mDecoders_webp.cpp
   io/mFileBytes.cpp
   io/mGDIpEx.cpp
   io/mGDIpEx_gif.cpp

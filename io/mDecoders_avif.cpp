@@ -1,0 +1,102 @@
+// The AVIF reader (libavif): 8, 10 and 12 bits, rounded to 8 by libavif's conversion; the
+// clean aperture, rotation and mirroring the file asks for applied; an image sequence gives
+// its first frame.
+#include "image/mParallel.h"
+#include "io/cBigBuffer.h"
+#include "io/mCells.h"
+#include "io/mDecoders.h"
+#include "io/mPixelLimit.h"
+
+#include <avif/avif.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct DecoderFree {
+    void operator()(avifDecoder* d) const { avifDecoderDestroy(d); }
+};
+
+// The EXIF orientation of a quarter-turn count (counter-clockwise) followed by a mirror.
+int Orientation(const avifImage& image) {
+    static const int kTurned[4] = {1, 8, 3, 6}, kThenLeftRight[4] = {2, 7, 4, 5},
+                     kThenTopBottom[4] = {4, 5, 2, 7};
+    const int turns = (image.transformFlags & AVIF_TRANSFORM_IROT) ? image.irot.angle & 3 : 0;
+    if (!(image.transformFlags & AVIF_TRANSFORM_IMIR)) return kTurned[turns];
+    return image.imir.mode == 0 ? kThenTopBottom[turns] : kThenLeftRight[turns];
+}
+
+// The part of the coded picture that is shown: the clean aperture when the file gives a
+// usable one, otherwise all of it.
+avifCropRect ShownRect(const avifImage& image) {
+    avifCropRect rect{0, 0, image.width, image.height};
+    if (image.transformFlags & AVIF_TRANSFORM_CLAP) {
+        avifCropRect clap;
+        avifDiagnostics diag;
+        if (avifCropRectConvertCleanApertureBox(&clap, &image.clap, image.width, image.height,
+                                                image.yuvFormat, &diag))
+            rect = clap;
+    }
+    return rect;
+}
+
+} // namespace
+
+bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                     std::string& Error) {
+    std::unique_ptr<avifDecoder, DecoderFree> decoder(avifDecoderCreate());
+    if (!decoder) {
+        Error = "out of memory";
+        return false;
+    }
+    decoder->maxThreads = mParallel::ThreadCount();
+    decoder->strictFlags = AVIF_STRICT_DISABLED;
+    decoder->imageSizeLimit = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(mPixelLimit::MaxPixels(), AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
+    const auto damaged = [&](avifResult r) {
+        Error = std::string("damaged AVIF file (") + avifResultToString(r) + ")";
+        return false;
+    };
+    avifResult r = avifDecoderSetIOMemory(decoder.get(), data, size);
+    if (r == AVIF_RESULT_OK) r = avifDecoderParse(decoder.get());
+    if (r != AVIF_RESULT_OK) return damaged(r);
+    const avifImage& coded = *decoder->image;
+    if (!mPixelLimit::Allows(coded.width, coded.height)) {
+        Error = "picture too large";
+        return false;
+    }
+    if ((r = avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK) return damaged(r);
+
+    avifImage* image = decoder->image;
+    const avifCropRect rect = ShownRect(*image);
+    std::unique_ptr<avifImage, decltype(&avifImageDestroy)> view(avifImageCreateEmpty(),
+                                                                 avifImageDestroy);
+    if (!view || avifImageSetViewRect(view.get(), image, &rect) != AVIF_RESULT_OK) {
+        Error = "damaged AVIF file (clean aperture)";
+        return false;
+    }
+    const int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
+    const int orientation = Orientation(*image);
+    cBigBuffer pixels;
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, view.get());
+    rgb.format = AVIF_RGB_FORMAT_BGRA;
+    rgb.depth = 8;
+    rgb.rowBytes = static_cast<std::uint32_t>(w) * 4;
+    std::uint8_t* cells = nullptr;
+    if (pixels.Allocate(std::size_t(rgb.rowBytes) * h)) {
+        rgb.pixels = pixels.data();
+        cells = mCells::SwapsSides(orientation) ? Target.TrueColour(h, w) : Target.TrueColour(w, h);
+    }
+    if (!cells) {
+        Error = "out of memory";
+        return false;
+    }
+    if ((r = avifImageYUVToRGB(view.get(), &rgb)) != AVIF_RESULT_OK) return damaged(r);
+    const bool alpha = view->alphaPlane != nullptr;
+    if (mCells::PlaceBGRA(pixels.data(), rgb.rowBytes, w, h, orientation, alpha, cells))
+        Target.NoteTransparency();
+    if (decoder->imageCount > 1) Target.NoteLaterImages();
+    return true;
+}

@@ -1,0 +1,109 @@
+// The HEIF reader (libheif): the primary image of a HEIC file (or of a HEIF file holding
+// another codec), turned upright and cropped as the file says by libheif itself; samples
+// deeper than 8 bits rounded to 8.
+#include "image/mParallel.h"
+#include "io/mCells.h"
+#include "io/mDecoders.h"
+#include "io/mPixelLimit.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+struct ContextFree {
+    void operator()(heif_context* c) const { heif_context_free(c); }
+};
+struct HandleFree {
+    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct ImageFree {
+    void operator()(heif_image* i) const { heif_image_release(i); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+
+} // namespace
+
+bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                     std::string& Error) {
+    const auto failed = [&](const heif_error& e) {
+        Error = e.code == heif_error_Memory_allocation_error
+                    ? std::string("out of memory")
+                    : std::string("damaged or unsupported HEIF file (") + e.message + ")";
+        return false;
+    };
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context) {
+        Error = "out of memory";
+        return false;
+    }
+    // No side may exceed what the pixel limit allows with the other side 1.
+    heif_context_set_maximum_image_size_limit(
+        context.get(), static_cast<int>(std::min<std::int64_t>(mPixelLimit::MaxPixels(), 1 << 30)));
+    heif_context_set_max_decoding_threads(context.get(), mParallel::ThreadCount());
+    heif_error e = heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
+    if (e.code != heif_error_Ok) return failed(e);
+    heif_image_handle* raw = nullptr;
+    e = heif_context_get_primary_image_handle(context.get(), &raw);
+    if (e.code != heif_error_Ok) return failed(e);
+    std::unique_ptr<heif_image_handle, HandleFree> handle(raw);
+    if (!mPixelLimit::Allows(heif_image_handle_get_ispe_width(handle.get()),
+                             heif_image_handle_get_ispe_height(handle.get())) ||
+        !mPixelLimit::Allows(heif_image_handle_get_width(handle.get()),
+                             heif_image_handle_get_height(handle.get()))) {
+        Error = "picture too large";
+        return false;
+    }
+
+    const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+    // Premultiplied colours are already composed onto black: their alpha is left out.
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const bool takeAlpha = alpha && !heif_image_handle_is_premultiplied_alpha(handle.get());
+    const heif_chroma chroma =
+        deep ? (takeAlpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+             : (takeAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    heif_image* decoded = nullptr;
+    e = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, chroma, options.get());
+    if (e.code != heif_error_Ok) return failed(e);
+    std::unique_ptr<heif_image, ImageFree> image(decoded);
+
+    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int bits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!plane || !mPixelLimit::Allows(w, h) || (deep && (bits <= 8 || bits > 16))) {
+        Error = "damaged or unsupported HEIF file";
+        return false;
+    }
+    std::uint8_t* cells = Target.TrueColour(w, h);
+    if (!cells) {
+        Error = "out of memory";
+        return false;
+    }
+    const int channels = takeAlpha ? 4 : 3;
+    std::atomic<bool> seeThrough{false};
+    mParallel::ForRows(
+        h,
+        [&](int y0, int y1) {
+            bool any = false;
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* src = plane + std::size_t(y) * stride;
+                std::uint8_t* dst = cells + std::size_t(h - 1 - y) * w * 4;
+                any |= deep ? mCells::RowFromRGB16(reinterpret_cast<const std::uint16_t*>(src),
+                                                   channels, bits, w, dst)
+                            : mCells::RowFromRGB8(src, channels, w, dst);
+            }
+            if (any) seeThrough = true;
+        },
+        {}, mParallel::BandRowsFor(w));
+    if (seeThrough || (alpha && !takeAlpha)) Target.NoteTransparency();
+    return true;
+}

@@ -1,0 +1,99 @@
+// The JPEG XL reader (libjxl): the first frame, turned upright by libjxl, samples rounded to
+// 8 bits by it, and handed over in pieces of rows straight into the cells on every core.
+#include "image/mParallel.h"
+#include "io/mCells.h"
+#include "io/mDecoders.h"
+#include "io/mPixelLimit.h"
+
+#include <jxl/decode.h>
+#include <jxl/thread_parallel_runner.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+struct DecoderFree {
+    void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
+};
+struct RunnerFree {
+    void operator()(void* r) const { JxlThreadParallelRunnerDestroy(r); }
+};
+
+struct Output {
+    std::uint8_t* cells;
+    int w, h, channels;
+    std::atomic<bool> seeThrough{false};
+};
+
+void TakePixels(void* opaque, std::size_t x, std::size_t y, std::size_t n, const void* pixels) {
+    auto* out = static_cast<Output*>(opaque);
+    std::uint8_t* row = out->cells + (std::size_t(out->h - 1) - y) * out->w * 4;
+    if (mCells::RowFromRGB8(static_cast<const std::uint8_t*>(pixels), out->channels, int(n),
+                            row + x * 4))
+        out->seeThrough.store(true, std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                    std::string& Error) {
+    std::unique_ptr<JxlDecoder, DecoderFree> decoder(JxlDecoderCreate(nullptr));
+    std::unique_ptr<void, RunnerFree> runner(
+        JxlThreadParallelRunnerCreate(nullptr, static_cast<std::size_t>(mParallel::ThreadCount())));
+    if (!decoder || !runner ||
+        JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) !=
+            JXL_DEC_SUCCESS ||
+        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME |
+                                                     JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), data, size) != JXL_DEC_SUCCESS) {
+        Error = "out of memory";
+        return false;
+    }
+    JxlDecoderCloseInput(decoder.get());
+    JxlBasicInfo info{};
+    Output out{nullptr, 0, 0, 3};
+    bool whole = false; // the first frame is all there
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        if (status == JXL_DEC_BASIC_INFO &&
+            JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS) {
+            const bool swapped = info.orientation >= JXL_ORIENT_TRANSPOSE;
+            const std::int64_t w = swapped ? info.ysize : info.xsize;
+            const std::int64_t h = swapped ? info.xsize : info.ysize;
+            if (!mPixelLimit::Allows(w, h)) {
+                Error = "picture too large";
+                return false;
+            }
+            out.w = static_cast<int>(w), out.h = static_cast<int>(h);
+            out.channels = info.alpha_bits ? 4 : 3;
+        } else if (status == JXL_DEC_FRAME) {
+            if (whole) { // a second frame: the picture is the first
+                Target.NoteLaterImages();
+                break;
+            }
+        } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER && out.w > 0) {
+            if (!out.cells && !(out.cells = Target.TrueColour(out.w, out.h))) {
+                Error = "out of memory";
+                return false;
+            }
+            const JxlPixelFormat format{static_cast<std::uint32_t>(out.channels), JXL_TYPE_UINT8,
+                                        JXL_NATIVE_ENDIAN, 0};
+            if (JxlDecoderSetImageOutCallback(decoder.get(), &format, TakePixels, &out) !=
+                JXL_DEC_SUCCESS) {
+                Error = "unsupported JPEG XL file";
+                return false;
+            }
+        } else if (status == JXL_DEC_FULL_IMAGE && out.cells) {
+            whole = true;
+            if (!info.have_animation) break;
+        } else if (status == JXL_DEC_SUCCESS && whole) {
+            break;
+        } else {
+            Error = "damaged JPEG XL file";
+            return false;
+        }
+    }
+    if (out.seeThrough) Target.NoteTransparency();
+    return true;
+}
