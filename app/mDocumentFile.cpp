@@ -56,6 +56,8 @@ FileType SaveTypeFor(const std::string& sFilename) {
     if (ext == "jpg" || ext == "jpeg") return FileType::JPEG;
     if (ext == "png") return FileType::PNG;
     if (ext == "tif" || ext == "tiff") return FileType::TIFF;
+    if (ext == "webp") return FileType::WEBP;
+    if (ext == "avif") return FileType::AVIF;
     return FileType::None;
 }
 
@@ -71,6 +73,10 @@ const char* ExtensionOf(FileType Type) {
         return "png";
     case FileType::TIFF:
         return "tif";
+    case FileType::WEBP:
+        return "webp";
+    case FileType::AVIF:
+        return "avif";
     case FileType::None:
         break;
     }
@@ -114,7 +120,7 @@ bool Save(const cDocument& Doc, const std::string& sFilename, FileType Type, int
     int format = 0, quality = kOtherQuality;
     switch (Type) {
     case FileType::None:
-        Error = "no file type to write (use .bmp, .gif, .jpg, .png or .tif)";
+        Error = std::string("no file type to write (use ") + kSaveExtensions + ")";
         return false;
     case FileType::BMP: {
         cDIBSave writer;
@@ -132,6 +138,14 @@ bool Save(const cDocument& Doc, const std::string& sFilename, FileType Type, int
         break;
     case FileType::TIFF:
         format = mGDIpEx::kTIFF;
+        break;
+    case FileType::WEBP:
+        format = mGDIpEx::kWEBP;
+        quality = JPEGQuality;
+        break;
+    case FileType::AVIF:
+        format = mGDIpEx::kAVIF;
+        quality = JPEGQuality;
         break;
     }
     return mGDIpEx::SaveDIBGDIp(Doc.DIB, sFilename, format, quality, kTIFFColorDepth,

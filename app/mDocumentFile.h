@@ -13,6 +13,8 @@
 //   .jpg .jpeg         format 1 at the given JPEG quality
 //   .png               format 2 (a palette document as a palette PNG)
 //   .tif .tiff         format 3, compressed losslessly (a palette document as a palette TIFF)
+//   .webp              format 4: lossy at the JPEG quality, lossless at 100
+//   .avif              format 5: lossy at the JPEG quality
 //
 // JPEG, PNG and TIFF get the document's metadata, with the orientation upright and the pixel
 // sizes those written. Both report failures with a reason and never leave a half-changed
@@ -28,12 +30,14 @@
 namespace mDocumentFile {
 
 constexpr int kDefaultJPEGQuality = 90;
+// The extensions Save writes, for messages.
+constexpr const char* kSaveExtensions = ".bmp, .gif, .jpg, .png, .tif, .webp or .avif";
 
-enum class FileType { None, BMP, GIF, JPEG, PNG, TIFF };
+enum class FileType { None, BMP, GIF, JPEG, PNG, TIFF, WEBP, AVIF };
 
 // The type Save writes for this name, by its extension ignoring case; None when there is none.
 FileType SaveTypeFor(const std::string& sFilename);
-// "bmp", "gif", "jpg", "png", "tif"; "" for None.
+// "bmp", "gif", "jpg", "png", "tif", "webp", "avif"; "" for None.
 const char* ExtensionOf(FileType Type);
 
 struct cOpenOptions {

@@ -4,19 +4,14 @@
 #include "image/mParallel.h"
 #include "io/cBigBuffer.h"
 #include "io/mCells.h"
+#include "io/mCodecLibs.h"
 #include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
-
-#include <avif/avif.h>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
-
-struct DecoderFree {
-    void operator()(avifDecoder* d) const { avifDecoderDestroy(d); }
-};
 
 // The EXIF orientation of a quarter-turn count (counter-clockwise) followed by a mirror.
 int Orientation(const avifImage& image) {
@@ -29,13 +24,13 @@ int Orientation(const avifImage& image) {
 
 // The part of the coded picture that is shown: the clean aperture when the file gives a
 // usable one, otherwise all of it.
-avifCropRect ShownRect(const avifImage& image) {
+avifCropRect ShownRect(const mCodecLibs::cAVIF& avif, const avifImage& image) {
     avifCropRect rect{0, 0, image.width, image.height};
     if (image.transformFlags & AVIF_TRANSFORM_CLAP) {
         avifCropRect clap;
         avifDiagnostics diag;
-        if (avifCropRectConvertCleanApertureBox(&clap, &image.clap, image.width, image.height,
-                                                image.yuvFormat, &diag))
+        if (avif.avifCropRectConvertCleanApertureBox(&clap, &image.clap, image.width, image.height,
+                                                     image.yuvFormat, &diag))
             rect = clap;
     }
     return rect;
@@ -45,7 +40,10 @@ avifCropRect ShownRect(const avifImage& image) {
 
 bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
-    std::unique_ptr<avifDecoder, DecoderFree> decoder(avifDecoderCreate());
+    const mCodecLibs::cAVIF* avif = mCodecLibs::AVIF(Error);
+    if (!avif) return false;
+    std::unique_ptr<avifDecoder, decltype(avif->avifDecoderDestroy)> decoder(
+        avif->avifDecoderCreate(), avif->avifDecoderDestroy);
     if (!decoder) {
         Error = "out of memory";
         return false;
@@ -55,24 +53,25 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     decoder->imageSizeLimit = static_cast<std::uint32_t>(
         std::min<std::int64_t>(mPixelLimit::MaxPixels(), AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
     const auto damaged = [&](avifResult r) {
-        Error = std::string("damaged AVIF file (") + avifResultToString(r) + ")";
+        Error = std::string("damaged AVIF file (") +
+                (decoder->diag.error[0] ? decoder->diag.error : avif->avifResultToString(r)) + ")";
         return false;
     };
-    avifResult r = avifDecoderSetIOMemory(decoder.get(), data, size);
-    if (r == AVIF_RESULT_OK) r = avifDecoderParse(decoder.get());
+    avifResult r = avif->avifDecoderSetIOMemory(decoder.get(), data, size);
+    if (r == AVIF_RESULT_OK) r = avif->avifDecoderParse(decoder.get());
     if (r != AVIF_RESULT_OK) return damaged(r);
     const avifImage& coded = *decoder->image;
     if (!mPixelLimit::Allows(coded.width, coded.height)) {
         Error = "picture too large";
         return false;
     }
-    if ((r = avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK) return damaged(r);
+    if ((r = avif->avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK) return damaged(r);
 
     avifImage* image = decoder->image;
-    const avifCropRect rect = ShownRect(*image);
-    std::unique_ptr<avifImage, decltype(&avifImageDestroy)> view(avifImageCreateEmpty(),
-                                                                 avifImageDestroy);
-    if (!view || avifImageSetViewRect(view.get(), image, &rect) != AVIF_RESULT_OK) {
+    const avifCropRect rect = ShownRect(*avif, *image);
+    std::unique_ptr<avifImage, decltype(avif->avifImageDestroy)> view(avif->avifImageCreateEmpty(),
+                                                                      avif->avifImageDestroy);
+    if (!view || avif->avifImageSetViewRect(view.get(), image, &rect) != AVIF_RESULT_OK) {
         Error = "damaged AVIF file (clean aperture)";
         return false;
     }
@@ -80,7 +79,7 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     const int orientation = Orientation(*image);
     cBigBuffer pixels;
     avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, view.get());
+    avif->avifRGBImageSetDefaults(&rgb, view.get());
     rgb.format = AVIF_RGB_FORMAT_BGRA;
     rgb.depth = 8;
     rgb.rowBytes = static_cast<std::uint32_t>(w) * 4;
@@ -93,7 +92,7 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         Error = "out of memory";
         return false;
     }
-    if ((r = avifImageYUVToRGB(view.get(), &rgb)) != AVIF_RESULT_OK) return damaged(r);
+    if ((r = avif->avifImageYUVToRGB(view.get(), &rgb)) != AVIF_RESULT_OK) return damaged(r);
     const bool alpha = view->alphaPlane != nullptr;
     if (mCells::PlaceBGRA(pixels.data(), rgb.rowBytes, w, h, orientation, alpha, cells))
         Target.NoteTransparency();

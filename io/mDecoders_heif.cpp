@@ -3,31 +3,13 @@
 // deeper than 8 bits rounded to 8.
 #include "image/mParallel.h"
 #include "io/mCells.h"
+#include "io/mCodecLibs.h"
 #include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-
-namespace {
-
-struct ContextFree {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HandleFree {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-};
-struct ImageFree {
-    void operator()(heif_image* i) const { heif_image_release(i); }
-};
-struct OptionsFree {
-    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
-};
-
-} // namespace
 
 bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
@@ -37,48 +19,56 @@ bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
                     : std::string("damaged or unsupported HEIF file (") + e.message + ")";
         return false;
     };
-    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const mCodecLibs::cHEIF* heif = mCodecLibs::HEIF(Error);
+    if (!heif) return false;
+    std::unique_ptr<heif_context, decltype(heif->heif_context_free)> context(
+        heif->heif_context_alloc(), heif->heif_context_free);
     if (!context) {
         Error = "out of memory";
         return false;
     }
     // No side may exceed what the pixel limit allows with the other side 1.
-    heif_context_set_maximum_image_size_limit(
+    heif->heif_context_set_maximum_image_size_limit(
         context.get(), static_cast<int>(std::min<std::int64_t>(mPixelLimit::MaxPixels(), 1 << 30)));
-    heif_context_set_max_decoding_threads(context.get(), mParallel::ThreadCount());
-    heif_error e = heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
+    heif->heif_context_set_max_decoding_threads(context.get(), mParallel::ThreadCount());
+    heif_error e =
+        heif->heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
     if (e.code != heif_error_Ok) return failed(e);
     heif_image_handle* raw = nullptr;
-    e = heif_context_get_primary_image_handle(context.get(), &raw);
+    e = heif->heif_context_get_primary_image_handle(context.get(), &raw);
     if (e.code != heif_error_Ok) return failed(e);
-    std::unique_ptr<heif_image_handle, HandleFree> handle(raw);
-    if (!mPixelLimit::Allows(heif_image_handle_get_ispe_width(handle.get()),
-                             heif_image_handle_get_ispe_height(handle.get())) ||
-        !mPixelLimit::Allows(heif_image_handle_get_width(handle.get()),
-                             heif_image_handle_get_height(handle.get()))) {
+    std::unique_ptr<heif_image_handle, decltype(heif->heif_image_handle_release)> handle(
+        raw, heif->heif_image_handle_release);
+    if (!mPixelLimit::Allows(heif->heif_image_handle_get_ispe_width(handle.get()),
+                             heif->heif_image_handle_get_ispe_height(handle.get())) ||
+        !mPixelLimit::Allows(heif->heif_image_handle_get_width(handle.get()),
+                             heif->heif_image_handle_get_height(handle.get()))) {
         Error = "picture too large";
         return false;
     }
 
-    const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+    const bool deep = heif->heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
     // Premultiplied colours are already composed onto black: their alpha is left out.
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    const bool takeAlpha = alpha && !heif_image_handle_is_premultiplied_alpha(handle.get());
+    const bool alpha = heif->heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const bool takeAlpha = alpha && !heif->heif_image_handle_is_premultiplied_alpha(handle.get());
     const heif_chroma chroma =
         deep ? (takeAlpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
              : (takeAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    std::unique_ptr<heif_decoding_options, decltype(heif->heif_decoding_options_free)> options(
+        heif->heif_decoding_options_alloc(), heif->heif_decoding_options_free);
     heif_image* decoded = nullptr;
-    e = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, chroma, options.get());
+    e = heif->heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, chroma, options.get());
     if (e.code != heif_error_Ok) return failed(e);
-    std::unique_ptr<heif_image, ImageFree> image(decoded);
+    std::unique_ptr<heif_image, decltype(heif->heif_image_release)> image(decoded,
+                                                                          heif->heif_image_release);
 
-    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
-    const int bits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
+    const int w = heif->heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int h = heif->heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int bits =
+        heif->heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
     int stride = 0;
     const std::uint8_t* plane =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        heif->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane || !mPixelLimit::Allows(w, h) || (deep && (bits <= 8 || bits > 16))) {
         Error = "damaged or unsupported HEIF file";
         return false;

@@ -2,23 +2,14 @@
 // 8 bits by it, and handed over in pieces of rows straight into the cells on every core.
 #include "image/mParallel.h"
 #include "io/mCells.h"
+#include "io/mCodecLibs.h"
 #include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
-
-#include <jxl/decode.h>
-#include <jxl/thread_parallel_runner.h>
 
 #include <atomic>
 #include <memory>
 
 namespace {
-
-struct DecoderFree {
-    void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
-};
-struct RunnerFree {
-    void operator()(void* r) const { JxlThreadParallelRunnerDestroy(r); }
-};
 
 struct Output {
     std::uint8_t* cells;
@@ -38,26 +29,31 @@ void TakePixels(void* opaque, std::size_t x, std::size_t y, std::size_t n, const
 
 bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                     std::string& Error) {
-    std::unique_ptr<JxlDecoder, DecoderFree> decoder(JxlDecoderCreate(nullptr));
-    std::unique_ptr<void, RunnerFree> runner(
-        JxlThreadParallelRunnerCreate(nullptr, static_cast<std::size_t>(mParallel::ThreadCount())));
+    const mCodecLibs::cJXL* jxl = mCodecLibs::JXL(Error);
+    if (!jxl) return false;
+    std::unique_ptr<JxlDecoder, decltype(jxl->JxlDecoderDestroy)> decoder(
+        jxl->JxlDecoderCreate(nullptr), jxl->JxlDecoderDestroy);
+    std::unique_ptr<void, decltype(jxl->JxlThreadParallelRunnerDestroy)> runner(
+        jxl->JxlThreadParallelRunnerCreate(nullptr,
+                                           static_cast<std::size_t>(mParallel::ThreadCount())),
+        jxl->JxlThreadParallelRunnerDestroy);
     if (!decoder || !runner ||
-        JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) !=
-            JXL_DEC_SUCCESS ||
-        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME |
-                                                     JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetInput(decoder.get(), data, size) != JXL_DEC_SUCCESS) {
+        jxl->JxlDecoderSetParallelRunner(decoder.get(), jxl->JxlThreadParallelRunner,
+                                         runner.get()) != JXL_DEC_SUCCESS ||
+        jxl->JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME |
+                                                          JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        jxl->JxlDecoderSetInput(decoder.get(), data, size) != JXL_DEC_SUCCESS) {
         Error = "out of memory";
         return false;
     }
-    JxlDecoderCloseInput(decoder.get());
+    jxl->JxlDecoderCloseInput(decoder.get());
     JxlBasicInfo info{};
     Output out{nullptr, 0, 0, 3};
     bool whole = false; // the first frame is all there
     for (;;) {
-        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        const JxlDecoderStatus status = jxl->JxlDecoderProcessInput(decoder.get());
         if (status == JXL_DEC_BASIC_INFO &&
-            JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS) {
+            jxl->JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS) {
             const bool swapped = info.orientation >= JXL_ORIENT_TRANSPOSE;
             const std::int64_t w = swapped ? info.ysize : info.xsize;
             const std::int64_t h = swapped ? info.xsize : info.ysize;
@@ -79,7 +75,7 @@ bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
             }
             const JxlPixelFormat format{static_cast<std::uint32_t>(out.channels), JXL_TYPE_UINT8,
                                         JXL_NATIVE_ENDIAN, 0};
-            if (JxlDecoderSetImageOutCallback(decoder.get(), &format, TakePixels, &out) !=
+            if (jxl->JxlDecoderSetImageOutCallback(decoder.get(), &format, TakePixels, &out) !=
                 JXL_DEC_SUCCESS) {
                 Error = "unsupported JPEG XL file";
                 return false;

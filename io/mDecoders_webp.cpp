@@ -1,5 +1,6 @@
 // The WebP reader (libwebp): lossy, lossless and with alpha, decoded straight into the cells
 // bottom row first; an animation gives its first frame as the player shows it.
+#include "image/mParallel.h"
 #include "io/mCells.h"
 #include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
@@ -19,7 +20,7 @@ struct AnimDecoderFree {
 bool DecodeStill(const std::uint8_t* data, std::size_t size, std::uint8_t* cells, int w, int h) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return false;
-    config.options.use_threads = 1;
+    config.options.use_threads = mParallel::ThreadCount() > 1;
     config.options.flip = 1; // bottom-up, as the cells are
     config.output.colorspace = MODE_BGRA;
     config.output.is_external_memory = 1;
@@ -37,7 +38,7 @@ bool DecodeFirstFrame(const std::uint8_t* data, std::size_t size, std::uint8_t* 
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) return false;
     options.color_mode = MODE_BGRA;
-    options.use_threads = 1;
+    options.use_threads = mParallel::ThreadCount() > 1;
     const WebPData webp{data, size};
     std::unique_ptr<WebPAnimDecoder, AnimDecoderFree> decoder(WebPAnimDecoderNew(&webp, &options));
     WebPAnimInfo info;

@@ -10,7 +10,8 @@
 namespace {
 
 // Our encoders, in the order of the save format codes.
-const char* const kEncoderMimeTypes[] = {"image/gif", "image/jpeg", "image/png", "image/tiff"};
+const char* const kEncoderMimeTypes[] = {"image/gif",  "image/jpeg", "image/png",
+                                         "image/tiff", "image/webp", "image/avif"};
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
     const std::string B(b);
@@ -49,6 +50,10 @@ bool Encode(const cDIB& DIB, int Format, int JPEGQuality, const cDIBPal* Pal,
     case mGDIpEx::kTIFF:
         return mGDIpEx::EncodeTIFF(DIB, palette ? Pal : nullptr, palette ? Dither : nullptr, bpp,
                                    Meta, file, Error);
+    case mGDIpEx::kWEBP:
+        return mGDIpEx::EncodeWEBP(DIB, JPEGQuality, file, Error);
+    case mGDIpEx::kAVIF:
+        return mGDIpEx::EncodeAVIF(DIB, JPEGQuality, file, Error);
     default:
         Error = "unknown save format";
         return false;
@@ -79,8 +84,9 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
         Error = "no image";
         return false;
     }
-    if (Format == kJPEG && (JPEGQuality < 0 || JPEGQuality > 100)) {
-        Error = "JPEG quality must be 0 to 100";
+    if ((Format == kJPEG || Format == kWEBP || Format == kAVIF) &&
+        (JPEGQuality < 0 || JPEGQuality > 100)) {
+        Error = "quality must be 0 to 100";
         return false;
     }
     cAtomicFile file;

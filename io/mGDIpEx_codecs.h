@@ -23,6 +23,14 @@ bool EncodePNG(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, in
 // palette TIFF of depth bpp. Meta's resolution goes in the resolution tags.
 bool EncodeTIFF(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, int bpp,
                 const mMetadata::cMetadata* Meta, cAtomicFile& File, std::string& Error);
+// Lossy at Quality, lossless when Quality is 100.
+bool EncodeWEBP(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error);
+// Lossy, 8 bits, 4:2:0, at AVIFQuantizer(Quality) and the encoder speed kAVIFSpeed (0 slowest
+// to 10 fastest).
+bool EncodeAVIF(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error);
+constexpr int kAVIFSpeed = 6;
+// The AV1 quantizer (0 best to 63 worst) of a JPEG quality 0..100.
+int AVIFQuantizer(int Quality);
 // A palette image: Pal's first 2^bpp entries and the indices of Dither.
 bool EncodeGIF(const cDIBPal& Pal, const cDIBDither& Dither, int bpp, cAtomicFile& File,
                std::string& Error);

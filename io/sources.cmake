@@ -3,6 +3,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/cBigBuffer.cpp
   io/cDecodeTarget.cpp
   io/mCells.cpp
+  io/mCodecLibs.cpp
   io/mDecoders.cpp
   io/mDecoders_avif.cpp
   io/mDecoders_bmp.cpp
@@ -15,12 +16,14 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mDecoders_webp.cpp
   io/mFileBytes.cpp
   io/mGDIpEx.cpp
+  io/mGDIpEx_avif.cpp
   io/mGDIpEx_gif.cpp
   io/mGDIpEx_jpeg.cpp
   io/mGDIpEx_png.cpp
   io/mGDIpEx_quantize.cpp
   io/mGDIpEx_resize.cpp
   io/mGDIpEx_tiff.cpp
+  io/mGDIpEx_webp.cpp
   io/mImageFile.cpp
   io/mMetadata.cpp
   io/mPictureLoader.cpp

@@ -1,5 +1,6 @@
 // Files written by other programs (tests/io/fixtures, made by make-fixtures.sh with
-// ImageMagick, netpbm and libjpeg-turbo's tools), each against what the writing program's own
+// ImageMagick, netpbm and libjpeg-turbo's tools, and by make-fixtures-isobmff-webp-jxl.sh with
+// the WebP, AVIF, HEIF and JPEG XL libraries' tools), each against what the writing program's own
 // reader makes of it (NAME.ref.pam).
 #include "io/mImageFile.h"
 #include "mTestImages.h"
@@ -107,6 +108,31 @@ const Fixture kFixtures[] = {
     {"tiff-palette.tif", 24, 0},
     {"tiff-rgba-unassociated.tif", 24, 1},
     {"tiff-cmyk.tif", 24, 1},
+    // WebP, AVIF, HEIC and JPEG XL against their libraries' own decoder tools: the same
+    // library, so the lossy ones match exactly too. The 10-bit HEIC's reference went through a
+    // 16-bit PNG and ImageMagick's rounding to 8 bits, ours straight from 10: one step apart.
+    // The turned AVIF is checked against the coded picture turned by ImageMagick.
+    {"webp-lossy.webp", 24, 0},
+    {"webp-lossless.webp", 24, 0},
+    {"webp-lossy-alpha.webp", 24, 0},
+    {"webp-lossless-alpha.webp", 24, 0},
+    {"webp-animated.webp", 24, 0, "rgb.pam"},
+    {"avif-8bit-444.avif", 24, 0},
+    {"avif-8bit-420.avif", 24, 0},
+    {"avif-10bit-alpha.avif", 24, 0},
+    {"avif-12bit-422.avif", 24, 0},
+    {"avif-turned-mirrored.avif", 24, 0},
+    {"avif-clean-aperture.avif", 24, 0},
+    {"avif-sequence.avif", 24, 0},
+    {"heic-8bit.heic", 24, 0},
+    {"heic-alpha.heic", 24, 0},
+    {"heic-10bit.heic", 24, 1},
+    {"jxl-lossy.jxl", 24, 0},
+    {"jxl-lossless.jxl", 24, 0},
+    {"jxl-lossy-alpha.jxl", 24, 0},
+    {"jxl-16bit.jxl", 24, 0},
+    {"jxl-turned.jxl", 24, 0},
+    {"jxl-animated.jxl", 24, 0, "rgb.pam"},
 };
 
 std::string RefName(const std::string& name) {

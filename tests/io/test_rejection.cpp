@@ -138,7 +138,8 @@ TEST(Rejection, PicturesBeyondTheLimitAreRefusedBeforeAllocating) {
     const std::int64_t old = mPixelLimit::MaxPixels();
     mPixelLimit::SetMaxPixels(90);
     for (const char* name : {"bmp-24bit.bmp", "gif-91colours-8bit.gif", "jpeg-baseline-420.jpg",
-                             "png-rgb-8bit.png", "tiff-rgb-none.tif"})
+                             "png-rgb-8bit.png", "tiff-rgb-none.tif", "webp-lossy.webp",
+                             "avif-8bit-444.avif", "heic-8bit.heic", "jxl-lossy.jxl"})
         ExpectRefused(kDir + name, name);
     mPixelLimit::SetMaxPixels(91);
     cPicture picture;

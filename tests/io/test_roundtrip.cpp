@@ -13,20 +13,26 @@ namespace {
 
 using mTestImages::cTempDir;
 
-// JPEG is lossy: at quality 90 no channel of a smooth picture moves further than this.
+// The lossy writers at quality 90: no channel of a smooth picture moves further than this.
 constexpr int kJpegTolerance = 6;
+constexpr int kWebPTolerance = 6;
+constexpr int kAVIFTolerance = 6;
 
-enum class Writer { BMP, GIF, JPEG, PNG, TIFF };
+// WebP is lossless at quality 100, hence its own writer here.
+enum class Writer { BMP, GIF, JPEG, PNG, TIFF, WEBP, WEBP100, AVIF };
 
 bool Save(const cTestDocument& doc, Writer writer, const std::string& path, std::string& error) {
     if (writer == Writer::BMP)
         return cDIBSave().Save_BMP(path, doc.DIB, doc.Pal, doc.Dither, doc.bpp, error);
-    const int format = writer == Writer::GIF    ? mGDIpEx::kGIF
-                       : writer == Writer::JPEG ? mGDIpEx::kJPEG
-                       : writer == Writer::PNG  ? mGDIpEx::kPNG
-                                                : mGDIpEx::kTIFF;
-    return mGDIpEx::SaveDIBGDIp(doc.DIB, path, format, 90, 24, 6, &doc.Pal, &doc.Dither, doc.bpp,
-                                error);
+    const int format = writer == Writer::GIF                                 ? mGDIpEx::kGIF
+                       : writer == Writer::JPEG                              ? mGDIpEx::kJPEG
+                       : writer == Writer::PNG                               ? mGDIpEx::kPNG
+                       : writer == Writer::WEBP || writer == Writer::WEBP100 ? mGDIpEx::kWEBP
+                       : writer == Writer::AVIF                              ? mGDIpEx::kAVIF
+                                                                             : mGDIpEx::kTIFF;
+    const int quality = writer == Writer::WEBP100 ? 100 : 90;
+    return mGDIpEx::SaveDIBGDIp(doc.DIB, path, format, quality, 24, 6, &doc.Pal, &doc.Dither,
+                                doc.bpp, error);
 }
 
 // Saves, opens as the Open command does, and compares: the same depth, palette and indices
@@ -77,7 +83,8 @@ TEST_P(RoundTrip, TrueColourIsExact) {
 
 INSTANTIATE_TEST_SUITE_P(Lossless, RoundTrip,
                          ::testing::Values(Case{Writer::BMP, "a.bmp"}, Case{Writer::PNG, "a.png"},
-                                           Case{Writer::TIFF, "a.tif"}),
+                                           Case{Writer::TIFF, "a.tif"},
+                                           Case{Writer::WEBP100, "a.webp"}),
                          [](const auto& info) { return std::string(info.param.name).substr(2); });
 
 TEST(RoundTripPalette, BMPAndGIFKeepDepthPaletteAndIndices) {
@@ -93,13 +100,15 @@ TEST(RoundTripPalette, BMPAndGIFKeepDepthPaletteAndIndices) {
         }
 }
 
-TEST(RoundTripLossy, JPEGStaysWithinItsTolerance) {
+TEST(RoundTripLossy, JPEGWebPAndAVIFStayWithinTheirTolerances) {
     cTempDir dir;
     for (auto [w, h] : mTestImages::Sizes()) {
         cTestDocument doc;
         mTestImages::MakeSmooth(doc, w, h);
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         ExpectRoundTrip(doc, Writer::JPEG, dir / "a.jpg", kJpegTolerance);
+        ExpectRoundTrip(doc, Writer::WEBP, dir / "a.webp", kWebPTolerance);
+        ExpectRoundTrip(doc, Writer::AVIF, dir / "a.avif", kAVIFTolerance);
     }
 }
 
