@@ -1,6 +1,7 @@
 #include "view/cFrame.h"
 
 #include "image/mMath.h"
+#include "view/mEdge.h"
 
 #include <QImage>
 #include <QPainter>
@@ -76,13 +77,5 @@ void cFrame::Rescale() {
 void cFrame::PaintToDC(QPainter& painter, int xOffset, int yOffset) const {
     if (m_frame.IsEmpty()) return;
     const cRect r = m_scaled.Moved(xOffset, yOffset);
-    if (r.IsEmpty()) return;
-    const QBrush& brush = m_brushes[m_phase];
-    const int w = r.Width(), h = r.Height();
-    painter.fillRect(r.left, r.top, w, 1, brush);
-    if (h > 1) painter.fillRect(r.left, r.bottom - 1, w, 1, brush);
-    if (h > 2) {
-        painter.fillRect(r.left, r.top + 1, 1, h - 2, brush);
-        if (w > 1) painter.fillRect(r.right - 1, r.top + 1, 1, h - 2, brush);
-    }
+    mEdge::Border(painter, r, m_brushes[m_phase]);
 }

@@ -3,6 +3,8 @@
 #include "app/mGeometry.h"
 #include "image/mMath.h"
 #include "view/mDrawDIB.h"
+#include "view/mEdge.h"
+#include "view/mInput.h"
 #include "view/mResources.h"
 
 #include <QMenu>
@@ -14,29 +16,6 @@
 #include <cstdint>
 
 namespace {
-
-int ButtonCode(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-int ButtonsCode(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-           (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int ShiftCode(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
 
 QPoint Rounded(QPointF p) {
     return {mMath::RoundHalfEven(p.x()), mMath::RoundHalfEven(p.y())};
@@ -227,11 +206,7 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
             tile.setPixel(1, 1, 0xFFFFFFFFu);
             return QBrush(tile);
         }();
-        const cRect& b = m_band;
-        painter.fillRect(b.left, b.top, b.Width(), 1, dots);
-        painter.fillRect(b.left, b.bottom - 1, b.Width(), 1, dots);
-        painter.fillRect(b.left, b.top, 1, b.Height(), dots);
-        painter.fillRect(b.right - 1, b.top, 1, b.Height(), dots);
+        mEdge::Border(painter, m_band, dots);
     }
 }
 
@@ -282,7 +257,7 @@ void ucCanvas::Press(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModif
         m_last = Rounded(p);
     }
     const QPoint at = ImagePoint(p);
-    emit MouseDown(ButtonCode(button), ShiftCode(mods), at.x(), at.y());
+    emit MouseDown(mInput::ButtonCode(button), mInput::ShiftCode(mods), at.x(), at.y());
 }
 
 void ucCanvas::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF p) {
@@ -311,7 +286,7 @@ void ucCanvas::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint
         }
     }
     const QPoint at = ImagePoint(p);
-    emit MouseMove(ButtonsCode(buttons), ShiftCode(mods), at.x(), at.y());
+    emit MouseMove(mInput::ButtonsCode(buttons), mInput::ShiftCode(mods), at.x(), at.y());
 }
 
 void ucCanvas::Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p) {
@@ -324,7 +299,7 @@ void ucCanvas::Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoin
     }
     m_dragging = false;
     const QPoint at = ImagePoint(p);
-    emit MouseUp(ButtonCode(button), ShiftCode(mods), at.x(), at.y());
+    emit MouseUp(mInput::ButtonCode(button), mInput::ShiftCode(mods), at.x(), at.y());
 }
 
 void ucCanvas::DoubleClick() {
@@ -333,18 +308,14 @@ void ucCanvas::DoubleClick() {
 
 void ucCanvas::Key(int key, Qt::KeyboardModifiers mods) {
     if (m_dragging) return;
-    emit KeyDown(key, ShiftCode(mods), mods & Qt::KeypadModifier);
+    emit KeyDown(key, mInput::ShiftCode(mods), mods & Qt::KeypadModifier);
 }
 
 void ucCanvas::SetRubberBand(const cRect& band) {
     // Only the old and new outlines need drawing again.
     auto outline = [](const cRect& b) {
         QRegion r;
-        if (b.IsEmpty()) return r;
-        r += QRect(b.left, b.top, b.Width(), 1);
-        r += QRect(b.left, b.bottom - 1, b.Width(), 1);
-        r += QRect(b.left, b.top, 1, b.Height());
-        r += QRect(b.right - 1, b.top, 1, b.Height());
+        if (!b.IsEmpty()) r = QRegion(b.Q()) - QRegion(b.Shrunk(1).Q());
         return r;
     };
     const QRegion dirty = outline(m_band) + outline(band);

@@ -1,5 +1,7 @@
 #include "view/ucInfo.h"
 
+#include "view/mEdge.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,17 +77,9 @@ void ucInfo::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     p.fillRect(rect(), pal.color(QPalette::Button));
-    auto edge = [&p](const cRect& r, const QColor& topLeft, const QColor& bottomRight) {
-        if (r.IsEmpty()) return;
-        p.fillRect(r.left, r.top, r.Width(), 1, topLeft);
-        p.fillRect(r.left, r.top, 1, r.Height(), topLeft);
-        p.fillRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
-        p.fillRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
-    };
-    const QColor light = pal.color(QPalette::Light), dark = pal.color(QPalette::Dark);
-    edge(m_panel[0], light, dark);
-    edge(m_panel[1], dark, light);
-    edge(m_panel[2], dark, light);
+    mEdge::Raised(p, m_panel[0], pal);
+    mEdge::Sunken(p, m_panel[1], pal);
+    mEdge::Sunken(p, m_panel[2], pal);
     if (!m_grip.IsEmpty()) {
         QStyleOptionSizeGrip opt;
         opt.initFrom(this);

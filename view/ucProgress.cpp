@@ -1,24 +1,12 @@
 #include "view/ucProgress.h"
 
+#include "view/mInput.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-int ButtonCode(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-           (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int ShiftCode(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
-
-} // namespace
 
 ucProgress::ucProgress(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -88,17 +76,17 @@ void ucProgress::paintEvent(QPaintEvent*) {
 }
 
 void ucProgress::mousePressEvent(QMouseEvent* e) {
-    emit MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(e->position().x()),
-                   float(e->position().y()));
+    emit MouseDown(mInput::ButtonCode(e->button()), mInput::ShiftCode(e->modifiers()),
+                   float(e->position().x()), float(e->position().y()));
 }
 
 void ucProgress::mouseMoveEvent(QMouseEvent* e) {
-    emit MouseMove(ButtonCode(e->buttons()), ShiftCode(e->modifiers()), float(e->position().x()),
-                   float(e->position().y()));
+    emit MouseMove(mInput::ButtonsCode(e->buttons()), mInput::ShiftCode(e->modifiers()),
+                   float(e->position().x()), float(e->position().y()));
 }
 
 void ucProgress::mouseReleaseEvent(QMouseEvent* e) {
-    emit MouseUp(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(e->position().x()),
-                 float(e->position().y()));
+    emit MouseUp(mInput::ButtonCode(e->button()), mInput::ShiftCode(e->modifiers()),
+                 float(e->position().x()), float(e->position().y()));
     if (rect().contains(e->position().toPoint())) emit Click();
 }

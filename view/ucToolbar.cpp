@@ -1,5 +1,8 @@
 #include "view/ucToolbar.h"
 
+#include "view/mEdge.h"
+#include "view/mInput.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QHelpEvent>
@@ -8,36 +11,6 @@
 #include <QToolTip>
 
 namespace {
-
-int ButtonCode(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-// A one-pixel edge: `topLeft` along the top and left, `bottomRight` along the others.
-void DrawEdge(QPainter& p, const cRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    if (r.IsEmpty()) return;
-    p.fillRect(r.left, r.top, r.Width(), 1, topLeft);
-    p.fillRect(r.left, r.top, 1, r.Height(), topLeft);
-    p.fillRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
-    p.fillRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
-}
-
-void RaisedEdge(QPainter& p, const cRect& r, const QPalette& pal) {
-    DrawEdge(p, r, pal.color(QPalette::Light), pal.color(QPalette::Dark));
-}
-
-void SunkenEdge(QPainter& p, const cRect& r, const QPalette& pal) {
-    DrawEdge(p, r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
-}
 
 // The checked face: a checkerboard of the 3D highlight and the button face.
 QBrush CheckBrush(const QPalette& pal) {
@@ -276,7 +249,7 @@ void ucToolbar::mousePressEvent(QMouseEvent* e) {
     const sButton& b = m_buttons[m_current - 1];
     const bool over = b.outer.Contains(p.x(), p.y());
     if (b.enabled && over) Apply(m_current, kPress, true, e->button(), e->buttons());
-    emit ButtonMouseDown(m_current, ButtonCode(e->button()), b.outer.right, b.outer.top);
+    emit ButtonMouseDown(m_current, mInput::ButtonCode(e->button()), b.outer.right, b.outer.top);
 }
 
 void ucToolbar::mouseMoveEvent(QMouseEvent* e) {
@@ -309,7 +282,7 @@ void ucToolbar::mouseReleaseEvent(QMouseEvent* e) {
     const sButton& b = m_buttons[m_current - 1];
     if (b.enabled)
         Apply(m_current, kRelease, b.outer.Contains(p.x(), p.y()), e->button(), e->buttons());
-    emit ButtonMouseUp(m_current, ButtonCode(e->button()), b.outer.right, b.outer.top);
+    emit ButtonMouseUp(m_current, mInput::ButtonCode(e->button()), b.outer.right, b.outer.top);
 }
 
 void ucToolbar::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -346,8 +319,8 @@ void ucToolbar::DrawButton(QPainter& painter, int Index) const {
     const QPalette& pal = palette();
     painter.fillRect(b.outer.Q(), pal.color(QPalette::Button));
     if (b.look == kSunken && b.checked && !b.hot) painter.fillRect(b.inner.Q(), CheckBrush(pal));
-    if (b.look == kRaised) RaisedEdge(painter, b.outer, pal);
-    if (b.look == kSunken) SunkenEdge(painter, b.outer, pal);
+    if (b.look == kRaised) mEdge::Raised(painter, b.outer, pal);
+    if (b.look == kSunken) mEdge::Sunken(painter, b.outer, pal);
     const int shift = b.look == kSunken ? 4 : 3;
     const int k = Index - 1;
     if (k >= m_icons.size()) return;
@@ -361,7 +334,7 @@ void ucToolbar::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), pal.color(QPalette::Button));
     for (int k = 1; k <= ButtonsCount(); ++k) {
         DrawButton(painter, k);
-        SunkenEdge(painter, m_buttons[k - 1].separator, pal);
+        mEdge::Sunken(painter, m_buttons[k - 1].separator, pal);
     }
-    if (m_edge) RaisedEdge(painter, {0, 0, width(), height()}, pal);
+    if (m_edge) mEdge::Raised(painter, {0, 0, width(), height()}, pal);
 }
