@@ -41,11 +41,6 @@ std::uint32_t CellFromColorRef(std::uint32_t c) {
     return b | (g << 8) | (r << 16);
 }
 
-// Centre-sampling source index for destination index i of a span of dw showing sw from sx.
-inline int CentreSample(int sx, int sw, int dw, int i) {
-    return sx + static_cast<int>((2 * std::int64_t{i} + 1) * sw / (2 * std::int64_t{dw}));
-}
-
 constexpr int kTurnTile = 32;
 
 // Turns source rows [c0, c1) x columns [r0, r1) of a w x h picture into dst (h wide): source
@@ -175,12 +170,12 @@ void cDIB::Stretch(cDIB& dst, int x, int y, int nWidth, int nHeight, int xSrc, i
     const int j0 = std::max(0, -y), j1 = std::min(nHeight, dst.m_height - y);
     if (i0 >= i1 || j0 >= j1) return;
     std::vector<int> cols(static_cast<std::size_t>(i1 - i0));
-    for (int i = i0; i < i1; ++i) cols[i - i0] = CentreSample(xSrc, nSrcWidth, nWidth, i);
+    for (int i = i0; i < i1; ++i) cols[i - i0] = mMath::CentreSample(xSrc, nSrcWidth, nWidth, i);
     mParallel::ForRows(
         j1 - j0,
         [&](int b0, int b1) {
             for (int j = j0 + b0; j < j0 + b1; ++j) {
-                const int sr = CentreSample(ySrc, nSrcHeight, nHeight, j);
+                const int sr = mMath::CentreSample(ySrc, nSrcHeight, nHeight, j);
                 std::uint32_t* d = dst.Row(dst.m_height - 1 - (y + j)) + x;
                 if (sr < 0 || sr >= m_height) {
                     std::fill(d + i0, d + i1, 0u);

@@ -43,4 +43,10 @@ inline std::uint8_t RoundToByte(double v) {
     return static_cast<std::uint8_t>(RoundHalfEven(v));
 }
 
+// Nearest-pixel stretching with centre sampling: the source index shown by destination index i
+// of a span of dw pixels that shows sw source pixels from sx.
+inline int CentreSample(int sx, int sw, int dw, int i) {
+    return sx + static_cast<int>((2 * std::int64_t{i} + 1) * sw / (2 * std::int64_t{dw}));
+}
+
 } // namespace mMath

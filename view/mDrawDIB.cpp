@@ -1,10 +1,15 @@
 #include "view/mDrawDIB.h"
 
+#include "image/mMath.h"
+#include "image/mParallel.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 QImage mDrawDIB::Wrap(const cDIB& DIB) {
     if (!DIB.hDIB()) return {};
@@ -12,8 +17,8 @@ QImage mDrawDIB::Wrap(const cDIB& DIB) {
                   QImage::Format_RGB32);
 }
 
-void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
-    if (!DIB.hDIB() || Src.isEmpty() || Dst.isEmpty()) return;
+// Whole-pixel blocks: Qt's own scaling is exact at whole factors.
+static void Blocks(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
     // Keep only the source inside the image, and the destination that shows it.
     const QRect inside = Src.intersected(QRect(0, 0, DIB.Width(), DIB.Height()));
     if (inside.isEmpty()) return;
@@ -27,8 +32,53 @@ void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, con
     Painter.save();
     Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     Painter.setTransform(QTransform(1, 0, 0, -1, 0, dst.top() + dst.bottom()), true);
-    Painter.drawImage(dst, Wrap(DIB), src);
+    Painter.drawImage(dst, mDrawDIB::Wrap(DIB), src);
     Painter.restore();
+}
+
+void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
+    if (!DIB.hDIB() || Src.isEmpty() || Dst.isEmpty()) return;
+    const bool whole = Dst.width() % Src.width() == 0 && Dst.height() % Src.height() == 0;
+    if (whole || Painter.transform().type() > QTransform::TxTranslate) {
+        Blocks(DIB, Painter, Dst, Src);
+        return;
+    }
+    // Other ratios sample as the program's stretch does (Qt's fixed-point stepping picks a
+    // neighbouring pixel now and then): only the part that will be seen, gathered top-down into
+    // a scratch image kept between paints, then copied one to one.
+    QRect seen = Dst;
+    if (Painter.hasClipping()) seen &= Painter.clipBoundingRect().toAlignedRect();
+    if (Painter.device())
+        seen &= Painter.transform().inverted().mapRect(
+            QRect(0, 0, Painter.device()->width(), Painter.device()->height()));
+    if (seen.isEmpty()) return;
+    static QImage scratch;
+    if (scratch.size() != seen.size()) scratch = QImage(seen.size(), QImage::Format_RGB32);
+    if (scratch.isNull()) return;
+    const int x0 = seen.x() - Dst.x(), y0 = seen.y() - Dst.y();
+    std::vector<int> cols(std::size_t(seen.width()));
+    for (int i = 0; i < seen.width(); ++i)
+        cols[std::size_t(i)] = mMath::CentreSample(Src.x(), Src.width(), Dst.width(), x0 + i);
+    const int w = DIB.Width(), h = DIB.Height();
+    mParallel::ForRows(
+        seen.height(),
+        [&](int b0, int b1) {
+            for (int j = b0; j < b1; ++j) {
+                auto* d = reinterpret_cast<std::uint32_t*>(scratch.scanLine(j));
+                const int sr = mMath::CentreSample(Src.y(), Src.height(), Dst.height(), y0 + j);
+                if (sr < 0 || sr >= h) {
+                    std::fill(d, d + seen.width(), 0xFF000000u);
+                    continue;
+                }
+                const std::uint32_t* s = DIB.Row(h - 1 - sr);
+                for (int i = 0; i < seen.width(); ++i) {
+                    const int sc = cols[std::size_t(i)];
+                    d[i] = (sc >= 0 && sc < w ? s[sc] : 0u) | 0xFF000000u;
+                }
+            }
+        },
+        {}, mParallel::BandRowsFor(seen.width()));
+    Painter.drawImage(seen.topLeft(), scratch);
 }
 
 void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft) {

@@ -58,6 +58,8 @@ class tst_ucCanvas : public QObject {
     void doubleClickIsPressAtLastPoint();
     void paintShowsWholePixelBlocks_data();
     void paintShowsWholePixelBlocks();
+    void fitSamplesLikeStretch_data();
+    void fitSamplesLikeStretch();
     void progressIsRelayed();
 };
 
@@ -338,6 +340,32 @@ void tst_ucCanvas::paintShowsWholePixelBlocks() {
                                      .arg(want, 6, 16)));
         }
     Q_UNUSED(framePixels);
+}
+
+void tst_ucCanvas::fitSamplesLikeStretch_data() {
+    QTest::addColumn<int>("iw");
+    QTest::addColumn<int>("ih");
+    QTest::newRow("shrunk by 2") << 600 << 400;
+    QTest::newRow("shrunk by 10/3") << 1000 << 500;
+    QTest::newRow("odd ratio") << 977 << 613;
+}
+
+// Fitting a large picture samples it as the program's nearest-pixel stretch does.
+void tst_ucCanvas::fitSamplesLikeStretch() {
+    QFETCH(int, iw);
+    QFETCH(int, ih);
+    auto canvas = MakeCanvas(300, 200, iw, ih, 1, true);
+    QVERIFY(canvas);
+    const QSize window = canvas->ImageWindow()->size();
+    cDIB want;
+    want.Create(window.width(), window.height(), 0);
+    canvas->DIB().Stretch(want, 0, 0, window.width(), window.height(), 0, 0, iw, ih);
+    const QImage shot = canvas->ImageWindow()->grab().toImage();
+    int differ = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            differ += mViewTest::Rgb(shot, x, y) != want.Row(window.height() - 1 - y)[x];
+    QCOMPARE(differ, 0);
 }
 
 void tst_ucCanvas::progressIsRelayed() {
