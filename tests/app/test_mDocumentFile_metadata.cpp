@@ -139,10 +139,10 @@ TEST(Orientation, EachOfTheEightStandsUpright) {
     std::string error;
     for (const char* ext : {"jpg", "png", "tif"})
         for (int o = 1; o <= 8; ++o) {
-            std::string name = std::to_string(o);
-            name.insert(0, "o").append(".").append(ext);
-            fixtures.push_back(
-                {dir / name, dir / ("again-" + name), o, o >= 5 ? 4 : 7, o >= 5 ? 7 : 4});
+            char name[32], again[40];
+            std::snprintf(name, sizeof name, "o%d.%s", o, ext);
+            std::snprintf(again, sizeof again, "again-%s", name);
+            fixtures.push_back({dir / name, dir / again, o, o >= 5 ? 4 : 7, o >= 5 ? 7 : 4});
             cDocument stored;
             Random(stored, 7, 4, std::uint32_t(o * 31));
             ASSERT_TRUE(mDocumentFile::Save(stored, fixtures.back().file, 100, error)) << error;
