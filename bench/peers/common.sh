@@ -73,3 +73,36 @@ make_inputs() {
   [ -f "$WORK/photo.png" ] || vips copy "$WORK/photo.bmp" "$WORK/photo.png"
   [ -f "$WORK/photo.v" ] || vips copy "$WORK/photo.bmp" "$WORK/photo.v"
 }
+
+# Median wall time of three runs of a command, in seconds.
+median_time() {
+  local t0 t1 times=()
+  for _ in 1 2 3; do
+    t0=$(date +%s%N)
+    eval "$1" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    times+=($(( t1 - t0 )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 2 { printf "%.3f", $1 / 1e9 }'
+}
+
+# bar_faster_median NAME FACTOR "our command" "peer command": as bar_faster, on medians of
+# runs taken in turn, ours then the peer's.
+bar_faster_median() {
+  local ours peer
+  ours=$(median_time "$3")
+  peer=$(median_time "$4")
+  report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')" ">=" "$2"
+}
+
+# bar_size_at_most NAME LIMIT OURS_FILE PEER_FILE: our file's size / the peer's <= LIMIT.
+bar_size_at_most() {
+  local ours peer ratio ok
+  ours=$(stat -c %s "$3")
+  peer=$(stat -c %s "$4")
+  ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')
+  ok=$(awk -v r="$ratio" -v l="$2" 'BEGIN { print (r <= l) ? "ok" : "MISSED" }')
+  [ "$ok" = ok ] || failed=$((failed + 1))
+  printf '  %-44s ours %9d B  peer %9d B  ratio %5.2f x (at most %s) %s\n' \
+    "$1" "$ours" "$peer" "$ratio" "$2" "$ok"
+}

@@ -94,3 +94,18 @@ TEST(CliUsage, HelpVersionAndList) {
           "(0..101, default 100)"})
         EXPECT_NE(list.Out.find(text), std::string::npos) << text;
 }
+
+// The installed manual names every option the help text does.
+TEST(CliUsage, TheManualNamesEveryOption) {
+    const std::vector<std::uint8_t> bytes =
+        mCli::ReadAll(std::string(PIXMOOR_SOURCE_DIR) + "/docs/man/pixmoor-cli.1");
+    const std::string man(bytes.begin(), bytes.end());
+    for (const char* option : {"\\-o", "\\-q", "\\-\\-type", "\\-r", "\\-\\-no\\-clobber",
+                               "\\-\\-keep\\-orientation", "\\-v", "\\-\\-quiet", "\\-\\-info",
+                               "\\-\\-json", "\\-\\-list", "\\-\\-help", "\\-\\-version", "\\-\\-"})
+        EXPECT_NE(man.find(option), std::string::npos) << option;
+    const mCli::cRun help = RunCli({"--help"});
+    for (const char* option : {"-o ", "-q ", "--type", "-r ", "--no-clobber", "--keep-orientation",
+                               "-v ", "--quiet", "--info", "--json"})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+}
