@@ -2,8 +2,10 @@
 #include "view/mResources.h"
 #include "view/ucToolbar.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -58,6 +60,8 @@ class tst_ucToolbar : public QObject {
     void disabledButtonIgnoresPointer();
     void mouseDownUpForEveryButton();
     void tooltips();
+    void tooltipOfTheButtonUnderThePointer();
+    void pointerLeavingFlattens();
     void drawing();
 };
 
@@ -277,6 +281,32 @@ void tst_ucToolbar::tooltips() {
     bar.SetTooltip(3, "Later");
     QCOMPARE(bar.GetTooltip(3), QString("Later"));
     QCOMPARE(bar.GetTooltip(2), QString());
+}
+
+void tst_ucToolbar::tooltipOfTheButtonUnderThePointer() {
+    auto bar = MakeBar("NN|N", 3);
+    QVERIFY(bar);
+    bar->SetTooltips("Open...|Save as...");
+    for (int k = 1; k <= 3; ++k) {
+        QTest::mouseMove(bar.get(), Centre(*bar, k));
+        QHelpEvent help(QEvent::ToolTip, Centre(*bar, k), bar->mapToGlobal(Centre(*bar, k)));
+        QApplication::sendEvent(bar.get(), &help);
+        // The list is shorter than the bar: the last button has none.
+        QTRY_COMPARE(QToolTip::text(), k == 1   ? QString("Open...")
+                                       : k == 2 ? QString("Save as...")
+                                                : QString());
+    }
+}
+
+void tst_ucToolbar::pointerLeavingFlattens() {
+    auto bar = MakeBar(kQuickFormat);
+    QVERIFY(bar);
+    QTest::mouseMove(bar.get(), Centre(*bar, 2));
+    QCOMPARE(bar->ButtonLook(2), int(ucToolbar::kRaised));
+    // The pointer goes elsewhere without a move over the bar: the leave check notices.
+    QCursor::setPos(bar->mapToGlobal(QPoint(bar->width() + 50, bar->height() + 50)));
+    QTRY_COMPARE(bar->ButtonLook(2), int(ucToolbar::kFlat));
+    QCOMPARE(bar->CurrentButton(), 2);
 }
 
 void tst_ucToolbar::drawing() {
