@@ -220,6 +220,10 @@ void tst_ucCanvas::cursorsFollowModeAndRange() {
     canvas->SetWorkMode(ucCanvas::kPickColorMode);
     QCOMPARE(w->cursor().hotSpot(), QPoint(9, 23));
     QCOMPARE(w->cursor().pixmap().size(), QSize(32, 32));
+    // The eyedropper's tip is the hot spot.
+    const QImage dropper = w->cursor().pixmap().toImage();
+    QCOMPARE(dropper.pixel(9, 23), 0xFF000000u);
+    QCOMPARE(qAlpha(dropper.pixel(7, 25)), 0);
 }
 
 void tst_ucCanvas::dragScrolls() {
