@@ -92,8 +92,8 @@ bool PlanFile(const mCommandLine::cRequest& Request, const cSource& source,
     }
     const FileType type = named != FileType::None && out != "-" ? named : given;
     if (type == FileType::None) {
-        Error = out + ": no file type to write (use " + mDocumentFile::kSaveExtensions +
-                ", or --type)";
+        Error =
+            out + ": no file type to write (use " + mDocumentFile::kSaveExtensions + ", or --type)";
         return false;
     }
     Jobs.push_back({source.Path, out, type, out != "-" && Request.NoClobber && Exists(out)});

@@ -54,11 +54,12 @@ void PrintHelp() {
     PrintUsage(stdout);
     std::fputs(
         "\n"
-        "Opens INPUT (BMP, GIF, JPEG, PNG or TIFF) as Pixmoor's Open command does, runs each\n"
-        "STEP on it in order through the same code as its menu command, and writes OUTPUT by\n"
-        "its extension as Save as does: .bmp at the picture's depth, .gif, .jpg/.jpeg, .png,\n"
-        ".tif/.tiff. An existing OUTPUT is only replaced once the new file is complete. The\n"
-        "whole command line is checked before any file is opened.\n"
+        "Opens INPUT (BMP, GIF, JPEG, PNG, TIFF, WebP, AVIF, HEIF/HEIC or JPEG XL) as Pixmoor's\n"
+        "Open command does, runs each STEP on it in order through the same code as its menu\n"
+        "command, and writes OUTPUT by its extension as Save as does: .bmp at the picture's\n"
+        "depth, .gif, .jpg/.jpeg, .png, .tif/.tiff, .webp, .avif. An existing OUTPUT is only\n"
+        "replaced once the new file is complete. The whole command line is checked before any\n"
+        "file is opened.\n"
         "\n"
         "  STEP             NAME or NAME=ARG,ARG,...; --list shows every step and what its\n"
         "                   arguments mean. Names ignore case. A word naming an existing file\n"
@@ -67,9 +68,10 @@ void PrintHelp() {
         "  -o OUTPUT        the file to write; with several inputs, -r, or a name ending in\n"
         "                   '/', a folder (made when missing) that gets each result under its\n"
         "                   input's name. '-' is standard output (give --type).\n"
-        "  -q QUALITY       JPEG quality 0..100 (default 90).\n"
-        "  --type TYPE      the type to write: bmp, gif, jpg, png or tif (a batch changes\n"
-        "                   each name's extension).\n"
+        "  -q QUALITY       JPEG, WebP and AVIF quality 0..100 (default 90); WebP at 100 is\n"
+        "                   lossless.\n"
+        "  --type TYPE      the type to write: bmp, gif, jpg, png, tif, webp or avif (a batch\n"
+        "                   changes each name's extension).\n"
         "  -r               walk input folders and rebuild their tree under the output folder.\n"
         "  --no-clobber     leave outputs that already exist as they are.\n"
         "  --keep-orientation  open photos as stored, not turned upright by their EXIF\n"
@@ -94,6 +96,13 @@ void PrintHelp() {
 
 void PrintVersion() {
     std::puts("pixmoor-cli 1.0");
+}
+
+void PrintFormats() {
+    std::puts("Formats read (by their content): BMP, GIF, JPEG, PNG, TIFF, WebP, AVIF, HEIF/HEIC,\n"
+              "    JPEG XL\n"
+              "Formats written (by the output's extension): .bmp, .gif, .jpg, .png, .tif, .webp,\n"
+              "    .avif");
 }
 
 void PrintSteps() {

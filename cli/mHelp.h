@@ -9,5 +9,7 @@ void PrintUsage(std::FILE* out);
 void PrintHelp();
 void PrintVersion();
 void PrintSteps();
+// The formats read and written, for --list.
+void PrintFormats();
 
 } // namespace mHelp

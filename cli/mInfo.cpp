@@ -22,6 +22,14 @@ const char* FormatName(mFileBytes::Kind kind) {
         return "png";
     case mFileBytes::Kind::TIFF:
         return "tiff";
+    case mFileBytes::Kind::WEBP:
+        return "webp";
+    case mFileBytes::Kind::AVIF:
+        return "avif";
+    case mFileBytes::Kind::HEIF:
+        return "heif";
+    case mFileBytes::Kind::JXL:
+        return "jxl";
     case mFileBytes::Kind::Unknown:
         break;
     }
@@ -67,10 +75,11 @@ void PrintText(const cFacts& f, bool first) {
     const std::string resolution =
         f.XDpi > 0 ? Number(f.XDpi) + "x" + Number(f.YDpi) : std::string("none");
     std::printf("%sfile: %s\nwidth: %d\nheight: %d\ndepth: %d\npalette: %s\ncolors: %s\n"
-                "bmpsize: %lld\norientation: %d\nresolution: %s\n",
+                "bmpsize: %lld\norientation: %d\nresolution: %s\nformat: %s\n",
                 first ? "" : "\n", f.File.c_str(), p.Width, p.Height, p.Depth, p.Palette.c_str(),
                 p.ColorsUsed.c_str(), static_cast<long long>(p.BitmapSize),
-                f.Report.Orientation ? f.Report.Orientation : 1, resolution.c_str());
+                f.Report.Orientation ? f.Report.Orientation : 1, resolution.c_str(),
+                FormatName(f.Report.Kind));
 }
 
 void PrintJson(const cFacts& f) {

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         return mConvert::kOk;
     case mCommandLine::Mode::List:
         mHelp::PrintSteps();
+        mHelp::PrintFormats();
         return mConvert::kOk;
     case mCommandLine::Mode::Info:
         return mInfo::Run(request);

@@ -5,6 +5,7 @@
 #include "io/mCells.h"
 #include "io/mCodecLibs.h"
 #include "io/mDecoders.h"
+#include "io/mHeifItems.h"
 #include "io/mPixelLimit.h"
 
 #include <algorithm>
@@ -19,6 +20,10 @@ bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
                     : std::string("damaged or unsupported HEIF file (") + e.message + ")";
         return false;
     };
+    if (!mHeifItems::DerivedSizesAllowed(data, size)) {
+        Error = "picture too large";
+        return false;
+    }
     const mCodecLibs::cHEIF* heif = mCodecLibs::HEIF(Error);
     if (!heif) return false;
     std::unique_ptr<heif_context, decltype(heif->heif_context_free)> context(

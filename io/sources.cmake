@@ -16,6 +16,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mDecoders_webp.cpp
   io/mFileBytes.cpp
   io/mGDIpEx.cpp
+  io/mHeifItems.cpp
   io/mGDIpEx_avif.cpp
   io/mGDIpEx_gif.cpp
   io/mGDIpEx_jpeg.cpp

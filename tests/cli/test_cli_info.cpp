@@ -38,7 +38,8 @@ TEST(CliInfo, PrintsThePropertiesFigures) {
                     "\ndepth: " + std::to_string(c.bpp) + "\npalette: " + c.palette +
                     "\ncolors: " + std::to_string(cDIBDither::CountColors(doc.DIB)) +
                     "\nbmpsize: " + std::to_string(c.bmpsize) +
-                    "\norientation: 1\nresolution: none\n";
+                    "\norientation: 1\nresolution: none\nformat: " +
+                    std::string(c.name).substr(std::string(c.name).size() - 3) + "\n";
     }
     const mCli::cRun r = RunCli(args);
     EXPECT_EQ(r.Code, 0) << r.Err;
@@ -55,4 +56,31 @@ TEST(CliInfo, AnInputThatCantBeLoadedIsReportedAndTheOthersStillCome) {
     EXPECT_NE(r.Err.find(dir / "missing.bmp"), std::string::npos);
     EXPECT_NE(r.Err.find("Unexpected error loading image"), std::string::npos);
     EXPECT_EQ(r.Out.rfind("file: " + (dir / "ok.bmp") + "\nwidth: 3\nheight: 2\n", 0), 0u) << r.Out;
+}
+
+TEST(CliInfo, NamesTheFormatsOfPhonesAndTheWebAndSaysWhatTheyLose) {
+    const std::string fixtures = std::string(PIXMOOR_SOURCE_DIR) + "/tests/io/fixtures/";
+    const struct {
+        const char* file;
+        const char* format;
+        const char* size;
+        const char* notice; // on standard error, or "" for none
+    } cases[] = {
+        {"webp-lossy-alpha.webp", "webp", "width: 13\nheight: 7\n", "transparency flattened"},
+        {"avif-sequence.avif", "avif", "width: 13\nheight: 7\n", "only its first image"},
+        {"avif-turned-mirrored.avif", "avif", "width: 7\nheight: 13\n", ""},
+        {"heic-8bit.heic", "heif", "width: 26\nheight: 14\n", ""},
+        {"jxl-animated.jxl", "jxl", "width: 13\nheight: 7\n", "only its first image"},
+    };
+    for (const auto& c : cases) {
+        const mCli::cRun r = RunCli({"--info", fixtures + c.file});
+        EXPECT_EQ(r.Code, 0) << c.file << ": " << r.Err;
+        EXPECT_NE(r.Out.find(c.size), std::string::npos) << r.Out;
+        EXPECT_NE(r.Out.find(std::string("format: ") + c.format + "\n"), std::string::npos)
+            << r.Out;
+        if (*c.notice)
+            EXPECT_NE(r.Err.find(c.notice), std::string::npos) << c.file << ": " << r.Err;
+        else
+            EXPECT_EQ(r.Err, "") << c.file;
+    }
 }

@@ -116,6 +116,9 @@ TEST(Rejection, NewFormatHeadersClaimingTooMuchAreRefusedBeforeDecoding) {
         {vp8x, "a.webp"},
         {WithClaimedSize("avif-8bit-444.avif", 60000, 60000), "a.avif"},
         {WithClaimedSize("heic-8bit.heic", 60000, 60000), "a.heic"},
+        // Found by fuzzing: 'ispe' says 64 x 64, the grid itself far more, and libheif made
+        // a picture of the grid's size.
+        {mTestImages::ReadAll(kDir + "heif-grid-larger-than-its-ispe.heic"), "grid.heic"},
         {jxl, "a.jxl"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,147 @@
+#include "io/mHeifItems.h"
+
+#include "io/mPixelLimit.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A view of bytes read big-endian, every read checked against the end.
+struct cReader {
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+    bool ok = true;
+
+    std::uint64_t Take(std::size_t n) {
+        if (n > 8 || std::size_t(end - p) < n) {
+            ok = false;
+            p = end;
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) v = v << 8 | *p++;
+        return v;
+    }
+    void Skip(std::size_t n) {
+        if (std::size_t(end - p) < n) ok = false, n = std::size_t(end - p);
+        p += n;
+    }
+};
+
+struct cBox {
+    char type[5] = {};
+    cReader body{nullptr, nullptr};
+};
+
+// The next box at r; false at the end or on a box that does not fit.
+bool NextBox(cReader& r, cBox& box) {
+    if (r.end - r.p < 8) return false;
+    const std::uint8_t* start = r.p;
+    std::uint64_t size = r.Take(4);
+    std::memcpy(box.type, r.p, 4);
+    r.Skip(4);
+    if (size == 1) size = r.Take(8);
+    if (size == 0) size = std::uint64_t(r.end - start);
+    const std::uint64_t header = std::uint64_t(r.p - start);
+    if (!r.ok || size < header || size > std::uint64_t(r.end - start)) return false;
+    box.body = cReader{r.p, start + size};
+    r.p = start + size;
+    return true;
+}
+
+struct cItem {
+    std::uint32_t id;
+    bool grid; // else an overlay
+};
+
+struct cExtent {
+    std::uint32_t id;
+    int method; // 0 in the file, 1 in 'idat'
+    std::uint64_t offset, length;
+};
+
+void ReadItems(cReader r, std::vector<cItem>& items) {
+    const int version = int(r.Take(1));
+    r.Skip(3);
+    r.Skip(version == 0 ? 2 : 4);
+    for (cBox infe; r.ok && NextBox(r, infe);) {
+        if (std::strcmp(infe.type, "infe") != 0) continue;
+        cReader b = infe.body;
+        const int v = int(b.Take(1));
+        b.Skip(3);
+        if (v < 2) continue;
+        const std::uint32_t id = std::uint32_t(b.Take(v == 2 ? 2 : 4));
+        b.Skip(2);
+        if (b.end - b.p < 4) continue;
+        if (std::memcmp(b.p, "grid", 4) == 0) items.push_back({id, true});
+        if (std::memcmp(b.p, "iovl", 4) == 0) items.push_back({id, false});
+    }
+}
+
+void ReadLocations(cReader r, std::vector<cExtent>& extents) {
+    const int version = int(r.Take(1));
+    r.Skip(3);
+    const int sizes = int(r.Take(1)), more = int(r.Take(1));
+    const std::size_t offsetSize = std::size_t(sizes >> 4), lengthSize = std::size_t(sizes & 15);
+    const std::size_t baseSize = std::size_t(more >> 4);
+    const std::size_t indexSize = version >= 1 ? std::size_t(more & 15) : 0;
+    const std::uint64_t count = r.Take(version < 2 ? 2 : 4);
+    for (std::uint64_t i = 0; i < count && r.ok; ++i) {
+        const std::uint32_t id = std::uint32_t(r.Take(version < 2 ? 2 : 4));
+        const int method = version >= 1 ? int(r.Take(2) & 15) : 0;
+        r.Skip(2);
+        const std::uint64_t base = r.Take(baseSize);
+        const std::uint64_t parts = r.Take(2);
+        for (std::uint64_t e = 0; e < parts && r.ok; ++e) {
+            r.Skip(indexSize);
+            const std::uint64_t offset = r.Take(offsetSize), length = r.Take(lengthSize);
+            if (e == 0) extents.push_back({id, method, base + offset, length});
+        }
+    }
+}
+
+// The output size a grid or overlay payload gives; false when it is too short.
+bool OutputSize(cReader r, bool grid, std::uint64_t& w, std::uint64_t& h) {
+    r.Skip(1);
+    const bool wide = r.Take(1) & 1;
+    r.Skip(grid ? 2 : 8); // rows and columns, or the fill colour
+    w = r.Take(wide ? 4 : 2);
+    h = r.Take(wide ? 4 : 2);
+    return r.ok;
+}
+
+} // namespace
+
+bool mHeifItems::DerivedSizesAllowed(const std::uint8_t* data, std::size_t size) {
+    cReader file{data, data + size};
+    cBox box;
+    while (NextBox(file, box) && std::strcmp(box.type, "meta") != 0) {
+    }
+    if (std::strcmp(box.type, "meta") != 0) return true;
+    cReader meta = box.body;
+    meta.Skip(4);
+    std::vector<cItem> items;
+    std::vector<cExtent> extents;
+    cReader idat{nullptr, nullptr};
+    for (cBox child; NextBox(meta, child);) {
+        if (std::strcmp(child.type, "iinf") == 0) ReadItems(child.body, items);
+        if (std::strcmp(child.type, "iloc") == 0) ReadLocations(child.body, extents);
+        if (std::strcmp(child.type, "idat") == 0) idat = child.body;
+    }
+    for (const cItem& item : items)
+        for (const cExtent& e : extents) {
+            if (e.id != item.id) continue;
+            const cReader& from = e.method == 1 ? idat : file;
+            const std::uint8_t* start = e.method == 1 ? idat.p : data;
+            const std::uint64_t room = std::uint64_t(from.end - start);
+            if (e.method > 1 || !start || e.offset >= room) continue;
+            std::uint64_t w = 0, h = 0;
+            const std::uint64_t n =
+                e.length && e.length < room - e.offset ? e.length : room - e.offset;
+            if (OutputSize(cReader{start + e.offset, start + e.offset + n}, item.grid, w, h) &&
+                !mPixelLimit::Allows(std::int64_t(w), std::int64_t(h)))
+                return false;
+        }
+    return true;
+}

@@ -1,0 +1,19 @@
+// mHeifItems: the sizes a HEIF file's derived pictures claim, read before libheif is asked.
+//
+// A grid or overlay item states its own output size in its payload, and libheif (1.15)
+// allocates that picture without holding it to the item's 'ispe' size or to its size limit:
+// a file can say 64 x 64 in 'ispe' and 60000 x 60000 in the grid. So the payloads of every
+// 'grid' and 'iovl' item are found here (meta, iinf, iloc, idat) and their sizes checked
+// against the pixel limit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mHeifItems {
+
+// False when some grid or overlay item claims more than mPixelLimit allows; true when all
+// are within it, or when the boxes can't be read (libheif then says what is wrong).
+bool DerivedSizesAllowed(const std::uint8_t* data, std::size_t size);
+
+} // namespace mHeifItems
