@@ -38,7 +38,7 @@ class ucCanvas::cImageWindow : public QWidget {
         m_canvas.PaintImage(painter, event->rect());
     }
     void mousePressEvent(QMouseEvent* e) override {
-        m_canvas.Press(e->button(), e->buttons(), e->modifiers(), e->position());
+        m_canvas.Press(e->button(), e->modifiers(), e->position());
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         m_canvas.Move(e->buttons(), e->modifiers(), e->position());
@@ -191,6 +191,8 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     int dx, dw, sx, sw, dy, dh, sy, sh;
     axis(m_hPos, m_hMax, m_image->width(), m_dib->Width(), dx, dw, sx, sw);
     axis(m_vPos, m_vMax, m_image->height(), m_dib->Height(), dy, dh, sy, sh);
+    // An explicit clip tells the drawing which part is wanted (a fitted picture is sampled
+    // only there).
     painter.setClipRect(area);
     mDrawDIB::Stretch(*m_dib, painter, QRect(dx, dy, dw, dh), QRect(sx, sy, sw, sh));
     if (whole)
@@ -239,8 +241,7 @@ QPoint ucCanvas::ImagePoint(QPointF p) const {
     return {int(std::floor((double(r.x()) + ox) / f)), int(std::floor((double(r.y()) + oy) / f))};
 }
 
-void ucCanvas::Press(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers mods,
-                     QPointF p) {
+void ucCanvas::Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p) {
     if (m_dib->hDIB()) {
         if (m_workMode == kScrollMode && IsScrollable())
             m_image->setCursor(mResources::Cursor(mResources::kHandCatch));
@@ -303,7 +304,7 @@ void ucCanvas::Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoin
 }
 
 void ucCanvas::DoubleClick() {
-    Press(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, QPointF(m_last));
+    Press(Qt::LeftButton, Qt::NoModifier, QPointF(m_last));
 }
 
 void ucCanvas::Key(int key, Qt::KeyboardModifiers mods) {
@@ -354,7 +355,7 @@ void ucCanvas::CopyFrame() {
 
 void ucCanvas::mousePressEvent(QMouseEvent* e) {
     // A press in the margin is a press on the image window, which then follows the drag.
-    Press(e->button(), e->buttons(), e->modifiers(), e->position() - m_image->pos());
+    Press(e->button(), e->modifiers(), e->position() - m_image->pos());
 }
 
 void ucCanvas::mouseMoveEvent(QMouseEvent* e) {

@@ -125,8 +125,7 @@ class ucCanvas : public QWidget {
     void UpdateCursor();
     void PaintImage(QPainter& painter, const QRect& area) const;
     // Input of the image window, p in its client pixels.
-    void Press(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods,
-               QPointF p);
+    void Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p);
     void Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF p);
     void Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p);
     void DoubleClick();

@@ -328,14 +328,12 @@ void tst_ucCanvas::paintShowsWholePixelBlocks() {
     QCOMPARE(shot.size(), QSize(300, 200));
     const cRect border = canvas->Frame().ScaledFrame().Moved(-s.hPos, -s.vPos);
     QCOMPARE(canvas->Frame().ScaledFrame(), (cRect{30, 60, 90, 120}));
-    int framePixels = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             const bool onBorder = border.Contains(x, y) && !border.Shrunk(1).Contains(x, y);
             const std::uint32_t want = onBorder
                                            ? (cFrame::PatternWhite(0, x, y) ? 0xFFFFFFu : 0u)
                                            : mViewTest::Cell((x + s.hPos) / 3, (y + s.vPos) / 3);
-            framePixels += onBorder;
             if (mViewTest::Rgb(shot, x, y) != want)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
                                      .arg(x)
@@ -343,7 +341,6 @@ void tst_ucCanvas::paintShowsWholePixelBlocks() {
                                      .arg(mViewTest::Rgb(shot, x, y), 6, 16)
                                      .arg(want, 6, 16)));
         }
-    Q_UNUSED(framePixels);
 }
 
 void tst_ucCanvas::fitSamplesLikeStretch_data() {
