@@ -77,6 +77,7 @@ class tst_cFrame : public QObject {
     void brushesRepeatEveryFourPhases();
     void dragMakesFrame_data();
     void dragMakesFrame();
+    void rubberBandDrawnAndErased_data();
     void rubberBandDrawnAndErased();
     void cropToFrame();
     void menuCommands_data();
@@ -220,9 +221,20 @@ void tst_cFrame::dragMakesFrame() {
     QVERIFY(canvas->RubberBand().IsEmpty());
 }
 
+void tst_cFrame::rubberBandDrawnAndErased_data() {
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("1:1") << false;
+    QTest::newRow("fitted at half size") << true;
+}
+
 void tst_cFrame::rubberBandDrawnAndErased() {
-    auto canvas = MakeCanvas(100, 80, 1);
+    QFETCH(bool, fit);
+    auto canvas = fit ? MakeCanvas(600, 400, 1) : MakeCanvas(100, 80, 1);
     QVERIFY(canvas);
+    if (fit) {
+        canvas->SetFitMode(true);
+        canvas->Resize();
+    }
     QWidget* w = canvas->ImageWindow();
     const QImage clean = w->grab().toImage();
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 10));
