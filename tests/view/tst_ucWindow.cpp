@@ -3,6 +3,7 @@
 // and, where xvfb-run is installed, once more in a real X window. With PIXMOOR_SCREENSHOT set,
 // the window's picture is saved there.
 #include "app/mDocumentFile.h"
+#include "view/mDrawDIB.h"
 #include "view/mResources.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
@@ -81,6 +82,7 @@ class tst_ucWindow : public QObject {
 
   private slots:
     void showsCanvasToolbarAndBars();
+    void fitsThePicture();
 };
 
 void tst_ucWindow::showsCanvasToolbarAndBars() {
@@ -99,7 +101,7 @@ void tst_ucWindow::showsCanvasToolbarAndBars() {
 
     const QImage shot = Shot(w->top);
     if (const QByteArray path = qgetenv("PIXMOOR_SCREENSHOT"); !path.isEmpty())
-        QVERIFY(shot.save(QString::fromLocal8Bit(path)));
+        QVERIFY(shot.save(QString::fromLocal8Bit(path) + ".png"));
 
     // The first icon as the strip has it, one pixel of the bar per pixel of the strip.
     const QImage strip =
@@ -137,6 +139,36 @@ void tst_ucWindow::showsCanvasToolbarAndBars() {
     QCOMPARE(shot.pixel(bar + QPoint(w->progress->width() - 3, 5)) & 0xFFFFFF, back);
     // The status bar sits at the bottom, 20 pixels high.
     QCOMPARE(w->info->mapTo(&w->top, QPoint(0, 0)).y(), w->top.height() - 20);
+}
+
+void tst_ucWindow::fitsThePicture() {
+    auto w = MakeWindow();
+    w->canvas->SetFitMode(true);
+    w->top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w->top));
+    QTRY_VERIFY(w->canvas->ImageWindow()->height() == w->canvas->height() ||
+                w->canvas->ImageWindow()->width() == w->canvas->width());
+    QApplication::processEvents();
+    const QImage shot = Shot(w->top);
+    if (const QByteArray path = qgetenv("PIXMOOR_SCREENSHOT"); !path.isEmpty())
+        QVERIFY(shot.save(QString::fromLocal8Bit(path) + "-fit.png"));
+    // What the window system shows is the program's own stretch of the picture.
+    const QRect r = w->canvas->ImageWindow()->geometry();
+    cDIB fitted;
+    QVERIFY(fitted.Create(r.width(), r.height(), 0));
+    w->doc.DIB.Stretch(fitted, 0, 0, r.width(), r.height(), 0, 0, w->doc.DIB.Width(),
+                       w->doc.DIB.Height());
+    const QPoint origin = w->canvas->mapTo(&w->top, r.topLeft());
+    int differ = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            differ +=
+                (shot.pixel(origin + QPoint(x, y)) & 0xFFFFFF) != fitted.Row(r.height() - 1 - y)[x];
+    QCOMPARE(differ, 0);
+    // The margin beside it is the workspace colour.
+    const QPoint margin = w->canvas->mapTo(&w->top, QPoint(2, 2));
+    if (r.left() > 2 || r.top() > 2)
+        QCOMPARE(shot.pixel(margin) & 0xFFFFFF, mDrawDIB::WorkspaceColor().rgb() & 0xFFFFFF);
 }
 
 QTEST_MAIN(tst_ucWindow)
