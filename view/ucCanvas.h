@@ -41,9 +41,12 @@ class ucCanvas : public QWidget {
     // Pass this to operations on DIB() whose progress the canvas should relay.
     cProgressListener* DIBListener() { return &m_relay; }
 
+    // Beyond this a view-pixel position no longer fits 32 bits.
+    static constexpr int kMaxZoom = 65536;
     int Zoom() const { return m_zoom; }
-    // Values <= 0 store 1. No layout: call Resize afterwards.
-    void SetZoom(int Factor) { m_zoom = Factor <= 0 ? 1 : Factor; }
+    // Values <= 0 store 1, values above kMaxZoom store kMaxZoom. No layout: call Resize
+    // afterwards.
+    void SetZoom(int Factor) { m_zoom = Factor <= 0 ? 1 : Factor > kMaxZoom ? kMaxZoom : Factor; }
     bool FitMode() const { return m_fitMode; }
     // No layout: call Resize afterwards.
     void SetFitMode(bool Enable) { m_fitMode = Enable; }

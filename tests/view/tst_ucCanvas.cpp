@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <memory>
 
 Q_DECLARE_METATYPE(QRect)
@@ -169,6 +170,15 @@ void tst_ucCanvas::zoomBelowOneIsOne() {
         canvas.SetZoom(z);
         QCOMPARE(canvas.Zoom(), 1);
     }
+    // Huge factors stop where view pixels still fit, and still paint.
+    canvas.SetZoom(INT_MAX);
+    QCOMPARE(canvas.Zoom(), ucCanvas::kMaxZoom);
+    mViewTest::Fill(canvas.DIB(), 50, 40);
+    canvas.resize(300, 200);
+    canvas.Resize();
+    canvas.SetScrollInfo(INT_MAX, INT_MAX);
+    const QImage shot = canvas.ImageWindow()->grab().toImage();
+    QCOMPARE(mViewTest::Rgb(shot, 150, 100), mViewTest::Cell(49, 39));
 }
 
 void tst_ucCanvas::setScrollInfoClamps() {
