@@ -4,37 +4,15 @@
 #include "mConvert.h"
 #include "mStreams.h"
 
+#include "image/mParallel.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace mInfo {
 namespace {
-
-const char* FormatName(mFileBytes::Kind kind) {
-    switch (kind) {
-    case mFileBytes::Kind::BMP:
-        return "bmp";
-    case mFileBytes::Kind::GIF:
-        return "gif";
-    case mFileBytes::Kind::JPEG:
-        return "jpeg";
-    case mFileBytes::Kind::PNG:
-        return "png";
-    case mFileBytes::Kind::TIFF:
-        return "tiff";
-    case mFileBytes::Kind::WEBP:
-        return "webp";
-    case mFileBytes::Kind::AVIF:
-        return "avif";
-    case mFileBytes::Kind::HEIF:
-        return "heif";
-    case mFileBytes::Kind::JXL:
-        return "jxl";
-    case mFileBytes::Kind::Unknown:
-        break;
-    }
-    return "unknown";
-}
 
 std::string Number(double v) {
     char buf[32];
@@ -79,7 +57,7 @@ void PrintText(const cFacts& f, bool first) {
                 first ? "" : "\n", f.File.c_str(), p.Width, p.Height, p.Depth, p.Palette.c_str(),
                 p.ColorsUsed.c_str(), static_cast<long long>(p.BitmapSize),
                 f.Report.Orientation ? f.Report.Orientation : 1, resolution.c_str(),
-                FormatName(f.Report.Kind));
+                mFileBytes::Name(f.Report.Kind));
 }
 
 void PrintJson(const cFacts& f) {
@@ -108,7 +86,7 @@ void PrintJson(const cFacts& f) {
         .append(", \"resolution\": ")
         .append(resolution)
         .append(", \"format\": \"")
-        .append(FormatName(f.Report.Kind))
+        .append(mFileBytes::Name(f.Report.Kind))
         .append("\", \"filesize\": ")
         .append(std::to_string(f.Report.FileSize))
         .append("}\n");
@@ -118,39 +96,69 @@ void PrintJson(const cFacts& f) {
 } // namespace
 
 int Run(const mCommandLine::cRequest& Request) {
+    // Files are opened in parallel and reported in the order given, each once it and those
+    // before it are done.
+    const int n = int(Request.Inputs.size());
+    std::vector<cFacts> facts(static_cast<std::size_t>(n));
+    std::vector<std::string> errors(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> stdinBytes;
+    std::string stdinError;
+    const bool fromStdin =
+        std::find(Request.Inputs.begin(), Request.Inputs.end(), "-") != Request.Inputs.end();
+    const bool stdinOk = !fromStdin || mStreams::ReadStandardInput(stdinBytes, stdinError);
     int code = mConvert::kOk;
     bool first = true;
-    std::vector<std::uint8_t> stdinBytes;
-    for (const std::string& input : Request.Inputs) {
-        cDocument doc;
-        std::string error;
-        cFacts facts;
-        facts.File = input;
-        const bool fromStdin = input == "-";
-        bool ok = !fromStdin || mStreams::ReadStandardInput(stdinBytes, error);
-        ok = ok && mConvert::OpenInput(doc, input, fromStdin ? &stdinBytes : nullptr,
-                                       Request.KeepOrientation, error, facts.Report);
-        if (!ok) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "pixmoor-cli: %s\n", mConvert::LoadFailure(input, error).c_str());
-            if (code == mConvert::kOk) code = mConvert::kLoad;
-            continue;
-        }
-        facts.Figures = mProperties::Of(doc);
-        const mMetadata::cMetadata& m = doc.Metadata;
-        facts.XDpi = mMetadata::DotsPerInch(m.XResolution, m.Unit);
-        facts.YDpi = mMetadata::DotsPerInch(m.YResolution, m.Unit);
-        if (Request.Json)
-            PrintJson(facts);
-        else
-            PrintText(facts, first);
-        first = false;
-        if (Request.Talk != mCommandLine::Verbosity::Quiet) {
-            std::fflush(stdout);
-            for (const std::string& note : mConvert::LossNotes(input, facts.Report))
-                std::fprintf(stderr, "pixmoor-cli: %s\n", note.c_str());
-        }
-    }
+    mParallel::ForRows(
+        n,
+        [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) {
+                const std::string& input = Request.Inputs[std::size_t(i)];
+                cFacts& f = facts[std::size_t(i)];
+                std::string& error = errors[std::size_t(i)];
+                f.File = input;
+                cDocument doc;
+                const bool isStdin = input == "-";
+                if (isStdin && !stdinOk) {
+                    error = stdinError;
+                    continue;
+                }
+                try {
+                    if (!mConvert::OpenInput(doc, input, isStdin ? &stdinBytes : nullptr,
+                                             Request.KeepOrientation, error, f.Report)) {
+                        if (error.empty()) error = "not a picture";
+                        continue;
+                    }
+                    f.Figures = mProperties::Of(doc);
+                } catch (const std::bad_alloc&) {
+                    error = "not enough memory";
+                    continue;
+                }
+                const mMetadata::cMetadata& m = doc.Metadata;
+                f.XDpi = mMetadata::DotsPerInch(m.XResolution, m.Unit);
+                f.YDpi = mMetadata::DotsPerInch(m.YResolution, m.Unit);
+            }
+        },
+        [&](int i) {
+            const cFacts& f = facts[std::size_t(i)];
+            const std::string& error = errors[std::size_t(i)];
+            if (!error.empty()) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "pixmoor-cli: %s\n",
+                             mConvert::LoadFailure(f.File, error).c_str());
+                if (code == mConvert::kOk) code = mConvert::kLoad;
+                return;
+            }
+            if (Request.Json)
+                PrintJson(f);
+            else
+                PrintText(f, first);
+            first = false;
+            if (Request.Talk != mCommandLine::Verbosity::Quiet) {
+                std::fflush(stdout);
+                for (const std::string& note : mConvert::LossNotes(f.File, f.Report))
+                    std::fprintf(stderr, "pixmoor-cli: %s\n", note.c_str());
+            }
+        });
     return code;
 }
 

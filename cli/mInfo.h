@@ -10,9 +10,10 @@
 //   bmpsize: 30054
 //   orientation: 6        (the file's EXIF orientation; 1 when it gives none)
 //   resolution: 300x300   (dots per inch; "none" when the file gives none)
+//   format: jpeg          (by the content: bmp, gif, jpeg, png, tiff, webp, avif, heif, jxl)
 //
 // Inputs are separated by an empty line. With --json each input is one JSON object on a line
-// of its own, with the same keys and format (bmp, gif, jpeg, png, tiff) and filesize (bytes);
+// of its own, with the same keys and filesize (bytes);
 // resolution is then [x, y] or null. An input that can't be loaded is reported on standard
 // error and the others still come; the exit code is then the load failure's.
 #pragma once

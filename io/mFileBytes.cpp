@@ -88,6 +88,32 @@ mFileBytes::Kind mFileBytes::FromName(const std::string& sFilename) {
     return Kind::Unknown;
 }
 
+const char* mFileBytes::Name(Kind kind) {
+    switch (kind) {
+    case Kind::BMP:
+        return "bmp";
+    case Kind::GIF:
+        return "gif";
+    case Kind::JPEG:
+        return "jpeg";
+    case Kind::PNG:
+        return "png";
+    case Kind::TIFF:
+        return "tiff";
+    case Kind::WEBP:
+        return "webp";
+    case Kind::AVIF:
+        return "avif";
+    case Kind::HEIF:
+        return "heif";
+    case Kind::JXL:
+        return "jxl";
+    case Kind::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
 bool mFileBytes::Read(const std::string& sFilename, cBigBuffer& Bytes, std::string& Error) {
     Bytes.Free();
     const int fd = open(sFilename.c_str(), O_RDONLY | O_CLOEXEC);

@@ -18,6 +18,9 @@ Kind Sniff(const std::uint8_t* data, std::size_t size);
 // ...).
 Kind FromName(const std::string& sFilename);
 
+// The format's short lower-case name ("jpeg", "png", ...; "unknown").
+const char* Name(Kind kind);
+
 // Reads the whole file. False, with a reason, for a missing, unreadable or empty file, or one
 // larger than any picture within the pixel limit could be.
 bool Read(const std::string& sFilename, cBigBuffer& Bytes, std::string& Error);
