@@ -235,10 +235,12 @@ void ucToolbar::Apply(int Index, eAction Action, bool Over, Qt::MouseButton Butt
     if (b.look != before.look || b.checked != before.checked || b.hot != before.hot)
         RedrawButton(Index);
     if (clicked) {
-        const bool changed = b.checked != before.checked;
+        // The owner's answer may open a dialog or build the bar again: take what the second
+        // signal needs first.
+        const bool changed = b.checked != before.checked && b.kind != kNormal;
         const int right = b.outer.right, top = b.outer.top;
         emit ButtonClick(Index, right, top);
-        if (changed && b.kind != kNormal) emit ButtonCheck(Index, right, top);
+        if (changed) emit ButtonCheck(Index, right, top);
     }
 }
 
@@ -279,10 +281,11 @@ void ucToolbar::mouseReleaseEvent(QMouseEvent* e) {
     const bool followed = m_tipPressed;
     if (!e->buttons()) m_tipPressed = false;
     if (!followed && !InTipArea(p)) return;
-    const sButton& b = m_buttons[m_current - 1];
+    const int index = m_current;
+    const sButton b = m_buttons[index - 1];
     if (b.enabled)
-        Apply(m_current, kRelease, b.outer.Contains(p.x(), p.y()), e->button(), e->buttons());
-    emit ButtonMouseUp(m_current, mInput::ButtonCode(e->button()), b.outer.right, b.outer.top);
+        Apply(index, kRelease, b.outer.Contains(p.x(), p.y()), e->button(), e->buttons());
+    emit ButtonMouseUp(index, mInput::ButtonCode(e->button()), b.outer.right, b.outer.top);
 }
 
 void ucToolbar::mouseDoubleClickEvent(QMouseEvent* e) {

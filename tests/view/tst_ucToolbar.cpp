@@ -59,6 +59,7 @@ class tst_ucToolbar : public QObject {
     void enabling();
     void disabledButtonIgnoresPointer();
     void mouseDownUpForEveryButton();
+    void ownerMayRebuildOnClick();
     void tooltips();
     void tooltipOfTheButtonUnderThePointer();
     void pointerLeavingFlattens();
@@ -270,6 +271,20 @@ void tst_ucToolbar::mouseDownUpForEveryButton() {
     QCOMPARE(down.at(0).at(1).toInt(), 2);
     QCOMPARE(up.count(), 1);
     QCOMPARE(click.count(), 0); // only the left button clicks
+}
+
+void tst_ucToolbar::ownerMayRebuildOnClick() {
+    auto bar = MakeBar("NNC");
+    QVERIFY(bar);
+    QSignalSpy up(bar.get(), &ucToolbar::ButtonMouseUp);
+    QSignalSpy check(bar.get(), &ucToolbar::ButtonCheck);
+    connect(bar.get(), &ucToolbar::ButtonClick, bar.get(),
+            [&bar] { bar->BuildToolbar(Strip(1), QColor(255, 0, 255), 16, "N"); });
+    Click(*bar, 3);
+    QCOMPARE(bar->ButtonsCount(), 1);
+    QCOMPARE(check.count(), 1); // the click had changed the old check button
+    QCOMPARE(up.count(), 1);
+    QCOMPARE(up.at(0).at(0).toInt(), 3);
 }
 
 void tst_ucToolbar::tooltips() {
