@@ -13,6 +13,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mProperties.cpp
   app/mProperties_colors.cpp
   app/mRecovery.cpp
+  app/mSaveNames.cpp
   app/mSettings.cpp
   app/mSteps.cpp
   app/mSteps_color.cpp
@@ -24,3 +25,12 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mTempPath.cpp
   app/mTexturize.cpp
 )
+list(APPEND PIXMOOR_GUI_SOURCES
+  app/fAbout.cpp
+  app/fMain.cpp
+  app/fMain_file.cpp
+  app/fMain_menus.cpp
+  app/fMain_undo.cpp
+  resources/app.qrc
+)
+set(PIXMOOR_GUI_MAIN app/main.cpp cli/mHugePages.cpp)

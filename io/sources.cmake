@@ -2,6 +2,7 @@
 list(APPEND PIXMOOR_CORE_SOURCES
   io/cBigBuffer.cpp
   io/cDecodeTarget.cpp
+  io/cPreviewDecoder.cpp
   io/mCells.cpp
   io/mCodecLibs.cpp
   io/mDecoders.cpp
@@ -15,6 +16,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mDecoders_tiff.cpp
   io/mDecoders_webp.cpp
   io/mFileBytes.cpp
+  io/mFileFilter.cpp
   io/mGDIpEx.cpp
   io/mHeifItems.cpp
   io/mGDIpEx_avif.cpp
@@ -27,10 +29,16 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mGDIpEx_webp.cpp
   io/mImageFile.cpp
   io/mMetadata.cpp
+  io/mNameTail.cpp
   io/mPictureLoader.cpp
   io/mPixelLimit.cpp
 )
 # io/ windows
 list(APPEND PIXMOOR_GUI_SOURCES
+  io/fDialogEx.cpp
   io/fProperties.cpp
+  io/mBrowseFolder.cpp
+  io/mChooseColor.cpp
+  io/mDialogEx.cpp
+  io/mMisc.cpp
 )

@@ -1,0 +1,210 @@
+#include "app/fMain.h"
+
+#include "app/mSaveNames.h"
+#include "io/mMisc.h"
+#include "view/ucCanvas.h"
+#include "view/ucInfo.h"
+#include "view/ucProgress.h"
+#include "view/ucToolbar.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <utility>
+
+namespace {
+// 8340 x 6060 twips at 15 twips a pixel.
+constexpr int kDefaultWidth = 556, kDefaultHeight = 404;
+constexpr int kQuickTop = 2;
+// The quick bar's fixed size: 8340 x 360 twips.
+constexpr int kQuickWidth = 556, kQuickHeight = 24;
+
+// The client area under the menu bar: the etched line across its top.
+class cClient : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(0, 0, width() - 1, 0);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(0, 1, width() - 1, 1);
+    }
+};
+} // namespace
+
+fMain::fMain(QWidget* parent)
+    : QMainWindow(parent), m_filterRelay(*this, &fMain::DIBFilter_Progress,
+                                         &fMain::DIBFilter_ProgressEnd),
+      m_ditherRelay(*this, &fMain::DIBDither_Progress, &fMain::DIBDither_ProgressEnd) {
+    setWindowTitle(QStringLiteral("Pixmoor"));
+    setWindowIcon(QIcon(QStringLiteral(":/pixmoor.svg")));
+    setAcceptDrops(true);
+    resize(kDefaultWidth, kDefaultHeight);
+
+    m_client = new cClient(this);
+    setCentralWidget(m_client);
+    m_quick = new ucToolbar(m_client);
+    m_canvas = new ucCanvas(m_client);
+    m_progress = new ucProgress(m_client);
+    m_info = new ucInfo(m_client);
+    m_progress->SetBorderStyle(1);
+    m_client->installEventFilter(this);
+
+    // The canvas shows the document's image; its own events come back here.
+    m_canvas->SetDIB(m_doc.DIB);
+    m_doc.DIB.SetProgressListener(m_canvas->DIBListener());
+    connect(m_canvas, &ucCanvas::DIBProgress, this, &fMain::Canvas_DIBProgress);
+    connect(m_canvas, &ucCanvas::DIBProgressEnd, this, &fMain::Canvas_DIBProgressEnd);
+    connect(m_info, &ucInfo::LayoutChange, this, &fMain::RefreshFileText);
+
+    BuildMenus();
+    BuildQuickBar();
+    UpdateMenus();
+    m_info->SetTextZoom(QStringLiteral("100%"));
+    m_filter.SetProgressListener(&m_filterRelay);
+    m_doc.DIBDither.SetProgressListener(&m_ditherRelay);
+}
+
+fMain::~fMain() {
+    DeleteUndoSnapshots();
+    m_doc.DIB.SetProgressListener(nullptr);
+}
+
+QString fMain::LastFilename() const { return QString::fromStdString(m_doc.Filename); }
+
+void fMain::SetLastFilename(const QString& sLastFilename) {
+    m_doc.Filename = sLastFilename.toStdString();
+}
+
+bool fMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::Resize) LayoutControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void fMain::LayoutControls() {
+    const int w = m_client->width(), h = m_client->height();
+    const int infoH = 20, progressH = 10;
+    const int top = m_quick->isHidden() ? 0 : kQuickHeight + kQuickTop;
+    m_quick->setGeometry(0, kQuickTop, kQuickWidth, kQuickHeight);
+    m_info->setGeometry(0, h - infoH, w, infoH);
+    m_progress->setGeometry(0, h - infoH - progressH, w, progressH);
+    const int canvasH = h - top - infoH - progressH;
+    if (canvasH >= 0) m_canvas->setGeometry(0, top, w, canvasH);
+}
+
+// Progress relay and the ends of operations.
+
+void fMain::Canvas_DIBProgress(int p) { m_progress->SetValue(p); }
+void fMain::DIBFilter_Progress(int p) { m_progress->SetValue(p); }
+void fMain::DIBDither_Progress(int p) { m_progress->SetValue(p); }
+
+void fMain::DIBFilter_ProgressEnd() {
+    m_progress->SetValue(0);
+    m_canvas->Repaint();
+    if (!m_previewing) SaveUndoSnapshot();
+}
+
+void fMain::DIBDither_ProgressEnd() {
+    m_progress->SetValue(0);
+    m_canvas->Repaint();
+    SaveUndoSnapshot();
+}
+
+void fMain::Canvas_DIBProgressEnd() {
+    m_progress->SetValue(0);
+    m_doc.DIBbpp = 24;
+    CheckColorsMenu(24);
+    RefreshImageText();
+    SaveUndoSnapshot();
+}
+
+// Loading into the canvas.
+
+bool fMain::LoadPictureToCanvas(const cPicture& Picture) {
+    if (!Picture.IsValid()) return false;
+    // Made aside, so a picture the image can't be made of leaves the document as it was.
+    cDocument loaded;
+    loaded.DIBbpp = loaded.DIB.CreateFromStdPicture(Picture, loaded.DIBPal, loaded.DIBDither);
+    if (loaded.DIBbpp == 0) return false;
+    loaded.Filename = m_doc.Filename;
+    TakeLoadedDocument(loaded);
+    return true;
+}
+
+void fMain::TakeLoadedDocument(cDocument& Loaded) {
+    const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
+    m_doc.DIB.Swap(Loaded.DIB);
+    m_doc.DIBPal = std::move(Loaded.DIBPal);
+    cProgressListener* const listener = m_doc.DIBDither.ProgressListener();
+    m_doc.DIBDither = std::move(Loaded.DIBDither);
+    m_doc.DIBDither.SetProgressListener(listener);
+    m_doc.DIBbpp = Loaded.DIBbpp;
+    m_doc.Filename = std::move(Loaded.Filename);
+    ShowLoadedPicture(prevW, prevH);
+}
+
+void fMain::ShowLoadedPicture(int PrevWidth, int PrevHeight) {
+    CheckColorsMenu(m_doc.DIBbpp);
+    m_canvas->RemoveCropRectangle();
+    if (m_doc.DIB.Width() == PrevWidth && m_doc.DIB.Height() == PrevHeight) m_canvas->Repaint();
+    else m_canvas->Resize();
+    m_progress->SetMax(m_doc.DIB.Height());
+    RefreshImageText();
+    RefreshZoomText();
+}
+
+// Status texts.
+
+void fMain::RefreshImageText() {
+    m_info->SetTextInfo(QStringLiteral("%1x%2x%3bpp")
+                            .arg(m_doc.DIB.Width())
+                            .arg(m_doc.DIB.Height())
+                            .arg(m_doc.DIBbpp));
+}
+
+void fMain::RefreshZoomText() {
+    m_info->SetTextZoom(QString::number(m_canvas->Zoom() * 100) + QLatin1Char('%'));
+}
+
+void fMain::RefreshFileText() {
+    if (mSaveNames::IsUntitled(m_doc.Filename)) {
+        m_info->SetTextFile(QString::fromUtf8(mSaveNames::kUntitled));
+        return;
+    }
+    m_info->SetTextFile(mMisc::CompactPath(fontMetrics(), LastFilename(), m_info->TextFileWidth()));
+}
+
+// Enabling and checks until the command table takes them over: what needs a picture waits
+// for one, filters wait for true colour.
+
+void fMain::UpdateMenus() {
+    const bool image = m_doc.HasImage(), trueColour = m_doc.DIBbpp == 24;
+    for (QAction* a : mnuAdjust) a->setEnabled(trueColour);
+    for (QAction* a : mnuFilter) a->setEnabled(trueColour);
+    for (int b = 14; b <= 21; ++b) m_quick->EnableButton(b, trueColour);
+    for (int i = 1; i <= 6; ++i) mnuFile[i]->setEnabled(image);
+    for (int i : {0, 1, 6, 7}) mnuEdit[i]->setEnabled(image);
+    for (QAction* a : mnuColors) a->setEnabled(image);
+    mnuView[3]->setEnabled(image);
+    for (int b : {2, 3, 12, 13}) m_quick->EnableButton(b, image);
+}
+
+void fMain::CheckColorsMenu(int depth) {
+    const bool grey = m_doc.DIBPal.IsGreyScale();
+    int item;
+    switch (depth) {
+    case 1: item = grey ? 0 : 4; break;
+    case 4: item = grey ? 1 : 5; break;
+    case 8: item = grey ? 2 : 6; break;
+    case 24: item = 8; break;
+    default: return;
+    }
+    for (QAction* a : mnuColors) a->setChecked(false);
+    mnuColors[item]->setChecked(true);
+    UpdateMenus();
+}

@@ -1,0 +1,205 @@
+// fMain: the program's one top-level window, the owner of the document.
+//
+// It holds the document (cDocument: the working image, its depth, palette and index buffer,
+// its file name) and shows it in its canvas, with the quick bar above and the progress and
+// status bars below. Every other window borrows the document through Document() and
+// Canvas(), runs its work on Document().DIB with DIBFilter(), and reports back through the
+// public progress handlers, Undo(), Redo() and CheckUndoRedoState().
+//
+// Layout of the client area under the menu bar:
+//
+//   y 0, 1        the etched line (shadow, highlight)
+//   y 2           Quick, 24 pixels high, when shown
+//   Quick + 2     Canvas, down to the progress bar
+//   bottom - 30   Progress, 10 pixels
+//   bottom - 20   Info, 20 pixels
+//
+// The File menu's flows (open, save, save as, copy, paste, print, exit) are in
+// fMain_file.cpp, the menu bar and quick bar in fMain_menus.cpp.
+#pragma once
+
+#include "app/cDocument.h"
+#include "app/mDocumentFile.h"
+#include "filters/cDIBFilter.h"
+#include "image/cPicture.h"
+#include "image/cProgressListener.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QMenu;
+class ucCanvas;
+class ucInfo;
+class ucProgress;
+class ucToolbar;
+
+class fMain : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit fMain(QWidget* parent = nullptr);
+    ~fMain() override;
+
+    // The document and the controls that show it.
+    cDocument& Document() { return m_doc; }
+    ucCanvas& Canvas() { return *m_canvas; }
+    ucToolbar& Quick() { return *m_quick; }
+    ucProgress& Progress() { return *m_progress; }
+    ucInfo& Info() { return *m_info; }
+    cDIBFilter& DIBFilter() { return m_filter; }
+
+    // The depth in which the document stands: 1, 4, 8 or 24; 0 before the first picture.
+    int DIBbpp() const { return m_doc.DIBbpp; }
+    void SetDIBbpp(int bpp) { m_doc.DIBbpp = bpp; }
+
+    QString LastFilename() const;
+    void SetLastFilename(const QString& sLastFilename);
+    QString LastPath() const { return m_lastPath; }
+    void SetLastPath(const QString& sLastPath) { m_lastPath = sLastPath; }
+    QString FileExt() const { return m_fileExt; }
+    void SetFileExt(const QString& sFileExt) { m_fileExt = sFileExt; }
+    bool DialogPreview() const { return m_dialogPreview; }
+    void SetDialogPreview(bool bShow) { m_dialogPreview = bShow; }
+    bool DialogFitMode() const { return m_dialogFitMode; }
+    void SetDialogFitMode(bool bEnable) { m_dialogFitMode = bEnable; }
+    int DialogJPEGquality() const { return m_dialogJPEGquality; }
+    void SetDialogJPEGquality(int iValue) { m_dialogJPEGquality = iValue; }
+    int LastFilterID() const { return m_lastFilterID; }
+    void SetLastFilterID(int FilterID) { m_lastFilterID = FilterID; }
+    bool Saved() const { return m_saved; }
+    int UndoPos() const { return m_undoPos; }
+    int UndoTop() const { return m_undoTop; }
+
+    // A dialog that applies a filter only to show it (filter browser, texturize) says so
+    // here, so the filter's end takes no undo snapshot.
+    void SetPreviewing(bool bPreviewing) { m_previewing = bPreviewing; }
+
+    // Progress relay of every long operation: the bar follows the rows, the end repaints
+    // and records the undo snapshot.
+    void Canvas_DIBProgress(int p);
+    void Canvas_DIBProgressEnd();
+    void DIBFilter_Progress(int p);
+    void DIBFilter_ProgressEnd();
+    void DIBDither_Progress(int p);
+    void DIBDither_ProgressEnd();
+    // The same handlers as listeners, for command code that takes a cProgressListener.
+    cProgressListener& FilterListener() { return m_filterRelay; }
+    cProgressListener& DitherListener() { return m_ditherRelay; }
+
+    // The picture (from the clipboard or an undo snapshot) becomes the working image. False,
+    // nothing changed, when there is no picture or the image can't be made of it.
+    bool LoadPictureToCanvas(const cPicture& Picture);
+    // Opens a file as File > Open does once a name is chosen (also for a dropped file and
+    // the file named at start): asks first about unsaved changes. False when it was not
+    // opened (a refused question or a load failure, which shows its message).
+    bool OpenFile(const QString& sFilename);
+    // The two ends of OpenFile, also for the file named at start, which is loaded while the
+    // window is built: a loaded document (mDocumentFile::Open) becomes the window's new
+    // document, with a fresh undo history; a failed load says so.
+    void OpenLoaded(cDocument& Loaded);
+    void ReportLoadFailure();
+
+    // Undo history (the command table's).
+    void Undo();
+    void Redo();
+    void CheckUndoRedoState();
+
+    // The File and Edit flows, also run by the quick bar and by tests.
+    void Open();
+    void Save();
+    void SaveAs();
+    void Copy();
+    void Paste();
+    void Print();
+    void About();
+
+    // The menu bar as built: one array per menu, indexed as the menus count their items.
+    std::array<QAction*, 7> mnuFile{};
+    std::array<QAction*, 11> mnuEdit{};
+    std::array<QAction*, 5> mnuZoom{};
+    std::array<QAction*, 9> mnuColors{};
+    std::array<QAction*, 5> mnuAdjust{};
+    std::array<QAction*, 5> mnuFilter{};
+    std::array<QAction*, 8> mnuColorFilter{};
+    std::array<QAction*, 9> mnuDefinition{};
+    std::array<QAction*, 4> mnuEdges{};
+    std::array<QAction*, 7> mnuSpecial{};
+    std::array<QAction*, 4> mnuView{};
+    std::array<QAction*, 1> mnuHelp{};
+    QMenu* mnuEditTop = nullptr;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    class cRelay : public cProgressListener {
+      public:
+        using Handler = void (fMain::*)(int);
+        using EndHandler = void (fMain::*)();
+        cRelay(fMain& owner, Handler progress, EndHandler end)
+            : m_owner(owner), m_progress(progress), m_end(end) {}
+        void Progress(int p) override { (m_owner.*m_progress)(p); }
+        void ProgressEnd() override { (m_owner.*m_end)(); }
+
+      private:
+        fMain& m_owner;
+        Handler m_progress;
+        EndHandler m_end;
+    };
+
+    void BuildMenus();
+    void BuildQuickBar();
+    void LayoutControls();
+    void mnuFile_Click(int Index);
+    void mnuEdit_Click(int Index);
+    void mnuHelp_Click(int Index);
+    void Quick_ButtonClick(int Index);
+
+    // The loaded picture, palette and depth (and name) become the document's.
+    void TakeLoadedDocument(cDocument& Loaded);
+    // Steps 5 to 10 of a load: the document holds the new picture, the view follows it.
+    void ShowLoadedPicture(int PrevWidth, int PrevHeight);
+    void RefreshImageText();
+    void RefreshZoomText();
+    void RefreshFileText();
+    void UpdateMenus();
+    void CheckColorsMenu(int depth);
+
+    // Unsaved changes: Yes runs Save; false when the user cancels.
+    bool AskToSaveChanges(const QString& sQuestion);
+    bool HasUnsavedChanges() const;
+    // Writes the document; on a failure says why and changes nothing.
+    bool WriteDocument(const QString& sFilename, mDocumentFile::FileType Type, int JPEGQuality);
+
+    // Undo snapshots (the command table's): the document's state after each change.
+    void SaveUndoSnapshot();
+    void DeleteUndoSnapshots();
+
+    cDocument m_doc;
+    cDIBFilter m_filter;
+    cRelay m_filterRelay;
+    cRelay m_ditherRelay;
+    ucToolbar* m_quick = nullptr;
+    ucCanvas* m_canvas = nullptr;
+    ucProgress* m_progress = nullptr;
+    ucInfo* m_info = nullptr;
+    QWidget* m_client = nullptr;
+
+    QString m_lastPath;
+    QString m_fileExt;
+    bool m_dialogPreview = true;
+    bool m_dialogFitMode = true;
+    int m_dialogJPEGquality = 90;
+    int m_lastFilterID = 0;
+    bool m_saved = false;
+    bool m_previewing = false;
+    int m_undoPos = 0;
+    int m_undoTop = 0;
+};

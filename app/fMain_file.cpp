@@ -1,0 +1,229 @@
+// fMain's File and Edit flows: open, save, save as, copy, paste, print, exit, and a file
+// dropped on the window. Loading and writing go through mDocumentFile, the code pixmoor-cli
+// runs, so the window and the tool read and write every file alike.
+#include "app/fAbout.h"
+#include "app/fMain.h"
+#include "app/mDocumentFile.h"
+#include "app/mSaveNames.h"
+#include "dialogs/fPrint.h"
+#include "io/fDialogEx.h"
+#include "io/mDialogEx.h"
+#include "io/mMisc.h"
+#include "io/mNameTail.h"
+#include "view/mDIBDraw.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrinterInfo>
+
+namespace {
+
+const QString kOpenFilter = QStringLiteral(
+    "Supported files|*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff|Bitmap files (*.bmp)|*.bmp|"
+    "GIF files (*.gif)|*.gif|JPEG files (*.jpg)|*.jpg;*.jpeg|PNG files (*.png)|*.png|"
+    "TIFF files (*.tif)|*.tif;*.tiff");
+const QString kSaveFilter = QStringLiteral(
+    "Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG (*.png)|*.png|TIFF "
+    "(*.tif)|*.tif");
+
+QMessageBox::StandardButton Ask(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Pixmoor"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void Warn(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pixmoor"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+// The first local file of a drag, or "".
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+void fMain::mnuFile_Click(int Index) {
+    switch (Index) {
+    case 0: Open(); break;
+    case 1: Save(); break;
+    case 2: SaveAs(); break;
+    case 4: Print(); break;
+    case 6: close(); break;
+    default: break;
+    }
+}
+
+void fMain::mnuEdit_Click(int Index) {
+    switch (Index) {
+    case 0: Undo(); break;
+    case 1: Redo(); break;
+    case 3: Copy(); break;
+    case 4: Paste(); break;
+    default: break;
+    }
+}
+
+void fMain::mnuHelp_Click(int Index) {
+    if (Index == 0) About();
+}
+
+bool fMain::HasUnsavedChanges() const { return m_doc.HasImage() && m_undoPos > 1 && !m_saved; }
+
+bool fMain::AskToSaveChanges(const QString& sQuestion) {
+    if (!HasUnsavedChanges()) return true;
+    switch (Ask(this, sQuestion)) {
+    case QMessageBox::Yes: Save(); return true;
+    case QMessageBox::No: return true;
+    default: return false;
+    }
+}
+
+void fMain::Open() {
+    int filterIndex = 0;
+    fDialogEx pane(m_dialogPreview, m_dialogFitMode, m_dialogJPEGquality);
+    QString fileExt;
+    const QString chosen = mDialogEx::ShowFileDialog(this, m_lastPath, kOpenFilter, filterIndex,
+                                                     QStringLiteral("Open"), true, &pane, fileExt);
+    m_fileExt = fileExt;
+    m_dialogPreview = pane.Preview();
+    m_dialogFitMode = pane.FitMode();
+    if (chosen.isEmpty()) return;
+    m_lastPath = chosen;
+    OpenFile(chosen);
+}
+
+bool fMain::OpenFile(const QString& sFilename) {
+    if (!AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cDocument loaded;
+    std::string error;
+    const bool ok = mDocumentFile::Open(loaded, sFilename.toStdString(), error);
+    if (ok) OpenLoaded(loaded);
+    QApplication::restoreOverrideCursor();
+    if (!ok) ReportLoadFailure();
+    return ok;
+}
+
+void fMain::OpenLoaded(cDocument& Loaded) {
+    TakeLoadedDocument(Loaded);
+    DeleteUndoSnapshots();
+    SaveUndoSnapshot();
+    RefreshFileText();
+}
+
+void fMain::ReportLoadFailure() { Warn(this, QStringLiteral("Unexpected error loading image")); }
+
+bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type, int JPEGQuality) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    const bool ok = mDocumentFile::Save(m_doc, sFilename.toStdString(), Type, JPEGQuality, error);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        Warn(this, QStringLiteral("Unable to save %1\n%2")
+                       .arg(QDir::toNativeSeparators(sFilename), QString::fromStdString(error)));
+    return ok;
+}
+
+void fMain::Save() {
+    const std::string bmp = mSaveNames::BmpName(m_doc.Filename);
+    if (mSaveNames::IsUntitled(m_doc.Filename) ||
+        (!mNameTail::EqualNoCase(bmp, m_doc.Filename) &&
+         mMisc::FileExists(QString::fromStdString(bmp)))) {
+        SaveAs();
+        return;
+    }
+    if (!WriteDocument(QString::fromStdString(bmp), mDocumentFile::FileType::BMP, 0)) return;
+    m_saved = true;
+    m_doc.Filename = bmp;
+    RefreshFileText();
+}
+
+void fMain::SaveAs() {
+    int filterIndex = 0;
+    fDialogEx pane(m_dialogPreview, m_dialogFitMode, m_dialogJPEGquality);
+    QString fileExt;
+    const QString chosen = mDialogEx::ShowFileDialog(this, LastFilename(), kSaveFilter, filterIndex,
+                                                     QStringLiteral("Save as"), false, &pane, fileExt);
+    m_fileExt = fileExt;
+    m_dialogPreview = pane.Preview();
+    m_dialogFitMode = pane.FitMode();
+    m_dialogJPEGquality = pane.JPEGQuality();
+    if (chosen.isEmpty()) return;
+    const QString name = QString::fromStdString(
+        mSaveNames::EnsureExtension(chosen.toStdString(), m_fileExt.toStdString()));
+    const mDocumentFile::FileType type = mDocumentFile::SaveTypeFor(m_fileExt.toStdString());
+    if (!WriteDocument(name, type, m_dialogJPEGquality)) return;
+    m_saved = true;
+    if (type == mDocumentFile::FileType::BMP) m_doc.Filename = name.toStdString();
+    RefreshFileText();
+}
+
+void fMain::Copy() {
+    if (m_doc.HasImage()) mDIBDraw::CopyToClipboard(m_doc.DIB);
+}
+
+void fMain::Paste() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage()) return;
+    if (!AskToSaveChanges(QStringLiteral("Save changes before Paste ?"))) return;
+    cDocument pasted;
+    if (!mDIBDraw::FromQImage(pasted.DIB, QApplication::clipboard()->image())) return;
+    pasted.DIBbpp = 24;
+    TakeLoadedDocument(pasted);
+    DeleteUndoSnapshots();
+    SaveUndoSnapshot();
+    m_doc.Filename = mSaveNames::kUntitled;
+    RefreshFileText();
+}
+
+void fMain::Print() {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        Warn(this, QStringLiteral("Sorry, no printers installed."));
+        return;
+    }
+    fPrint dialog(m_doc.DIB, LastFilename(), this);
+    dialog.exec();
+}
+
+void fMain::About() {
+    fAbout box(this);
+    box.exec();
+}
+
+void fMain::closeEvent(QCloseEvent* event) {
+    if (HasUnsavedChanges()) {
+        switch (Ask(this, QStringLiteral("Do you want to save before exit ?"))) {
+        case QMessageBox::Yes: SaveAs(); break;
+        case QMessageBox::No: break;
+        default: event->ignore(); return;
+        }
+    }
+    event->accept();
+}
+
+void fMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void fMain::dropEvent(QDropEvent* event) {
+    const QString file = DroppedFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so the question and a message don't stall the source.
+    QMetaObject::invokeMethod(this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
+}

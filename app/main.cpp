@@ -1,0 +1,58 @@
+// pixmoor [FILE]: the window, opening FILE when one is named.
+//
+// The file starts decoding before anything else, on a thread of its own, while Qt connects to
+// the display and the window is built; the window then takes the finished document.
+#include "app/fAbout.h"
+#include "app/fMain.h"
+#include "app/mDocumentFile.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+void PrintVersion() {
+    std::printf("%s\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
+                "<https://gnu.org/licenses/gpl.html>\n"
+                "This is free software: you are free to change and redistribute it.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n",
+                fAbout::VersionText().toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        PrintVersion();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: pixmoor [FILE]\n       pixmoor --version\n");
+        return 0;
+    }
+
+    const std::string file = argc > 1 ? argv[1] : "";
+    cDocument loaded;
+    bool loadedOk = false;
+    std::string error;
+    std::thread loader;
+    if (!file.empty())
+        loader = std::thread([&] { loadedOk = mDocumentFile::Open(loaded, file, error); });
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pixmoor"));
+    QApplication::setDesktopFileName(QStringLiteral("pixmoor"));
+    fMain window;
+    // The window's first paint shows the picture: no empty frame comes before it.
+    if (loader.joinable()) {
+        loader.join();
+        if (loadedOk) window.OpenLoaded(loaded);
+    }
+    window.show();
+    if (!file.empty() && !loadedOk) window.ReportLoadFailure();
+    return app.exec();
+}

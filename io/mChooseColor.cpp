@@ -1,0 +1,25 @@
+#include "io/mChooseColor.h"
+
+#include <QColorDialog>
+
+namespace mChooseColor {
+
+namespace {
+QColor FromRef(int ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+int ToRef(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+} // namespace
+
+int ShowColorDialog(QWidget* Owner, int InitialColor, bool /*FullOpen*/) {
+    static bool filled = false;
+    if (!filled) {
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, QColor(17 * i, 17 * i, 17 * i));
+        filled = true;
+    }
+    QColorDialog dialog(FromRef(InitialColor), Owner);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return ToRef(dialog.selectedColor());
+}
+
+} // namespace mChooseColor

@@ -1,0 +1,122 @@
+#include "io/mDialogEx.h"
+
+#include "io/fDialogEx.h"
+#include "io/mFileFilter.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <vector>
+
+namespace mDialogEx {
+
+namespace {
+
+QFileDialog* g_dialog = nullptr;
+
+// "Caption (patterns)" for Qt, which reads the patterns from the last parentheses and, with
+// the details hidden, shows what stands before them: the caption as the filter text has it.
+QStringList NameFilters(const std::vector<std::string>& fields) {
+    QStringList filters;
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+        QString patterns = QString::fromStdString(fields[i + 1]);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QString::fromStdString(fields[i]) + QStringLiteral(" (") + patterns +
+                       QLatin1Char(')');
+    }
+    return filters;
+}
+
+QLineEdit* NameBox(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+} // namespace
+
+QFileDialog* CurrentDialog() { return g_dialog; }
+
+QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& sFilter,
+                       int& FilterIndex, const QString& sTitle, bool bOpenMode,
+                       fDialogEx* Preview, QString& FileExt) {
+    const std::string filter = sFilter.toStdString();
+    const std::vector<std::string> fields = mFileFilter::Fields(filter);
+    const QStringList nameFilters = NameFilters(fields);
+    if (!sInitial.isEmpty() && FilterIndex == 0)
+        FilterIndex = mFileFilter::FilterIndexFromFileName(filter, sInitial.toStdString());
+    // An extension that names no type starts on the first.
+    if (FilterIndex < 1 || FilterIndex > nameFilters.size()) FilterIndex = 1;
+
+    QFileDialog dialog(Owner, sTitle);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(bOpenMode ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(bOpenMode ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters);
+    dialog.selectNameFilter(nameFilters.value(FilterIndex - 1));
+    const auto selectedPattern = [&] {
+        return QString::fromStdString(
+            mFileFilter::PatternOf(filter, int(nameFilters.indexOf(dialog.selectedNameFilter()))));
+    };
+    if (!sInitial.isEmpty()) dialog.selectFile(sInitial);
+    if (!bOpenMode)
+        dialog.setDefaultSuffix(
+            QString::fromStdString(mFileFilter::ExtensionOf(selectedPattern().toStdString())).mid(1));
+
+    QWidget* previousParent = nullptr;
+    if (Preview) {
+        previousParent = Preview->parentWidget();
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(Preview, 0, grid->columnCount(), grid->rowCount(), 1);
+        Preview->ShowJPEGOptions(!bOpenMode &&
+                                 selectedPattern().compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0);
+        Preview->show();
+        QObject::connect(&dialog, &QFileDialog::currentChanged, Preview, &fDialogEx::LoadPreview);
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, Preview, [&dialog, Preview] {
+            if (QLineEdit* name = NameBox(dialog)) name->clear();
+            Preview->ClearPreview();
+        });
+    }
+    if (!bOpenMode) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&] {
+            QLineEdit* box = NameBox(dialog);
+            const QString typed = box ? box->text() : QString();
+            const QString cut = QString::fromStdString(mFileFilter::CutTypedExtension(typed.toStdString()));
+            const QString pattern = selectedPattern();
+            const QString ext = QString::fromStdString(mFileFilter::ExtensionOf(pattern.toStdString()));
+            if (!ext.isEmpty()) dialog.setDefaultSuffix(ext.mid(1));
+            if (box) box->setText(cut);
+            if (Preview)
+                Preview->ShowJPEGOptions(pattern.compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0);
+        });
+    }
+
+    // Centred on the screen with the pane beside the list.
+    dialog.adjustSize();
+    if (const QScreen* screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
+
+    g_dialog = &dialog;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    g_dialog = nullptr;
+    const QString pattern = selectedPattern();
+    FileExt = pattern;
+    FilterIndex = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (Preview) {
+        Preview->hide();
+        Preview->setParent(previousParent);
+    }
+    if (!accepted || dialog.selectedFiles().isEmpty()) return {};
+
+    QString result = dialog.selectedFiles().first();
+    const QString ext = QString::fromStdString(mFileFilter::ExtensionOf(pattern.toStdString()));
+    if (!QFileInfo(result).fileName().contains(QLatin1Char('.')) && !ext.isEmpty()) result += ext;
+    return result;
+}
+
+} // namespace mDialogEx

@@ -1,0 +1,38 @@
+// mFileFilter: the rules of the Open and Save as dialogs that work on names and filter texts
+// alone, kept apart from the dialog so they can be tested without one.
+//
+// A filter text is "Caption|pattern|Caption|pattern|...": field 2k is the caption of type k
+// (0-based), field 2k + 1 its pattern, several patterns joined by ";".
+//
+//   FilterIndexFromFileName("Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg",
+//                           "photo.jpg") == 3            (1-based, as the dialog counts types)
+//   PatternOf(that filter, 2) == "*.jpg"; a pattern list "*.bmp;*.gif" gives ""
+//   CutTypedExtension("photo.jpeg") == "photo";  CutTypedExtension("my.photo") == "my.photo"
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mFileFilter {
+
+std::vector<std::string> Fields(const std::string& sFilter);
+
+// The 1-based type whose pattern is exactly "*." and the name's extension (its last four
+// characters, without a leading dot), ignoring case. Past the last type when none matches.
+int FilterIndexFromFileName(const std::string& sFilter, const std::string& sFilename);
+
+// The pattern of 0-based type Index, or "" when it is missing, empty or a list.
+std::string PatternOf(const std::string& sFilter, int Index);
+
+// The name typed in a Save as dialog when the type changes: a name longer than four
+// characters loses everything from a dot among its last five characters.
+std::string CutTypedExtension(const std::string& sTyped);
+
+// Pattern "*.jpg" as an extension: ".jpg" (the pattern without its star), "" for a pattern
+// of two characters or less.
+std::string ExtensionOf(const std::string& sPattern);
+
+// True when a dot stands among the last five characters of the name.
+bool HasShortExtension(const std::string& sName);
+
+} // namespace mFileFilter

@@ -1,0 +1,606 @@
+// The main window through its own flows: opening every format from files other programs
+// wrote, the Save and Save as names, the status texts, paste, the questions before a
+// change is lost, drag and drop, and loads and saves that fail.
+#include "app/fAbout.h"
+#include "app/fMain.h"
+#include "io/mDialogEx.h"
+#include "tests/cModalAnswer.h"
+#include "view/ucCanvas.h"
+#include "view/ucInfo.h"
+#include "view/ucToolbar.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(PIXMOOR_SOURCE_DIR "/tests/io/fixtures/");
+
+// What the other program's reader made of a fixture: a PAM file, 8-bit RGB or grey.
+QImage ReadPam(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    int w = 0, h = 0, depth = 0;
+    for (QByteArray line; (line = f.readLine().trimmed()) != "ENDHDR";) {
+        if (line.isEmpty() && f.atEnd()) return {};
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts[0] == "WIDTH") w = parts[1].toInt();
+        if (parts[0] == "HEIGHT") h = parts[1].toInt();
+        if (parts[0] == "DEPTH") depth = parts[1].toInt();
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() < qsizetype(w) * h * depth) return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + (qsizetype(y) * w + x) * depth;
+            image.setPixel(x, y, depth >= 3 ? qRgb(p[0], p[1], p[2]) : qRgb(p[0], p[0], p[0]));
+        }
+    return image;
+}
+
+// The largest difference of one channel between the document and the picture.
+int LargestDifference(const cDIB& dib, const QImage& image) {
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint32_t ref = dib.GetPixel(x, y); // 0x00BBGGRR
+            const QRgb want = image.pixel(x, y);
+            worst = std::max({worst, std::abs(int(ref & 0xFF) - qRed(want)),
+                              std::abs(int((ref >> 8) & 0xFF) - qGreen(want)),
+                              std::abs(int((ref >> 16) & 0xFF) - qBlue(want))});
+        }
+    return worst;
+}
+
+// Answers the next file dialog: the name typed, the type chosen by its caption, then OK.
+cModalAnswer* AnswerFileDialog(const QString& name, const QString& typeCaption = {}) {
+    return new cModalAnswer([name, typeCaption](QWidget*) {
+        QFileDialog* dialog = mDialogEx::CurrentDialog();
+        if (!dialog || !dialog->isVisible()) return false;
+        if (!typeCaption.isEmpty())
+            for (const QString& f : dialog->nameFilters())
+                if (f.startsWith(typeCaption + QStringLiteral(" ("))) dialog->selectNameFilter(f);
+        if (!typeCaption.isEmpty()) emit dialog->filterSelected(dialog->selectedNameFilter());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        dialog->accept();
+        return true;
+    });
+}
+
+cModalAnswer* CancelFileDialog(bool* opened) {
+    return new cModalAnswer([opened](QWidget*) {
+        QFileDialog* dialog = mDialogEx::CurrentDialog();
+        if (!dialog || !dialog->isVisible()) return false;
+        *opened = true;
+        dialog->reject();
+        return true;
+    });
+}
+
+} // namespace
+
+class tst_fMain : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void StartsWithOnlyOpenEnabled();
+    void MenusHoldEveryItem_data();
+    void MenusHoldEveryItem();
+    void OpensEveryFormat_data();
+    void OpensEveryFormat();
+    void AFailedLoadChangesNothing();
+    void StatusTexts();
+    void SaveNames_data();
+    void SaveNames();
+    void SaveAsWritesTheChosenType_data();
+    void SaveAsWritesTheChosenType();
+    void AFailedSaveChangesNothing();
+    void PasteReplacesTheDocument();
+    void PasteAsksAboutChanges_data();
+    void PasteAsksAboutChanges();
+    void CloseAsksOnlyAboutChanges();
+    void DroppedFileOpens();
+    void DropAsksAboutChanges();
+    void PrintWithoutPrinters();
+    void AboutNamesVersionAndLicence();
+
+  private:
+    QString Copy(const QString& fixture, const QString& name);
+    // One change to the document, as a filter menu command makes it.
+    void Change();
+
+    QTemporaryDir m_dir;
+    fMain* m_window = nullptr;
+};
+
+void tst_fMain::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    qputenv("PIXMOOR_INI", QFile::encodeName(m_dir.filePath(QStringLiteral("Pixmoor.ini"))));
+    // No printer can be found through a daemon that isn't there.
+    qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("no-cups.sock"))));
+}
+
+void tst_fMain::init() {
+    m_window = new fMain;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void tst_fMain::cleanup() {
+    // Whatever a test left unsaved is dropped without a question.
+    cModalAnswer no(QMessageBox::No);
+    delete m_window;
+    m_window = nullptr;
+}
+
+QString tst_fMain::Copy(const QString& fixture, const QString& name) {
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    if (!QFile::copy(kFixtures + fixture, path)) return {};
+    return path;
+}
+
+void tst_fMain::Change() {
+    cDIB& dib = m_window->Document().DIB;
+    m_window->DIBFilter().Negative(dib);
+}
+
+void tst_fMain::StartsWithOnlyOpenEnabled() {
+    QVERIFY(m_window->mnuFile[0]->isEnabled());
+    for (int i : {1, 2, 4, 6}) QVERIFY2(!m_window->mnuFile[i]->isEnabled(), qPrintable(m_window->mnuFile[i]->text()));
+    for (QAction* a : m_window->mnuAdjust) QVERIFY(!a->isEnabled());
+    for (QAction* a : m_window->mnuFilter) QVERIFY(!a->isEnabled());
+    ucToolbar& quick = m_window->Quick();
+    QCOMPARE(quick.ButtonsCount(), 21);
+    QVERIFY(quick.IsButtonEnabled(1));
+    for (int b : {2, 3, 4, 5, 12, 13, 14, 17, 21}) QVERIFY2(!quick.IsButtonEnabled(b), qPrintable(QString::number(b)));
+    QVERIFY(quick.IsButtonChecked(6));
+    QVERIFY(m_window->mnuEdit[9]->isChecked());
+    QVERIFY(m_window->mnuView[0]->isChecked());
+    QCOMPARE(m_window->Info().TextZoom(), QString("100%"));
+    QCOMPARE(m_window->windowTitle(), QString("Pixmoor"));
+}
+
+void tst_fMain::MenusHoldEveryItem_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items"); // caption, then "\t" and the shortcut
+    QTest::newRow("File") << "&File"
+                          << QStringList{"&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &as...\tCtrl+A", "-",
+                                         "&Print...\tCtrl+P", "-", "E&xit"};
+    QTest::newRow("Edit") << "&Edit"
+                          << QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Copy\tCtrl+C",
+                                         "&Paste\tCtrl+V", "-", "Re&size...", "Orien&tation...", "-",
+                                         "Scro&ll mode", "Cr&op mode"};
+    QTest::newRow("Zoom") << "&Zoom" << QStringList{"Zoom &in", "Zoom &out", "1 : 1", "-", "&Fit mode"};
+    QTest::newRow("Colors") << "&Colors"
+                            << QStringList{"Black and White", "16 greys", "256 greys", "-", "2 colors",
+                                           "16 colors", "256 colors", "-", "True color"};
+    QTest::newRow("Adjust") << "&Adjust"
+                            << QStringList{"&Brightness...\tF2", "&Contrast...\tF3", "&Saturation...\tF4",
+                                           "-", "Filter browser...\tF12"};
+    QTest::newRow("Filter") << "Fi&lter" << QStringList{"&Color", "&Definition", "&Edges", "-", "&Special"};
+    QTest::newRow("Color filters") << "&Color"
+                                   << QStringList{"&Greys", "&Negative", "&Sepia", "-", "&Colorize...",
+                                                  "Replace &HS...", "Replace &L...", "Sh&ift..."};
+    QTest::newRow("Definition") << "&Definition"
+                                << QStringList{"&Blur", "&Soften", "S&harpen", "-", "&Diffuse",
+                                               "&Pixelaze", "-", "Despec&kle", "Despeckle &more"};
+    QTest::newRow("Edges") << "&Edges" << QStringList{"&Contour", "&Emboss", "&Outline", "&Relieve"};
+    QTest::newRow("Special") << "&Special"
+                             << QStringList{"&Noise", "&Scanlines", "-", "&Dilate", "&Erode", "-",
+                                            "&Texturize..."};
+    QTest::newRow("View") << "&View"
+                          << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6", "-", "&Properties...\tF8"};
+    QTest::newRow("Help") << "&Help" << QStringList{"&About"};
+}
+
+void tst_fMain::MenusHoldEveryItem() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    // Menus are found by their place: the bar, then the Filter menu's submenus.
+    QList<QMenu*> menus;
+    for (QAction* a : m_window->menuBar()->actions()) menus << a->menu();
+    for (QAction* a : menus[5]->actions())
+        if (a->menu()) menus << a->menu();
+    QMenu* found = nullptr;
+    for (QMenu* m : menus)
+        if (m->title() == menu && (menu != "&Color" || m != menus[3])) found = m;
+    QVERIFY(found);
+    QStringList got;
+    for (QAction* a : found->actions()) {
+        if (a->isSeparator()) got << "-";
+        else if (a->shortcut().isEmpty()) got << (a->menu() ? a->menu()->title() : a->text());
+        else got << a->text() + "\t" + a->shortcut().toString();
+    }
+    QCOMPARE(got, items);
+}
+
+void tst_fMain::OpensEveryFormat_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<int>("tolerance"); // JPEG decoders may round their colour transform apart
+    QTest::newRow("BMP 24 bits") << "bmp-24bit.bmp" << 24 << 0;
+    QTest::newRow("BMP 8 bits") << "bmp-8bit.bmp" << 8 << 0;
+    QTest::newRow("BMP 4 bits") << "bmp-4bit.bmp" << 4 << 0;
+    QTest::newRow("BMP 1 bit") << "bmp-1bit.bmp" << 1 << 0;
+    QTest::newRow("GIF 16 colours") << "gif-16colours-4bit.gif" << 4 << 0;
+    QTest::newRow("GIF 2 colours") << "gif-2colours-1bit.gif" << 1 << 0;
+    QTest::newRow("JPEG baseline") << "jpeg-baseline-420.jpg" << 24 << 2;
+    QTest::newRow("JPEG progressive") << "jpeg-progressive-444.jpg" << 24 << 2;
+    QTest::newRow("PNG") << "png-rgb-8bit.png" << 24 << 0;
+    QTest::newRow("PNG palette") << "png-palette-8bit.png" << 24 << 0;
+    QTest::newRow("TIFF LZW") << "tiff-rgb-lzw.tif" << 24 << 0;
+}
+
+void tst_fMain::OpensEveryFormat() {
+    QFETCH(QString, fixture);
+    QFETCH(int, bpp);
+    QFETCH(int, tolerance);
+    const QString file = kFixtures + fixture;
+    const QImage ref = ReadPam(kFixtures + QFileInfo(fixture).completeBaseName() + ".ref.pam");
+    QVERIFY(!ref.isNull());
+    cModalAnswer none(QMessageBox::Ok);
+    QVERIFY(m_window->OpenFile(file));
+    QVERIFY(!none.Answered());
+    const cDIB& dib = m_window->Document().DIB;
+    QCOMPARE(dib.Width(), ref.width());
+    QCOMPARE(dib.Height(), ref.height());
+    QVERIFY(LargestDifference(dib, ref) <= tolerance);
+    QCOMPARE(m_window->DIBbpp(), bpp);
+    QCOMPARE(m_window->Info().TextInfo(), QString("%1x%2x%3bpp").arg(ref.width()).arg(ref.height()).arg(bpp));
+    QCOMPARE(m_window->LastFilename(), file);
+    QCOMPARE(m_window->UndoPos(), 1);
+    QCOMPARE(&m_window->Canvas().DIB(), &m_window->Document().DIB);
+    QCOMPARE(m_window->mnuFile[1]->isEnabled(), true);
+    QCOMPARE(m_window->mnuAdjust[0]->isEnabled(), bpp == 24);
+    QCOMPARE(m_window->mnuColors[8]->isChecked(), bpp == 24);
+}
+
+void tst_fMain::AFailedLoadChangesNothing() {
+    const QString good = kFixtures + "bmp-24bit.bmp";
+    QVERIFY(m_window->OpenFile(good));
+    const std::uint32_t before = m_window->Document().DIB.GetPixel(1, 1);
+    const QString damaged = m_dir.filePath("damaged.png");
+    QFile f(damaged);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
+    f.close();
+    const QString notBitmap = m_dir.filePath("notes.jpg");
+    QFile t(notBitmap);
+    QVERIFY(t.open(QIODevice::WriteOnly));
+    t.write("just some words, not a picture");
+    t.close();
+    for (const QString& bad : {damaged, notBitmap, m_dir.filePath("missing.gif")}) {
+        cModalAnswer ok(QMessageBox::Ok);
+        QVERIFY(!m_window->OpenFile(bad));
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QString("Unexpected error loading image"));
+        QCOMPARE(ok.Icon(), QMessageBox::Warning);
+        QCOMPARE(ok.Title(), QString("Pixmoor"));
+        QCOMPARE(m_window->LastFilename(), good);
+        QCOMPARE(m_window->Document().DIB.GetPixel(1, 1), before);
+        QCOMPARE(m_window->DIBbpp(), 24);
+        QCOMPARE(m_window->UndoPos(), 1);
+    }
+}
+
+void tst_fMain::StatusTexts() {
+    // A long path is shortened in the middle and keeps its file name.
+    const QString deep = m_dir.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/"
+                                        "and-a-third-to-make-sure");
+    QVERIFY(QDir().mkpath(deep));
+    const QString file = deep + "/beach.png";
+    QVERIFY(QFile::copy(kFixtures + "png-rgb-8bit.png", file));
+    QVERIFY(m_window->OpenFile(file));
+    const QString text = m_window->Info().TextFile();
+    QVERIFY2(text.contains("...") && text.endsWith("/beach.png"), qPrintable(text));
+    QVERIFY(m_window->fontMetrics().horizontalAdvance(text) <= m_window->Info().TextFileWidth());
+    // A wider window has room for more of it.
+    m_window->resize(1400, m_window->height());
+    QTRY_VERIFY(m_window->Info().TextFile().size() > text.size());
+    QCOMPARE(m_window->Info().TextZoom(), QString("100%"));
+    const cDIB& dib = m_window->Document().DIB;
+    QCOMPARE(m_window->Info().TextInfo(), QString("%1x%2x24bpp").arg(dib.Width()).arg(dib.Height()));
+}
+
+void tst_fMain::SaveNames_data() {
+    QTest::addColumn<QString>("opened"); // "" for a pasted document
+    QTest::addColumn<bool>("bmpExists");
+    QTest::addColumn<QString>("written"); // "" when the Save as dialog comes instead
+    QTest::newRow("jpg beside no bmp") << "photo.jpg" << false << "photo.bmp";
+    QTest::newRow("four-letter extension") << "photo.jpeg" << false << "photo.jbmp";
+    QTest::newRow("upper case") << "PHOTO.PNG" << false << "PHOTO.bmp";
+    QTest::newRow("bmp over itself") << "photo.bmp" << true << "photo.bmp";
+    QTest::newRow("jpg beside a bmp") << "photo.jpg" << true << "";
+    QTest::newRow("pasted") << "" << false << "";
+}
+
+void tst_fMain::SaveNames() {
+    QFETCH(QString, opened);
+    QFETCH(bool, bmpExists);
+    QFETCH(QString, written);
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_dir.path()));
+    if (opened.isEmpty()) {
+        QImage image(5, 4, QImage::Format_RGB32);
+        image.fill(qRgb(10, 20, 30));
+        QApplication::clipboard()->setImage(image);
+        m_window->Paste();
+        QCOMPARE(m_window->LastFilename(), QString("[Untitled]"));
+    } else {
+        const QString fixture = opened.endsWith("bmp") ? "bmp-24bit.bmp"
+                                : opened.endsWith("PNG") ? "png-rgb-8bit.png"
+                                                         : "jpeg-baseline-420.jpg";
+        QVERIFY(m_window->OpenFile(Copy(fixture, opened)));
+    }
+    const QString bmp = m_dir.filePath(QFileInfo(opened).completeBaseName() + ".bmp");
+    if (bmpExists && !opened.endsWith("bmp")) QVERIFY(QFile::copy(kFixtures + "bmp-8bit.bmp", bmp));
+    const QByteArray before = [&] {
+        QFile f(bmp);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Change();
+
+    bool dialogOpened = false;
+    std::unique_ptr<cModalAnswer> cancel(CancelFileDialog(&dialogOpened));
+    m_window->Save();
+    QCOMPARE(dialogOpened, written.isEmpty());
+    if (written.isEmpty()) {
+        QVERIFY(!m_window->Saved());
+        QFile f(bmp);
+        QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), before);
+        return;
+    }
+    const QString path = m_dir.filePath(written);
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(m_window->Saved());
+    QCOMPARE(m_window->LastFilename(), path);
+    QVERIFY(m_window->Info().TextFile().endsWith(written));
+    // The BMP holds the changed document.
+    fMain reader;
+    QVERIFY(reader.OpenFile(path));
+    QCOMPARE(reader.Document().DIB.GetPixel(2, 2), m_window->Document().DIB.GetPixel(2, 2));
+    // Saved: closing asks nothing.
+    cModalAnswer none(QMessageBox::Cancel);
+    QVERIFY(m_window->close());
+    QVERIFY(!none.Answered());
+}
+
+void tst_fMain::SaveAsWritesTheChosenType_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("becomesTheDocument");
+    QTest::newRow("BMP") << "copy" << "Bitmap" << "copy.bmp" << true;
+    QTest::newRow("JPEG") << "copy" << "JPEG" << "copy.jpg" << false;
+    QTest::newRow("PNG") << "copy.png" << "PNG" << "copy.png" << false;
+    QTest::newRow("GIF") << "copy" << "GIF" << "copy.gif" << false;
+    QTest::newRow("TIFF, the name's own extension cut") << "copy.gif" << "TIFF" << "copy.tif" << false;
+}
+
+void tst_fMain::SaveAsWritesTheChosenType() {
+    QFETCH(QString, typed);
+    QFETCH(QString, type);
+    QFETCH(QString, written);
+    QFETCH(bool, becomesTheDocument);
+    const QString source = Copy("png-rgb-8bit.png", "source.png");
+    QVERIFY(m_window->OpenFile(source));
+    const QString path = m_dir.filePath(written);
+    QFile::remove(path);
+    std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(m_dir.filePath(typed), type));
+    m_window->SaveAs();
+    QVERIFY(answer->Answered());
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(m_window->FileExt(), "*" + written.mid(written.lastIndexOf('.')));
+    QVERIFY(m_window->Saved());
+    QCOMPARE(m_window->LastFilename(), becomesTheDocument ? path : source);
+    fMain reader;
+    QVERIFY(reader.OpenFile(path));
+    QCOMPARE(reader.Document().DIB.Width(), m_window->Document().DIB.Width());
+}
+
+void tst_fMain::AFailedSaveChangesNothing() {
+    const QString source = Copy("bmp-24bit.bmp", "keep.jpg");
+    QVERIFY(m_window->OpenFile(source));
+    Change();
+    // Save writes keep.bmp, which is a folder here: the write fails.
+    const QString blocked = m_dir.filePath("keep.bmp");
+    QVERIFY(QDir().mkpath(blocked + "/inside"));
+    m_window->SetLastFilename(m_dir.filePath("no-such-folder/keep.jpg"));
+    {
+        cModalAnswer ok(QMessageBox::Ok);
+        m_window->Save();
+        QVERIFY(ok.Answered());
+        QVERIFY2(ok.Text().contains("no-such-folder/keep.bmp"), qPrintable(ok.Text()));
+        QCOMPARE(ok.Icon(), QMessageBox::Warning);
+    }
+    QVERIFY(!m_window->Saved());
+    QCOMPARE(m_window->LastFilename(), m_dir.filePath("no-such-folder/keep.jpg"));
+    // Save as BMP onto a folder: refused, the folder as it was.
+    m_window->SetLastFilename(source);
+    {
+        std::unique_ptr<cModalAnswer> dialog(AnswerFileDialog(m_dir.filePath("keep.bmp/inside"), "Bitmap"));
+        cModalAnswer ok(QMessageBox::Ok);
+        m_window->SaveAs();
+        QTRY_VERIFY(ok.Answered());
+    }
+    QVERIFY(!m_window->Saved());
+    QCOMPARE(m_window->LastFilename(), source);
+    QVERIFY(QFileInfo(blocked + "/inside").isDir());
+}
+
+void tst_fMain::PasteReplacesTheDocument() {
+    QVERIFY(m_window->OpenFile(kFixtures + "bmp-24bit.bmp"));
+    const cDIB& dib = m_window->Document().DIB;
+    // The same size as the open picture, other pixels.
+    QImage image(dib.Width(), dib.Height(), QImage::Format_RGB32);
+    image.fill(qRgb(200, 100, 50));
+    image.setPixel(0, 0, qRgb(1, 2, 3));
+    QApplication::clipboard()->setImage(image);
+    cModalAnswer none(QMessageBox::Cancel);
+    m_window->Paste();
+    QVERIFY(!none.Answered());
+    QCOMPARE(dib.GetPixel(0, 0), 0x00030201u);
+    QCOMPARE(dib.GetPixel(2, 2), 0x003264C8u);
+    QCOMPARE(m_window->DIBbpp(), 24);
+    QCOMPARE(m_window->LastFilename(), QString("[Untitled]"));
+    QCOMPARE(m_window->Info().TextFile(), QString("[Untitled]"));
+    QCOMPARE(m_window->UndoPos(), 1);
+    QVERIFY(m_window->mnuColors[8]->isChecked());
+}
+
+void tst_fMain::PasteAsksAboutChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Cancel keeps everything") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("No pastes") << int(QMessageBox::No) << true;
+}
+
+void tst_fMain::PasteAsksAboutChanges() {
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    const QString file = Copy("bmp-24bit.bmp", "changed.bmp");
+    QVERIFY(m_window->OpenFile(file));
+    Change();
+    QCOMPARE(m_window->UndoPos(), 2);
+    const std::uint32_t changed = m_window->Document().DIB.GetPixel(0, 0);
+    QImage image(3, 3, QImage::Format_RGB32);
+    image.fill(qRgb(9, 9, 9));
+    QApplication::clipboard()->setImage(image);
+    cModalAnswer reply{QMessageBox::StandardButton(answer)};
+    m_window->Paste();
+    QVERIFY(reply.Answered());
+    QCOMPARE(reply.Text(), QString("Save changes before Paste ?"));
+    QCOMPARE(reply.Icon(), QMessageBox::Information);
+    QCOMPARE(m_window->Document().DIB.Width() == 3, replaced);
+    QCOMPARE(m_window->LastFilename(), replaced ? QString("[Untitled]") : file);
+    if (!replaced) QCOMPARE(m_window->Document().DIB.GetPixel(0, 0), changed);
+}
+
+void tst_fMain::CloseAsksOnlyAboutChanges() {
+    QVERIFY(m_window->OpenFile(kFixtures + "gif-16colours-4bit.gif"));
+    {
+        // Nothing changed since the open: no question.
+        cModalAnswer none(QMessageBox::Cancel);
+        QVERIFY(m_window->close());
+        QVERIFY(!none.Answered());
+    }
+    m_window->show();
+    Change();
+    {
+        cModalAnswer cancel(QMessageBox::Cancel);
+        QVERIFY(!m_window->close());
+        QVERIFY(cancel.Answered());
+        QCOMPARE(cancel.Text(), QString("Do you want to save before exit ?"));
+        QVERIFY(m_window->isVisible());
+    }
+    {
+        // Yes runs Save as; its cancel still closes.
+        cModalAnswer yes(QMessageBox::Yes);
+        bool dialogOpened = false;
+        std::unique_ptr<cModalAnswer> dialog(CancelFileDialog(&dialogOpened));
+        QVERIFY(m_window->close());
+        QVERIFY(yes.Answered());
+        QVERIFY(dialogOpened);
+    }
+    m_window->show();
+    {
+        cModalAnswer no(QMessageBox::No);
+        QVERIFY(m_window->close());
+        QVERIFY(no.Answered());
+    }
+}
+
+namespace {
+void Drop(QWidget* target, const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+} // namespace
+
+void tst_fMain::DroppedFileOpens() {
+    const QString file = kFixtures + "png-rgb-8bit.png";
+    Drop(m_window, file);
+    QTRY_COMPARE(m_window->LastFilename(), file);
+    QVERIFY(m_window->Document().HasImage());
+    // A text drag is refused.
+    QMimeData text;
+    text.setText("not a file");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QVERIFY(!enter.isAccepted());
+    // A dropped file that can't be read says so and keeps the document.
+    cModalAnswer ok(QMessageBox::Ok);
+    Drop(m_window, m_dir.filePath("not-there.bmp"));
+    QTRY_VERIFY(ok.Answered());
+    QCOMPARE(ok.Text(), QString("Unexpected error loading image"));
+    QCOMPARE(m_window->LastFilename(), file);
+}
+
+void tst_fMain::DropAsksAboutChanges() {
+    const QString first = kFixtures + "bmp-24bit.bmp";
+    QVERIFY(m_window->OpenFile(first));
+    Change();
+    {
+        cModalAnswer cancel(QMessageBox::Cancel);
+        Drop(m_window, kFixtures + "png-rgb-8bit.png");
+        QTRY_VERIFY(cancel.Answered());
+        QCOMPARE(cancel.Text(), QString("Save changes before Open ?"));
+    }
+    QCOMPARE(m_window->LastFilename(), first);
+    cModalAnswer no(QMessageBox::No);
+    Drop(m_window, kFixtures + "png-rgb-8bit.png");
+    QTRY_COMPARE(m_window->LastFilename(), kFixtures + "png-rgb-8bit.png");
+}
+
+void tst_fMain::PrintWithoutPrinters() {
+    QVERIFY(m_window->OpenFile(kFixtures + "bmp-24bit.bmp"));
+    cModalAnswer ok(QMessageBox::Ok);
+    m_window->Print();
+    QVERIFY(ok.Answered());
+    QCOMPARE(ok.Text(), QString("Sorry, no printers installed."));
+    QCOMPARE(ok.Icon(), QMessageBox::Warning);
+}
+
+void tst_fMain::AboutNamesVersionAndLicence() {
+    QString title, app, credits;
+    cModalAnswer read([&](QWidget* w) {
+        auto* box = qobject_cast<fAbout*>(w);
+        if (!box) return false;
+        title = box->windowTitle();
+        app = box->lblApp->text();
+        credits = box->lblCredits->text();
+        box->accept();
+        return true;
+    });
+    m_window->mnuHelp[0]->trigger();
+    QVERIFY(read.Answered());
+    QCOMPARE(title, QString("About Pixmoor"));
+    QVERIFY2(app.startsWith("Pixmoor v1.0\n\n"), qPrintable(app));
+    QVERIFY(credits.contains("GPL-3.0-or-later"));
+}
+
+QTEST_MAIN(tst_fMain)
+#include "tst_fMain.moc"

@@ -1,0 +1,65 @@
+#include "io/mFileFilter.h"
+#include "io/mNameTail.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const std::string kOpen = "Supported files|*.bmp;*.gif;*.jpg;*.png;*.tif|Bitmap files (*.bmp)|"
+                          "*.bmp|GIF files (*.gif)|*.gif|JPEG files (*.jpg)|*.jpg|PNG files "
+                          "(*.png)|*.png|TIFF files (*.tif)|*.tif";
+const std::string kSave = "Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG "
+                          "(*.png)|*.png|TIFF (*.tif)|*.tif";
+} // namespace
+
+TEST(FileFilter, IndexFromFileName) {
+    const struct {
+        const std::string& filter;
+        const char* name;
+        int index;
+    } cases[] = {
+        {kSave, "photo.jpg", 3}, {kOpen, "photo.jpg", 4},  {kOpen, "/a/b/PIC.PNG", 5},
+        {kSave, "x.bmp", 1},     {kSave, "x.tif", 5},      {kOpen, "x.bmp", 2},
+        {kSave, "x.jpeg", 6},    {kSave, "noextension", 6}, {kOpen, "", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mFileFilter::FilterIndexFromFileName(c.filter, c.name), c.index) << c.name;
+}
+
+TEST(FileFilter, PatternOfAType) {
+    EXPECT_EQ(mFileFilter::PatternOf(kOpen, 0), ""); // a list of patterns
+    EXPECT_EQ(mFileFilter::PatternOf(kOpen, 3), "*.jpg");
+    EXPECT_EQ(mFileFilter::PatternOf(kSave, 2), "*.jpg");
+    EXPECT_EQ(mFileFilter::PatternOf(kSave, 4), "*.tif");
+    EXPECT_EQ(mFileFilter::PatternOf(kSave, 5), "");
+    EXPECT_EQ(mFileFilter::PatternOf(kSave, -1), "");
+    EXPECT_EQ(mFileFilter::PatternOf("All|", 0), "");
+}
+
+TEST(FileFilter, TypedNameLosesItsExtensionOnATypeChange) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"photo.jpeg", "photo"}, {"photo.jpg", "photo"},      {"my.photo", "my.photo"},
+        {"a.gif", "a"},          {"a.b", "a.b"},              {".png", ".png"},
+        {"photo", "photo"},      {"x.y.tiff", "x.y"},         {"", ""},
+        {"ζωή.gif", "ζωή"},      {"dir.d/name", "dir.d/name"}, {"name.", "name"},
+    };
+    for (const auto& [typed, cut] : cases)
+        EXPECT_EQ(mFileFilter::CutTypedExtension(typed), cut) << typed;
+}
+
+TEST(FileFilter, ExtensionOfAPattern) {
+    EXPECT_EQ(mFileFilter::ExtensionOf("*.jpg"), ".jpg");
+    EXPECT_EQ(mFileFilter::ExtensionOf("*."), "");
+    EXPECT_EQ(mFileFilter::ExtensionOf(""), "");
+    EXPECT_TRUE(mFileFilter::HasShortExtension("a.tiff"));
+    EXPECT_FALSE(mFileFilter::HasShortExtension("a.photo"));
+    EXPECT_FALSE(mFileFilter::HasShortExtension("picture"));
+}
+
+TEST(NameTail, CountsCharactersNotBytes) {
+    EXPECT_EQ(mNameTail::Length("ζωή"), 3u);
+    EXPECT_EQ(mNameTail::Last("αβγδ", 2), "γδ");
+    EXPECT_EQ(mNameTail::DropLast("αβγδ", 3), "α");
+    EXPECT_EQ(mNameTail::DropLast("ab", 3), "");
+    EXPECT_TRUE(mNameTail::EqualNoCase("[UNTITLED]", "[untitled]"));
+    EXPECT_FALSE(mNameTail::EqualNoCase("a.jpg", "a.jpeg"));
+}
