@@ -1,0 +1,95 @@
+// The real pixmoor program on a real X server (run under xvfb-run): started with a file, its
+// window shows the picture at 1:1, and File > Exit ends it cleanly.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Four quadrants: red, green / blue, white.
+QImage Quadrants(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            image.setPixel(x, y, !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
+                                         : (right ? qRgb(255, 255, 255) : qRgb(0, 0, 255)));
+        }
+    return image;
+}
+
+// The top-left corner of the picture on the screen, or (-1, -1).
+QPoint Find(const QImage& screen, const QImage& picture) {
+    for (int y = 0; y + picture.height() <= screen.height(); ++y)
+        for (int x = 0; x + picture.width() <= screen.width(); ++x) {
+            if (screen.pixel(x, y) != picture.pixel(0, 0)) continue;
+            bool all = true;
+            for (int py = 0; py < picture.height() && all; py += 7)
+                for (int px = 0; px < picture.width() && all; px += 7)
+                    all = screen.pixel(x + px, y + py) == picture.pixel(px, py);
+            if (all) return {x, y};
+        }
+    return {-1, -1};
+}
+
+int Xdotool(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+} // namespace
+
+class xvfb_pixmoor : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void ShowsThePictureAndExits();
+};
+
+void xvfb_pixmoor::ShowsThePictureAndExits() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QImage picture = Quadrants(160, 100);
+    const QString file = dir.filePath("quadrants.png");
+    QVERIFY(picture.save(file));
+
+    QProcess pixmoor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
+    env.remove("QT_QPA_PLATFORM");
+    pixmoor.setProcessEnvironment(env);
+    pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
+    QVERIFY(pixmoor.waitForStarted());
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QImage shot;
+    QPoint at(-1, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32),
+         (at = Find(shot, picture)).x() >= 0),
+        20000);
+    // Every pixel of the picture, and its edges: nothing of it is cut or shifted.
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            QCOMPARE(shot.pixel(at.x() + x, at.y() + y), picture.pixel(x, y));
+
+    // File > Exit through the keyboard, as a user quits.
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor$"});
+    QVERIFY(search.waitForFinished(20000));
+    const QString window = QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(Xdotool({"windowfocus", "--sync", window}), 0);
+    QCOMPARE(Xdotool({"key", "--window", window, "alt+f"}), 0);
+    QCOMPARE(Xdotool({"key", "--window", window, "x"}), 0);
+    QVERIFY(pixmoor.waitForFinished(20000));
+    QCOMPARE(pixmoor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(pixmoor.exitCode(), 0);
+}
+
+QTEST_MAIN(xvfb_pixmoor)
+#include "xvfb_pixmoor.moc"
