@@ -41,6 +41,7 @@ fMain::fMain(QWidget* parent)
     : QMainWindow(parent), m_filterRelay(*this, &fMain::DIBFilter_Progress,
                                          &fMain::DIBFilter_ProgressEnd),
       m_ditherRelay(*this, &fMain::DIBDither_Progress, &fMain::DIBDither_ProgressEnd) {
+    Q_INIT_RESOURCE(app);
     setWindowTitle(QStringLiteral("Pixmoor"));
     setWindowIcon(QIcon(QStringLiteral(":/pixmoor.svg")));
     setAcceptDrops(true);

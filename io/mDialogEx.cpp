@@ -3,6 +3,8 @@
 #include "io/fDialogEx.h"
 #include "io/mFileFilter.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -35,6 +37,14 @@ QLineEdit* NameBox(QFileDialog& dialog) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
+// The 0-based type chosen. With the details hidden Qt 6.4 reports the chosen filter as the
+// type box shows it, so the box's own position is asked first.
+int SelectedType(QFileDialog& dialog, const QStringList& nameFilters) {
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        return types->currentIndex();
+    return int(nameFilters.indexOf(dialog.selectedNameFilter()));
+}
+
 } // namespace
 
 QFileDialog* CurrentDialog() { return g_dialog; }
@@ -59,7 +69,7 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
     dialog.selectNameFilter(nameFilters.value(FilterIndex - 1));
     const auto selectedPattern = [&] {
         return QString::fromStdString(
-            mFileFilter::PatternOf(filter, int(nameFilters.indexOf(dialog.selectedNameFilter()))));
+            mFileFilter::PatternOf(filter, SelectedType(dialog, nameFilters)));
     };
     if (!sInitial.isEmpty()) dialog.selectFile(sInitial);
     if (!bOpenMode)
@@ -88,6 +98,10 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
             const QString pattern = selectedPattern();
             const QString ext = QString::fromStdString(mFileFilter::ExtensionOf(pattern.toStdString()));
             if (!ext.isEmpty()) dialog.setDefaultSuffix(ext.mid(1));
+            // A file the list still holds selected (chosen by the name under the old type)
+            // would be saved instead of the name now in the box.
+            for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+                if (view->selectionModel()) view->selectionModel()->clearSelection();
             if (box) box->setText(cut);
             if (Preview)
                 Preview->ShowJPEGOptions(pattern.compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0);
@@ -106,7 +120,7 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
     g_dialog = nullptr;
     const QString pattern = selectedPattern();
     FileExt = pattern;
-    FilterIndex = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    FilterIndex = SelectedType(dialog, nameFilters) + 1;
     if (Preview) {
         Preview->hide();
         Preview->setParent(previousParent);

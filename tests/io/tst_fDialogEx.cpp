@@ -8,6 +8,7 @@
 #include "tests/cModalAnswer.h"
 #include "view/ucCanvas.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -44,13 +45,21 @@ cModalAnswer OnDialog(std::function<void(QFileDialog*)> act) {
     });
 }
 
+// The file becomes the current one of the list, as a click or an arrow key makes it.
+void Select(QFileDialog* dialog, const QString& path) {
+    dialog->selectFile(path);
+    emit dialog->currentChanged(path);
+}
+
 void ChooseType(QFileDialog* dialog, const QString& caption) {
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     QVERIFY(types);
     const int at = types->findText(caption);
     QVERIFY2(at >= 0, qPrintable(caption));
+    // As a user's choice in the type box arrives.
     types->setCurrentIndex(at);
-    QCoreApplication::processEvents();
+    emit types->activated(at);
+    emit types->textActivated(caption);
 }
 
 bool SavePicture(const QString& path, int w, int h, QRgb colour) {
@@ -145,7 +154,7 @@ void tst_fDialogEx::SaveAsAddsTheChosenExtension() {
         ChooseType(d, "JPEG (*.jpg)");
         jpegShown = pane.JPEGOptions()->isVisible();
         NameBox(d)->setText("holiday");
-        d->accept();
+        QMetaObject::invokeMethod(d, "accept");
     });
     const QString chosen = mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("small.png"), kSaveFilter,
                                                      index, "Save as", false, &pane, ext);
@@ -204,7 +213,7 @@ void tst_fDialogEx::PreviewShowsTheSelectedFile() {
     QString ext, size;
     bool waited = false;
     cModalAnswer walk = OnDialog([&](QFileDialog* d) {
-        d->selectFile(m_dir.filePath("small.png"));
+        Select(d, m_dir.filePath("small.png"));
         waited = done.wait(5000);
         size = pane.SizeLabel()->text();
         d->reject();
@@ -239,7 +248,7 @@ void tst_fDialogEx::PreviewOffAndFolderChangeEmptyIt() {
     int index = 0;
     QString ext, name, size;
     cModalAnswer walk = OnDialog([&](QFileDialog* d) {
-        d->selectFile(m_dir.filePath("small.png"));
+        Select(d, m_dir.filePath("small.png"));
         QVERIFY(shown.wait(5000));
         d->setDirectory(m_dir.filePath("folder"));
         emit d->directoryEntered(m_dir.filePath("folder"));
@@ -305,7 +314,7 @@ void tst_fDialogEx::BrowseRemembersTheLastFolder() {
             if (!d) return false;
             startedIn = d->directory().absolutePath();
             d->selectFile(b);
-            d->accept();
+            QMetaObject::invokeMethod(d, "accept");
             return true;
         });
         QCOMPARE(mBrowseFolder::BrowseForFolder(nullptr, "Select source folder", QString()), b);
@@ -321,7 +330,7 @@ void tst_fDialogEx::ColourChooserKeepsItsCustomColours() {
         for (int i = 0; i < QColorDialog::customCount(); ++i) first << QColorDialog::customColor(i).rgb();
         QColorDialog::setCustomColor(3, QColor(1, 2, 3));
         d->setCurrentColor(QColor(0x12, 0x34, 0x56));
-        d->accept();
+        QMetaObject::invokeMethod(d, "accept");
         return true;
     });
     QCOMPARE(mChooseColor::ShowColorDialog(nullptr, 0x00FF0000, true), 0x00563412);
