@@ -11,9 +11,8 @@ QString fAbout::VersionText() {
 
 fAbout::fAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Pixmoor"));
-    lblApp = new QLabel(VersionText() +
-                            QStringLiteral("\n\nA raster image viewer and editor for Linux"),
-                        this);
+    lblApp = new QLabel(
+        VersionText() + QStringLiteral("\n\nA raster image viewer and editor for Linux"), this);
     QFont bold = lblApp->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 9.0 / 8.25);

@@ -38,8 +38,8 @@ class cClient : public QWidget {
 } // namespace
 
 fMain::fMain(QWidget* parent)
-    : QMainWindow(parent), m_filterRelay(*this, &fMain::DIBFilter_Progress,
-                                         &fMain::DIBFilter_ProgressEnd),
+    : QMainWindow(parent),
+      m_filterRelay(*this, &fMain::DIBFilter_Progress, &fMain::DIBFilter_ProgressEnd),
       m_ditherRelay(*this, &fMain::DIBDither_Progress, &fMain::DIBDither_ProgressEnd) {
     Q_INIT_RESOURCE(app);
     setWindowTitle(QStringLiteral("Pixmoor"));
@@ -76,7 +76,9 @@ fMain::~fMain() {
     m_doc.DIB.SetProgressListener(nullptr);
 }
 
-QString fMain::LastFilename() const { return QString::fromStdString(m_doc.Filename); }
+QString fMain::LastFilename() const {
+    return QString::fromStdString(m_doc.Filename);
+}
 
 void fMain::SetLastFilename(const QString& sLastFilename) {
     m_doc.Filename = sLastFilename.toStdString();
@@ -100,9 +102,15 @@ void fMain::LayoutControls() {
 
 // Progress relay and the ends of operations.
 
-void fMain::Canvas_DIBProgress(int p) { m_progress->SetValue(p); }
-void fMain::DIBFilter_Progress(int p) { m_progress->SetValue(p); }
-void fMain::DIBDither_Progress(int p) { m_progress->SetValue(p); }
+void fMain::Canvas_DIBProgress(int p) {
+    m_progress->SetValue(p);
+}
+void fMain::DIBFilter_Progress(int p) {
+    m_progress->SetValue(p);
+}
+void fMain::DIBDither_Progress(int p) {
+    m_progress->SetValue(p);
+}
 
 void fMain::DIBFilter_ProgressEnd() {
     m_progress->SetValue(0);
@@ -152,8 +160,10 @@ void fMain::TakeLoadedDocument(cDocument& Loaded) {
 void fMain::ShowLoadedPicture(int PrevWidth, int PrevHeight) {
     CheckColorsMenu(m_doc.DIBbpp);
     m_canvas->RemoveCropRectangle();
-    if (m_doc.DIB.Width() == PrevWidth && m_doc.DIB.Height() == PrevHeight) m_canvas->Repaint();
-    else m_canvas->Resize();
+    if (m_doc.DIB.Width() == PrevWidth && m_doc.DIB.Height() == PrevHeight)
+        m_canvas->Repaint();
+    else
+        m_canvas->Resize();
     m_progress->SetMax(m_doc.DIB.Height());
     RefreshImageText();
     RefreshZoomText();
@@ -199,11 +209,20 @@ void fMain::CheckColorsMenu(int depth) {
     const bool grey = m_doc.DIBPal.IsGreyScale();
     int item;
     switch (depth) {
-    case 1: item = grey ? 0 : 4; break;
-    case 4: item = grey ? 1 : 5; break;
-    case 8: item = grey ? 2 : 6; break;
-    case 24: item = 8; break;
-    default: return;
+    case 1:
+        item = grey ? 0 : 4;
+        break;
+    case 4:
+        item = grey ? 1 : 5;
+        break;
+    case 8:
+        item = grey ? 2 : 6;
+        break;
+    case 24:
+        item = 8;
+        break;
+    default:
+        return;
     }
     for (QAction* a : mnuColors) a->setChecked(false);
     mnuColors[item]->setChecked(true);

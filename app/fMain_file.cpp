@@ -10,7 +10,7 @@
 #include "io/mDialogEx.h"
 #include "io/mMisc.h"
 #include "io/mNameTail.h"
-#include "view/mDIBDraw.h"
+#include "view/mDrawDIB.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,22 +57,42 @@ QString DroppedFile(const QMimeData* data) {
 
 void fMain::mnuFile_Click(int Index) {
     switch (Index) {
-    case 0: Open(); break;
-    case 1: Save(); break;
-    case 2: SaveAs(); break;
-    case 4: Print(); break;
-    case 6: close(); break;
-    default: break;
+    case 0:
+        Open();
+        break;
+    case 1:
+        Save();
+        break;
+    case 2:
+        SaveAs();
+        break;
+    case 4:
+        Print();
+        break;
+    case 6:
+        close();
+        break;
+    default:
+        break;
     }
 }
 
 void fMain::mnuEdit_Click(int Index) {
     switch (Index) {
-    case 0: Undo(); break;
-    case 1: Redo(); break;
-    case 3: Copy(); break;
-    case 4: Paste(); break;
-    default: break;
+    case 0:
+        Undo();
+        break;
+    case 1:
+        Redo();
+        break;
+    case 3:
+        Copy();
+        break;
+    case 4:
+        Paste();
+        break;
+    default:
+        break;
     }
 }
 
@@ -80,14 +100,20 @@ void fMain::mnuHelp_Click(int Index) {
     if (Index == 0) About();
 }
 
-bool fMain::HasUnsavedChanges() const { return m_doc.HasImage() && m_undoPos > 1 && !m_saved; }
+bool fMain::HasUnsavedChanges() const {
+    return m_doc.HasImage() && m_undoPos > 1 && !m_saved;
+}
 
 bool fMain::AskToSaveChanges(const QString& sQuestion) {
     if (!HasUnsavedChanges()) return true;
     switch (Ask(this, sQuestion)) {
-    case QMessageBox::Yes: Save(); return true;
-    case QMessageBox::No: return true;
-    default: return false;
+    case QMessageBox::Yes:
+        Save();
+        return true;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -125,7 +151,9 @@ void fMain::OpenLoaded(cDocument& Loaded) {
     RefreshFileText();
 }
 
-void fMain::ReportLoadFailure() { Warn(this, QStringLiteral("Unexpected error loading image")); }
+void fMain::ReportLoadFailure() {
+    Warn(this, QStringLiteral("Unexpected error loading image"));
+}
 
 bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type, int JPEGQuality) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -157,8 +185,9 @@ void fMain::SaveAs() {
     int filterIndex = 0;
     fDialogEx pane(m_dialogPreview, m_dialogFitMode, m_dialogJPEGquality);
     QString fileExt;
-    const QString chosen = mDialogEx::ShowFileDialog(this, LastFilename(), kSaveFilter, filterIndex,
-                                                     QStringLiteral("Save as"), false, &pane, fileExt);
+    const QString chosen =
+        mDialogEx::ShowFileDialog(this, LastFilename(), kSaveFilter, filterIndex,
+                                  QStringLiteral("Save as"), false, &pane, fileExt);
     m_fileExt = fileExt;
     m_dialogPreview = pane.Preview();
     m_dialogFitMode = pane.FitMode();
@@ -174,7 +203,7 @@ void fMain::SaveAs() {
 }
 
 void fMain::Copy() {
-    if (m_doc.HasImage()) mDIBDraw::CopyToClipboard(m_doc.DIB);
+    if (m_doc.HasImage()) mDrawDIB::CopyToClipboard(m_doc.DIB);
 }
 
 void fMain::Paste() {
@@ -182,7 +211,7 @@ void fMain::Paste() {
     if (!data || !data->hasImage()) return;
     if (!AskToSaveChanges(QStringLiteral("Save changes before Paste ?"))) return;
     cDocument pasted;
-    if (!mDIBDraw::FromQImage(pasted.DIB, QApplication::clipboard()->image())) return;
+    if (!mDrawDIB::FromQImage(pasted.DIB, QApplication::clipboard()->image())) return;
     pasted.DIBbpp = 24;
     TakeLoadedDocument(pasted);
     DeleteUndoSnapshots();
@@ -208,9 +237,14 @@ void fMain::About() {
 void fMain::closeEvent(QCloseEvent* event) {
     if (HasUnsavedChanges()) {
         switch (Ask(this, QStringLiteral("Do you want to save before exit ?"))) {
-        case QMessageBox::Yes: SaveAs(); break;
-        case QMessageBox::No: break;
-        default: event->ignore(); return;
+        case QMessageBox::Yes:
+            SaveAs();
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            event->ignore();
+            return;
         }
     }
     event->accept();
@@ -225,5 +259,6 @@ void fMain::dropEvent(QDropEvent* event) {
     if (file.isEmpty()) return;
     event->acceptProposedAction();
     // Opened once the drop has ended, so the question and a message don't stall the source.
-    QMetaObject::invokeMethod(this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
 }

@@ -25,7 +25,8 @@ QMenu* AddMenu(fMain& window, QWidget* parent, const char* caption,
             continue;
         }
         QAction* action = menu->addAction(QString::fromUtf8(items[i].Caption));
-        if (items[i].Shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(items[i].Shortcut)));
+        if (items[i].Shortcut)
+            action->setShortcut(QKeySequence(QString::fromUtf8(items[i].Shortcut)));
         if (handler)
             QObject::connect(action, &QAction::triggered, &window,
                              [&window, handler, i] { (window.*handler)(int(i)); });
@@ -110,22 +111,18 @@ void fMain::BuildMenus() {
                                 nullptr);
     QMenu* edges = AddMenu(*this, filter, "&Edges", mnuEdges,
                            {{"&Contour"}, {"&Emboss"}, {"&Outline"}, {"&Relieve"}}, nullptr);
-    QMenu* special = AddMenu(*this, filter, "&Special", mnuSpecial,
-                             {{"&Noise"},
-                              {"&Scanlines"},
-                              {"-"},
-                              {"&Dilate"},
-                              {"&Erode"},
-                              {"-"},
-                              {"&Texturize..."}},
-                             nullptr);
+    QMenu* special = AddMenu(
+        *this, filter, "&Special", mnuSpecial,
+        {{"&Noise"}, {"&Scanlines"}, {"-"}, {"&Dilate"}, {"&Erode"}, {"-"}, {"&Texturize..."}},
+        nullptr);
     mnuFilter = {filter->addMenu(color), filter->addMenu(definition), filter->addMenu(edges),
                  filter->addSeparator(), filter->addMenu(special)};
     bar->addMenu(filter);
 
-    bar->addMenu(AddMenu(*this, bar, "&View", mnuView,
-                         {{"&Quick bar", "F5"}, {"Panoramic &view", "F6"}, {"-"}, {"&Properties...", "F8"}},
-                         nullptr));
+    bar->addMenu(
+        AddMenu(*this, bar, "&View", mnuView,
+                {{"&Quick bar", "F5"}, {"Panoramic &view", "F6"}, {"-"}, {"&Properties...", "F8"}},
+                nullptr));
     bar->addMenu(AddMenu(*this, bar, "&Help", mnuHelp, {{"&About"}}, &fMain::mnuHelp_Click));
 
     Checkable({mnuEdit[9], mnuEdit[10], mnuZoom[4], mnuView[0], mnuView[1]});
@@ -153,9 +150,16 @@ void fMain::BuildQuickBar() {
 void fMain::Quick_ButtonClick(int Index) {
     // The buttons of the File and Edit flows; the command table adds the others' rows.
     switch (Index) {
-    case 1: mnuFile_Click(0); break;
-    case 2: mnuFile_Click(2); break;
-    case 3: mnuFile_Click(4); break;
-    default: break;
+    case 1:
+        mnuFile_Click(0);
+        break;
+    case 2:
+        mnuFile_Click(2);
+        break;
+    case 3:
+        mnuFile_Click(4);
+        break;
+    default:
+        break;
     }
 }

@@ -80,22 +80,32 @@ fDialogEx::fDialogEx(bool bPreview, bool bFitMode, int iJPEGQuality, QWidget* pa
     // The decoder answers on its own thread; the answer is handed to this pane's thread and
     // dropped there when the pane is gone or has asked for something newer.
     QPointer<fDialogEx> self(this);
-    m_decoder = std::make_unique<cPreviewDecoder>([self](unsigned ticket, std::unique_ptr<cDIB> dib) {
-        std::shared_ptr<cDIB> image(std::move(dib));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [self, ticket, image] {
-                if (self) self->ShowDecoded(ticket, image);
-            },
-            Qt::QueuedConnection);
-    });
+    m_decoder =
+        std::make_unique<cPreviewDecoder>([self](unsigned ticket, std::unique_ptr<cDIB> dib) {
+            std::shared_ptr<cDIB> image(std::move(dib));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, ticket, image] {
+                    if (self) self->ShowDecoded(ticket, image);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 fDialogEx::~fDialogEx() = default;
 
-bool fDialogEx::Preview() const { return chkPreview->isChecked(); }
-bool fDialogEx::FitMode() const { return chkFitMode->isChecked(); }
-int fDialogEx::JPEGQuality() const { return txtJPEGQuality->text().toInt(); }
-void fDialogEx::ShowJPEGOptions(bool bShow) { fraJPEGOptions->setVisible(bShow); }
+bool fDialogEx::Preview() const {
+    return chkPreview->isChecked();
+}
+bool fDialogEx::FitMode() const {
+    return chkFitMode->isChecked();
+}
+int fDialogEx::JPEGQuality() const {
+    return txtJPEGQuality->text().toInt();
+}
+void fDialogEx::ShowJPEGOptions(bool bShow) {
+    fraJPEGOptions->setVisible(bShow);
+}
 
 void fDialogEx::LoadPreview(const QString& sPath) {
     if (!chkPreview->isChecked()) return;
@@ -119,8 +129,9 @@ void fDialogEx::ShowDecoded(unsigned Ticket, std::shared_ptr<cDIB> Image) {
     if (Image->hDIB()) m_canvas->DIB().Swap(*Image);
     m_canvas->Resize();
     const cDIB& shown = m_canvas->DIB();
-    lblSize->setText(shown.hDIB() ? QStringLiteral("Size: %1x%2").arg(shown.Width()).arg(shown.Height())
-                                  : kSize);
+    lblSize->setText(shown.hDIB()
+                         ? QStringLiteral("Size: %1x%2").arg(shown.Width()).arg(shown.Height())
+                         : kSize);
     lblWait->hide();
     emit PreviewDone();
 }

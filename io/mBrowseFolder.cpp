@@ -13,11 +13,15 @@ QString& Last() {
 }
 } // namespace
 
-QString LastFolder() { return Last(); }
+QString LastFolder() {
+    return Last();
+}
 
 QString BrowseForFolder(QWidget* Owner, const QString& sTitle, const QString& sStartFolder) {
-    if (sStartFolder.size() > 1) Last() = sStartFolder;
-    else if (Last().size() <= 1) Last() = QCoreApplication::applicationDirPath();
+    if (sStartFolder.size() > 1)
+        Last() = sStartFolder;
+    else if (Last().size() <= 1)
+        Last() = QCoreApplication::applicationDirPath();
 
     QFileDialog dialog(Owner, sTitle);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

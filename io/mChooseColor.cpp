@@ -5,8 +5,12 @@
 namespace mChooseColor {
 
 namespace {
-QColor FromRef(int ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
-int ToRef(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+QColor FromRef(int ref) {
+    return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
+int ToRef(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
 } // namespace
 
 int ShowColorDialog(QWidget* Owner, int InitialColor, bool /*FullOpen*/) {

@@ -47,11 +47,13 @@ int SelectedType(QFileDialog& dialog, const QStringList& nameFilters) {
 
 } // namespace
 
-QFileDialog* CurrentDialog() { return g_dialog; }
+QFileDialog* CurrentDialog() {
+    return g_dialog;
+}
 
 QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& sFilter,
-                       int& FilterIndex, const QString& sTitle, bool bOpenMode,
-                       fDialogEx* Preview, QString& FileExt) {
+                       int& FilterIndex, const QString& sTitle, bool bOpenMode, fDialogEx* Preview,
+                       QString& FileExt) {
     const std::string filter = sFilter.toStdString();
     const std::vector<std::string> fields = mFileFilter::Fields(filter);
     const QStringList nameFilters = NameFilters(fields);
@@ -74,15 +76,16 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
     if (!sInitial.isEmpty()) dialog.selectFile(sInitial);
     if (!bOpenMode)
         dialog.setDefaultSuffix(
-            QString::fromStdString(mFileFilter::ExtensionOf(selectedPattern().toStdString())).mid(1));
+            QString::fromStdString(mFileFilter::ExtensionOf(selectedPattern().toStdString()))
+                .mid(1));
 
     QWidget* previousParent = nullptr;
     if (Preview) {
         previousParent = Preview->parentWidget();
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(Preview, 0, grid->columnCount(), grid->rowCount(), 1);
-        Preview->ShowJPEGOptions(!bOpenMode &&
-                                 selectedPattern().compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0);
+        Preview->ShowJPEGOptions(!bOpenMode && selectedPattern().compare(QLatin1String("*.jpg"),
+                                                                         Qt::CaseInsensitive) == 0);
         Preview->show();
         QObject::connect(&dialog, &QFileDialog::currentChanged, Preview, &fDialogEx::LoadPreview);
         QObject::connect(&dialog, &QFileDialog::directoryEntered, Preview, [&dialog, Preview] {
@@ -94,9 +97,11 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&] {
             QLineEdit* box = NameBox(dialog);
             const QString typed = box ? box->text() : QString();
-            const QString cut = QString::fromStdString(mFileFilter::CutTypedExtension(typed.toStdString()));
+            const QString cut =
+                QString::fromStdString(mFileFilter::CutTypedExtension(typed.toStdString()));
             const QString pattern = selectedPattern();
-            const QString ext = QString::fromStdString(mFileFilter::ExtensionOf(pattern.toStdString()));
+            const QString ext =
+                QString::fromStdString(mFileFilter::ExtensionOf(pattern.toStdString()));
             if (!ext.isEmpty()) dialog.setDefaultSuffix(ext.mid(1));
             // A file the list still holds selected (chosen by the name under the old type)
             // would be saved instead of the name now in the box.
@@ -104,7 +109,8 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
                 if (view->selectionModel()) view->selectionModel()->clearSelection();
             if (box) box->setText(cut);
             if (Preview)
-                Preview->ShowJPEGOptions(pattern.compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0);
+                Preview->ShowJPEGOptions(
+                    pattern.compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0);
         });
     }
 

@@ -18,8 +18,8 @@ namespace mDialogEx {
 // The chosen file, or "" when cancelled. FilterIndex (1-based; 0 = by the initial name's
 // extension) is where the type box starts and receives the type chosen.
 QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& sFilter,
-                       int& FilterIndex, const QString& sTitle, bool bOpenMode,
-                       fDialogEx* Preview, QString& FileExt);
+                       int& FilterIndex, const QString& sTitle, bool bOpenMode, fDialogEx* Preview,
+                       QString& FileExt);
 
 // The dialog that ShowFileDialog is showing, or nullptr (tests drive it through this).
 QFileDialog* CurrentDialog();

@@ -17,7 +17,7 @@ bool FileExists(const QString& sPath) {
         ::globfree(&found);
         return any;
     }
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.constData(), &st) == 0;
 }
 

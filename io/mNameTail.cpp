@@ -5,7 +5,9 @@
 namespace mNameTail {
 
 namespace {
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte offset where the last n characters begin.
 std::size_t TailStart(const std::string& s, std::size_t n) {
@@ -25,9 +27,13 @@ std::size_t Length(const std::string& s) {
     return n;
 }
 
-std::string Last(const std::string& s, std::size_t n) { return s.substr(TailStart(s, n)); }
+std::string Last(const std::string& s, std::size_t n) {
+    return s.substr(TailStart(s, n));
+}
 
-std::string DropLast(const std::string& s, std::size_t n) { return s.substr(0, TailStart(s, n)); }
+std::string DropLast(const std::string& s, std::size_t n) {
+    return s.substr(0, TailStart(s, n));
+}
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

@@ -35,10 +35,12 @@ struct cScreen {
     int width = 0, height = 0;
 
     std::vector<unsigned long> Grab() const {
-        XImage* image = XGetImage(display, root, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display, root, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         std::vector<unsigned long> pixels(std::size_t(width) * height);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels[std::size_t(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+            for (int x = 0; x < width; ++x)
+                pixels[std::size_t(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
         XDestroyImage(image);
         return pixels;
     }
@@ -78,7 +80,8 @@ void Stop(pid_t pid) {
 }
 
 // Waits (up to limit) until a grab of the screen has not changed for `still`.
-std::vector<unsigned long> Settle(const cScreen& screen, Clock::duration still, Clock::duration limit) {
+std::vector<unsigned long> Settle(const cScreen& screen, Clock::duration still,
+                                  Clock::duration limit) {
     const Clock::time_point end = Clock::now() + limit;
     std::vector<unsigned long> last = screen.Grab();
     Clock::time_point since = Clock::now();

@@ -4,9 +4,9 @@
 
 TEST(SaveNames, BmpNameReplacesTheLastThreeCharacters) {
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.jpg", "photo.bmp"},   {"photo.jpeg", "photo.jbmp"}, {"/a/b.BMP", "/a/b.bmp"},
-        {"scan.tif", "scan.bmp"},     {"x.tiff", "x.tbmp"},         {"ab", "bmp"},
-        {"фото.png", "фото.bmp"},     {"noext", "nobmp"},
+        {"photo.jpg", "photo.bmp"}, {"photo.jpeg", "photo.jbmp"}, {"/a/b.BMP", "/a/b.bmp"},
+        {"scan.tif", "scan.bmp"},   {"x.tiff", "x.tbmp"},         {"ab", "bmp"},
+        {"фото.png", "фото.bmp"},   {"noext", "nobmp"},
     };
     for (const auto& [name, bmp] : cases) EXPECT_EQ(mSaveNames::BmpName(name), bmp) << name;
 }
@@ -15,9 +15,12 @@ TEST(SaveNames, EnsureExtensionAppendsTheChosenType) {
     const struct {
         const char *name, *ext, *result;
     } cases[] = {
-        {"photo", "*.jpg", "photo.jpg"},      {"photo.jpg", "*.jpg", "photo.jpg"},
-        {"photo.JPG", "*.jpg", "photo.JPG"},  {"photo.jpeg", "*.jpg", "photo.jpeg.jpg"},
-        {"photo.png", "*.bmp", "photo.png.bmp"}, {"a", "*.tif", "a.tif"},
+        {"photo", "*.jpg", "photo.jpg"},
+        {"photo.jpg", "*.jpg", "photo.jpg"},
+        {"photo.JPG", "*.jpg", "photo.JPG"},
+        {"photo.jpeg", "*.jpg", "photo.jpeg.jpg"},
+        {"photo.png", "*.bmp", "photo.png.bmp"},
+        {"a", "*.tif", "a.tif"},
         {"a", "", "a"},
     };
     for (const auto& c : cases)

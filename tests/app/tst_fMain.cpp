@@ -44,7 +44,8 @@ QImage ReadPam(const QString& path) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + (qsizetype(y) * w + x) * depth;
+            const auto* p =
+                reinterpret_cast<const uchar*>(bytes.constData()) + (qsizetype(y) * w + x) * depth;
             image.setPixel(x, y, depth >= 3 ? qRgb(p[0], p[1], p[2]) : qRgb(p[0], p[0], p[0]));
         }
     return image;
@@ -173,13 +174,15 @@ void tst_fMain::Change() {
 
 void tst_fMain::StartsWithOnlyOpenEnabled() {
     QVERIFY(m_window->mnuFile[0]->isEnabled());
-    for (int i : {1, 2, 4, 6}) QVERIFY2(!m_window->mnuFile[i]->isEnabled(), qPrintable(m_window->mnuFile[i]->text()));
+    for (int i : {1, 2, 4, 6})
+        QVERIFY2(!m_window->mnuFile[i]->isEnabled(), qPrintable(m_window->mnuFile[i]->text()));
     for (QAction* a : m_window->mnuAdjust) QVERIFY(!a->isEnabled());
     for (QAction* a : m_window->mnuFilter) QVERIFY(!a->isEnabled());
     ucToolbar& quick = m_window->Quick();
     QCOMPARE(quick.ButtonsCount(), 21);
     QVERIFY(quick.IsButtonEnabled(1));
-    for (int b : {2, 3, 4, 5, 12, 13, 14, 17, 21}) QVERIFY2(!quick.IsButtonEnabled(b), qPrintable(QString::number(b)));
+    for (int b : {2, 3, 4, 5, 12, 13, 14, 17, 21})
+        QVERIFY2(!quick.IsButtonEnabled(b), qPrintable(QString::number(b)));
     QVERIFY(quick.IsButtonChecked(6));
     QVERIFY(m_window->mnuEdit[9]->isChecked());
     QVERIFY(m_window->mnuView[0]->isChecked());
@@ -190,33 +193,43 @@ void tst_fMain::StartsWithOnlyOpenEnabled() {
 void tst_fMain::MenusHoldEveryItem_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items"); // caption, then "\t" and the shortcut
-    QTest::newRow("File") << "&File"
-                          << QStringList{"&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &as...\tCtrl+A", "-",
-                                         "&Print...\tCtrl+P", "-", "E&xit"};
-    QTest::newRow("Edit") << "&Edit"
-                          << QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Copy\tCtrl+C",
-                                         "&Paste\tCtrl+V", "-", "Re&size...", "Orien&tation...", "-",
-                                         "Scro&ll mode", "Cr&op mode"};
-    QTest::newRow("Zoom") << "&Zoom" << QStringList{"Zoom &in", "Zoom &out", "1 : 1", "-", "&Fit mode"};
+    QTest::newRow("File") << "&File" << QStringList{"&Open...\tCtrl+O",
+                                                    "&Save\tCtrl+S",
+                                                    "Save &as...\tCtrl+A",
+                                                    "-",
+                                                    "&Print...\tCtrl+P",
+                                                    "-",
+                                                    "E&xit"};
+    QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y",   "-",
+                                                    "&Copy\tCtrl+C", "&Paste\tCtrl+V",  "-",
+                                                    "Re&size...",    "Orien&tation...", "-",
+                                                    "Scro&ll mode",  "Cr&op mode"};
+    QTest::newRow("Zoom") << "&Zoom"
+                          << QStringList{"Zoom &in", "Zoom &out", "1 : 1", "-", "&Fit mode"};
     QTest::newRow("Colors") << "&Colors"
-                            << QStringList{"Black and White", "16 greys", "256 greys", "-", "2 colors",
-                                           "16 colors", "256 colors", "-", "True color"};
+                            << QStringList{"Black and White", "16 greys",  "256 greys",  "-",
+                                           "2 colors",        "16 colors", "256 colors", "-",
+                                           "True color"};
     QTest::newRow("Adjust") << "&Adjust"
-                            << QStringList{"&Brightness...\tF2", "&Contrast...\tF3", "&Saturation...\tF4",
-                                           "-", "Filter browser...\tF12"};
-    QTest::newRow("Filter") << "Fi&lter" << QStringList{"&Color", "&Definition", "&Edges", "-", "&Special"};
-    QTest::newRow("Color filters") << "&Color"
-                                   << QStringList{"&Greys", "&Negative", "&Sepia", "-", "&Colorize...",
-                                                  "Replace &HS...", "Replace &L...", "Sh&ift..."};
+                            << QStringList{"&Brightness...\tF2", "&Contrast...\tF3",
+                                           "&Saturation...\tF4", "-", "Filter browser...\tF12"};
+    QTest::newRow("Filter") << "Fi&lter"
+                            << QStringList{"&Color", "&Definition", "&Edges", "-", "&Special"};
+    QTest::newRow("Color filters")
+        << "&Color" << QStringList{"&Greys",       "&Negative",      "&Sepia",        "-",
+                                   "&Colorize...", "Replace &HS...", "Replace &L...", "Sh&ift..."};
     QTest::newRow("Definition") << "&Definition"
-                                << QStringList{"&Blur", "&Soften", "S&harpen", "-", "&Diffuse",
-                                               "&Pixelaze", "-", "Despec&kle", "Despeckle &more"};
-    QTest::newRow("Edges") << "&Edges" << QStringList{"&Contour", "&Emboss", "&Outline", "&Relieve"};
+                                << QStringList{"&Blur", "&Soften",    "S&harpen",
+                                               "-",     "&Diffuse",   "&Pixelaze",
+                                               "-",     "Despec&kle", "Despeckle &more"};
+    QTest::newRow("Edges") << "&Edges"
+                           << QStringList{"&Contour", "&Emboss", "&Outline", "&Relieve"};
     QTest::newRow("Special") << "&Special"
-                             << QStringList{"&Noise", "&Scanlines", "-", "&Dilate", "&Erode", "-",
-                                            "&Texturize..."};
+                             << QStringList{"&Noise", "&Scanlines",   "-", "&Dilate", "&Erode",
+                                            "-",      "&Texturize..."};
     QTest::newRow("View") << "&View"
-                          << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6", "-", "&Properties...\tF8"};
+                          << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6", "-",
+                                         "&Properties...\tF8"};
     QTest::newRow("Help") << "&Help" << QStringList{"&About"};
 }
 
@@ -234,9 +247,12 @@ void tst_fMain::MenusHoldEveryItem() {
     QVERIFY(found);
     QStringList got;
     for (QAction* a : found->actions()) {
-        if (a->isSeparator()) got << "-";
-        else if (a->shortcut().isEmpty()) got << (a->menu() ? a->menu()->title() : a->text());
-        else got << a->text() + "\t" + a->shortcut().toString();
+        if (a->isSeparator())
+            got << "-";
+        else if (a->shortcut().isEmpty())
+            got << (a->menu() ? a->menu()->title() : a->text());
+        else
+            got << a->text() + "\t" + a->shortcut().toString();
     }
     QCOMPARE(got, items);
 }
@@ -273,7 +289,8 @@ void tst_fMain::OpensEveryFormat() {
     QCOMPARE(dib.Height(), ref.height());
     QVERIFY(LargestDifference(dib, ref) <= tolerance);
     QCOMPARE(m_window->DIBbpp(), bpp);
-    QCOMPARE(m_window->Info().TextInfo(), QString("%1x%2x%3bpp").arg(ref.width()).arg(ref.height()).arg(bpp));
+    QCOMPARE(m_window->Info().TextInfo(),
+             QString("%1x%2x%3bpp").arg(ref.width()).arg(ref.height()).arg(bpp));
     QCOMPARE(m_window->LastFilename(), file);
     QCOMPARE(m_window->UndoPos(), 1);
     QCOMPARE(&m_window->Canvas().DIB(), &m_window->Document().DIB);
@@ -326,7 +343,8 @@ void tst_fMain::StatusTexts() {
     QTRY_VERIFY(m_window->Info().TextFile().size() > text.size());
     QCOMPARE(m_window->Info().TextZoom(), QString("100%"));
     const cDIB& dib = m_window->Document().DIB;
-    QCOMPARE(m_window->Info().TextInfo(), QString("%1x%2x24bpp").arg(dib.Width()).arg(dib.Height()));
+    QCOMPARE(m_window->Info().TextInfo(),
+             QString("%1x%2x24bpp").arg(dib.Width()).arg(dib.Height()));
 }
 
 void tst_fMain::SaveNames_data() {
@@ -354,7 +372,7 @@ void tst_fMain::SaveNames() {
         m_window->Paste();
         QCOMPARE(m_window->LastFilename(), QString("[Untitled]"));
     } else {
-        const QString fixture = opened.endsWith("bmp") ? "bmp-24bit.bmp"
+        const QString fixture = opened.endsWith("bmp")   ? "bmp-24bit.bmp"
                                 : opened.endsWith("PNG") ? "png-rgb-8bit.png"
                                                          : "jpeg-baseline-420.jpg";
         QVERIFY(m_window->OpenFile(Copy(fixture, opened)));
@@ -397,11 +415,21 @@ void tst_fMain::SaveAsWritesTheChosenType_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("becomesTheDocument");
-    QTest::newRow("BMP") << "copy" << "Bitmap" << "copy.bmp" << true;
-    QTest::newRow("JPEG") << "copy" << "JPEG" << "copy.jpg" << false;
-    QTest::newRow("PNG") << "copy.png" << "PNG" << "copy.png" << false;
-    QTest::newRow("GIF") << "copy" << "GIF" << "copy.gif" << false;
-    QTest::newRow("TIFF, the name's own extension cut") << "copy.gif" << "TIFF" << "copy.tif" << false;
+    QTest::newRow("BMP") << "copy"
+                         << "Bitmap"
+                         << "copy.bmp" << true;
+    QTest::newRow("JPEG") << "copy"
+                          << "JPEG"
+                          << "copy.jpg" << false;
+    QTest::newRow("PNG") << "copy.png"
+                         << "PNG"
+                         << "copy.png" << false;
+    QTest::newRow("GIF") << "copy"
+                         << "GIF"
+                         << "copy.gif" << false;
+    QTest::newRow("TIFF, the name's own extension cut") << "copy.gif"
+                                                        << "TIFF"
+                                                        << "copy.tif" << false;
 }
 
 void tst_fMain::SaveAsWritesTheChosenType() {

@@ -17,8 +17,8 @@ TEST(FileFilter, IndexFromFileName) {
         const char* name;
         int index;
     } cases[] = {
-        {kSave, "photo.jpg", 3}, {kOpen, "photo.jpg", 4},  {kOpen, "/a/b/PIC.PNG", 5},
-        {kSave, "x.bmp", 1},     {kSave, "x.tif", 5},      {kOpen, "x.bmp", 2},
+        {kSave, "photo.jpg", 3}, {kOpen, "photo.jpg", 4},   {kOpen, "/a/b/PIC.PNG", 5},
+        {kSave, "x.bmp", 1},     {kSave, "x.tif", 5},       {kOpen, "x.bmp", 2},
         {kSave, "x.jpeg", 6},    {kSave, "noextension", 6}, {kOpen, "", 7},
     };
     for (const auto& c : cases)
@@ -37,10 +37,18 @@ TEST(FileFilter, PatternOfAType) {
 
 TEST(FileFilter, TypedNameLosesItsExtensionOnATypeChange) {
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.jpeg", "photo"}, {"photo.jpg", "photo"},      {"my.photo", "my.photo"},
-        {"a.gif", "a"},          {"a.b", "a.b"},              {".png", ".png"},
-        {"photo", "photo"},      {"x.y.tiff", "x.y"},         {"", ""},
-        {"ζωή.gif", "ζωή"},      {"dir.d/name", "dir.d/name"}, {"name.", "name"},
+        {"photo.jpeg", "photo"},
+        {"photo.jpg", "photo"},
+        {"my.photo", "my.photo"},
+        {"a.gif", "a"},
+        {"a.b", "a.b"},
+        {".png", ".png"},
+        {"photo", "photo"},
+        {"x.y.tiff", "x.y"},
+        {"", ""},
+        {"ζωή.gif", "ζωή"},
+        {"dir.d/name", "dir.d/name"},
+        {"name.", "name"},
     };
     for (const auto& [typed, cut] : cases)
         EXPECT_EQ(mFileFilter::CutTypedExtension(typed), cut) << typed;

@@ -139,8 +139,9 @@ void tst_fDialogEx::TypeBoxShowsTheCaptions() {
         d->reject();
     });
     mDialogEx::ShowFileDialog(nullptr, {}, kOpenFilter, index, "Open", true, &pane, ext);
-    QCOMPARE(captions, (QStringList{"Supported files", "Bitmap files (*.bmp)", "GIF files (*.gif)",
-                                    "JPEG files (*.jpg)", "PNG files (*.png)", "TIFF files (*.tif)"}));
+    QCOMPARE(captions,
+             (QStringList{"Supported files", "Bitmap files (*.bmp)", "GIF files (*.gif)",
+                          "JPEG files (*.jpg)", "PNG files (*.png)", "TIFF files (*.tif)"}));
     // "Supported files" is a list of patterns: no single type.
     QCOMPARE(ext, QString());
 }
@@ -156,8 +157,8 @@ void tst_fDialogEx::SaveAsAddsTheChosenExtension() {
         NameBox(d)->setText("holiday");
         QMetaObject::invokeMethod(d, "accept");
     });
-    const QString chosen = mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("small.png"), kSaveFilter,
-                                                     index, "Save as", false, &pane, ext);
+    const QString chosen = mDialogEx::ShowFileDialog(
+        nullptr, m_dir.filePath("small.png"), kSaveFilter, index, "Save as", false, &pane, ext);
     QCOMPARE(chosen, m_dir.filePath("holiday.jpg"));
     QCOMPARE(ext, QString("*.jpg"));
     QVERIFY(jpegShown);
@@ -178,8 +179,8 @@ void tst_fDialogEx::TypeChangeCutsTheTypedExtension() {
         jpegShownForPng = pane.JPEGOptions()->isVisible();
         d->reject();
     });
-    mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("x.bmp"), kSaveFilter, index, "Save as", false,
-                              &pane, ext);
+    mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("x.bmp"), kSaveFilter, index, "Save as",
+                              false, &pane, ext);
     QCOMPARE(after, QString("photo"));
     QCOMPARE(suffix, QString("png"));
     QVERIFY(!jpegShownForPng);
@@ -218,8 +219,8 @@ void tst_fDialogEx::PreviewShowsTheSelectedFile() {
         size = pane.SizeLabel()->text();
         d->reject();
     });
-    mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("other.bmp"), kOpenFilter, index, "Open", true,
-                              &pane, ext);
+    mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("other.bmp"), kOpenFilter, index, "Open",
+                              true, &pane, ext);
     QVERIFY(waited);
     QCOMPARE(size, QString("Size: 64x48"));
     QCOMPARE(pane.PreviewCanvas()->DIB().GetPixel(10, 10), 0x001E1EC8u);
@@ -256,8 +257,8 @@ void tst_fDialogEx::PreviewOffAndFolderChangeEmptyIt() {
         size = inDialog.SizeLabel()->text();
         d->reject();
     });
-    mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("other.bmp"), kOpenFilter, index, "Open", true,
-                              &inDialog, ext);
+    mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("other.bmp"), kOpenFilter, index, "Open",
+                              true, &inDialog, ext);
     QCOMPARE(name, QString());
     QCOMPARE(size, QString("Size:"));
 }
@@ -305,7 +306,8 @@ void tst_fDialogEx::BrowseRemembersTheLastFolder() {
             d->reject();
             return true;
         });
-        QCOMPARE(mBrowseFolder::BrowseForFolder(nullptr, "Select source folder", m_dir.path()), QString());
+        QCOMPARE(mBrowseFolder::BrowseForFolder(nullptr, "Select source folder", m_dir.path()),
+                 QString());
     }
     QCOMPARE(mBrowseFolder::LastFolder(), b);
     {
@@ -327,7 +329,8 @@ void tst_fDialogEx::ColourChooserKeepsItsCustomColours() {
     cModalAnswer pick([&](QWidget* w) {
         auto* d = qobject_cast<QColorDialog*>(w);
         if (!d) return false;
-        for (int i = 0; i < QColorDialog::customCount(); ++i) first << QColorDialog::customColor(i).rgb();
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            first << QColorDialog::customColor(i).rgb();
         QColorDialog::setCustomColor(3, QColor(1, 2, 3));
         d->setCurrentColor(QColor(0x12, 0x34, 0x56));
         QMetaObject::invokeMethod(d, "accept");
@@ -365,7 +368,8 @@ void tst_fDialogEx::CompactPath_data() {
     QTest::addColumn<int>("room"); // in widths of "x"
     QTest::addColumn<QString>("wantEnd");
     QTest::newRow("fits") << "/home/ann/a.jpg" << 40 << "/home/ann/a.jpg";
-    QTest::newRow("folders shortened") << "/home/ann/pictures/holiday/beach.jpg" << 24 << "/beach.jpg";
+    QTest::newRow("folders shortened")
+        << "/home/ann/pictures/holiday/beach.jpg" << 24 << "/beach.jpg";
     QTest::newRow("name alone too long") << "/a/averyveryverylongfilename.jpg" << 10 << "...";
 }
 

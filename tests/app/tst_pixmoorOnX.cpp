@@ -1,5 +1,6 @@
-// The real pixmoor program on a real X server (run under xvfb-run): started with a file, its
-// window shows the picture at 1:1, and File > Exit ends it cleanly.
+// The real pixmoor program on a real X server (CTest runs this under xvfb-run; offscreen it
+// has no screen to look at and skips): started with a file, its window shows the picture at
+// 1:1, and File > Exit ends it cleanly.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,8 +18,9 @@ QImage Quadrants(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool right = x >= w / 2, bottom = y >= h / 2;
-            image.setPixel(x, y, !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
-                                         : (right ? qRgb(255, 255, 255) : qRgb(0, 0, 255)));
+            image.setPixel(x, y,
+                           !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
+                                   : (right ? qRgb(255, 255, 255) : qRgb(0, 0, 255)));
         }
     return image;
 }
@@ -43,14 +45,15 @@ int Xdotool(const QStringList& args) {
 
 } // namespace
 
-class xvfb_pixmoor : public QObject {
+class tst_pixmoorOnX : public QObject {
     Q_OBJECT
 
   private slots:
     void ShowsThePictureAndExits();
 };
 
-void xvfb_pixmoor::ShowsThePictureAndExits() {
+void tst_pixmoorOnX::ShowsThePictureAndExits() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QImage picture = Quadrants(160, 100);
@@ -81,15 +84,16 @@ void xvfb_pixmoor::ShowsThePictureAndExits() {
     QProcess search;
     search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor$"});
     QVERIFY(search.waitForFinished(20000));
-    const QString window = QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();
+    const QString window =
+        QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();
     QVERIFY(!window.isEmpty());
     QCOMPARE(Xdotool({"windowfocus", "--sync", window}), 0);
-    QCOMPARE(Xdotool({"key", "--window", window, "alt+f"}), 0);
-    QCOMPARE(Xdotool({"key", "--window", window, "x"}), 0);
+    QCOMPARE(Xdotool({"key", "alt+f"}), 0);
+    QCOMPARE(Xdotool({"key", "x"}), 0);
     QVERIFY(pixmoor.waitForFinished(20000));
     QCOMPARE(pixmoor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(pixmoor.exitCode(), 0);
 }
 
-QTEST_MAIN(xvfb_pixmoor)
-#include "xvfb_pixmoor.moc"
+QTEST_MAIN(tst_pixmoorOnX)
+#include "tst_pixmoorOnX.moc"
