@@ -1,5 +1,6 @@
 #include "view/ucProgress.h"
 
+#include "view/mEdge.h"
 #include "view/mInput.h"
 
 #include <QMouseEvent>
@@ -56,19 +57,14 @@ void ucProgress::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect in = InnerRect();
     const QPalette& pal = palette();
+    const cRect whole{0, 0, width(), height()};
     if (m_borderStyle == kThin) {
-        p.setPen(pal.color(QPalette::Dark));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        mEdge::Sunken(p, whole, pal); // a static edge
     } else if (m_borderStyle == kSunken) {
-        const QRect r = rect();
-        p.fillRect(r.left(), r.top(), r.width(), 1, pal.color(QPalette::Mid));
-        p.fillRect(r.left(), r.top(), 1, r.height(), pal.color(QPalette::Mid));
-        p.fillRect(r.left() + 1, r.top() + 1, r.width() - 2, 1, pal.color(QPalette::Dark));
-        p.fillRect(r.left() + 1, r.top() + 1, 1, r.height() - 2, pal.color(QPalette::Dark));
-        p.fillRect(r.left(), r.bottom(), r.width(), 1, pal.color(QPalette::Light));
-        p.fillRect(r.right(), r.top(), 1, r.height(), pal.color(QPalette::Light));
-        p.fillRect(r.left() + 1, r.bottom() - 1, r.width() - 2, 1, pal.color(QPalette::Button));
-        p.fillRect(r.right() - 1, r.top() + 1, 1, r.height() - 2, pal.color(QPalette::Button));
+        // A client edge: the sunken outer line, then the dark shadow and the face inside it.
+        mEdge::Sunken(p, whole, pal);
+        mEdge::TwoTone(p, whole.Shrunk(1), pal.color(QPalette::Shadow),
+                       pal.color(QPalette::Button));
     }
     const int filled = std::clamp(m_barWidth, 0, in.width());
     p.fillRect(in.left(), in.top(), filled, in.height(), m_foreColor);

@@ -220,6 +220,10 @@ void tst_ucBars::paintsBothParts() {
     QCOMPARE(shot.pixel(25, 5) & 0xFFFFFFu, 0x0000FFu);
     QCOMPARE(shot.pixel(26, 5) & 0xFFFFFFu, 0xFFFF00u);
     QCOMPARE(shot.pixel(100, 5) & 0xFFFFFFu, 0xFFFF00u);
+    // The thin border: shadow along the top and left, highlight along the bottom and right.
+    QCOMPARE(shot.pixel(0, 5), bar.palette().color(QPalette::Dark).rgb());
+    QCOMPARE(shot.pixel(101, 5), bar.palette().color(QPalette::Light).rgb());
+    QCOMPARE(bar.InnerRect(), QRect(1, 1, 100, 8));
 }
 
 QTEST_MAIN(tst_ucBars)
