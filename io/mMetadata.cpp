@@ -180,8 +180,11 @@ bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height
             Exiv2::ExifParser::decode(opened, Meta.Exif.data(), std::uint32_t(Meta.Exif.size()));
             for (const Exiv2::Exifdatum& d : opened) exif[d.key()].setValue(&d.value());
         }
-        if (!exif.empty() || Meta.Orientation > 1) {
-            exif["Exif.Image.Orientation"] = std::uint16_t(1);
+        // The pixels written are upright unless they were kept as stored.
+        const int orientation =
+            Meta.Orientation >= 1 && Meta.Orientation <= 8 ? Meta.Orientation : 1;
+        if (!exif.empty() || orientation > 1) {
+            exif["Exif.Image.Orientation"] = std::uint16_t(orientation);
             if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end() ||
                 exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end()) {
                 exif["Exif.Photo.PixelXDimension"] = std::uint32_t(Width);
@@ -198,7 +201,7 @@ bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height
         if (!Meta.Xmp.empty()) {
             Exiv2::XmpData xmp;
             if (Exiv2::XmpParser::decode(xmp, Meta.Xmp) == 0) {
-                SetXmpIfPresent(xmp, "Xmp.tiff.Orientation", 1);
+                SetXmpIfPresent(xmp, "Xmp.tiff.Orientation", orientation);
                 SetXmpIfPresent(xmp, "Xmp.exif.PixelXDimension", Width);
                 SetXmpIfPresent(xmp, "Xmp.exif.PixelYDimension", Height);
                 SetXmpIfPresent(xmp, "Xmp.tiff.ImageWidth", Width);

@@ -11,9 +11,9 @@
 //     mMetadata::UprightTurn(meta.Orientation, r, h, v);  // how to stand it upright
 //     mMetadata::Write(tempPath, meta, w, h, error);      // on save: upright, true sizes
 //
-// Writing resets the orientation to 1 (the pixels written are upright), makes the pixel
-// sizes in EXIF and XMP those of the picture written, and drops the EXIF thumbnail (it shows
-// the picture as it was).
+// Writing sets the orientation to Meta's, which is that of the pixels written (1 once they
+// were stood upright), makes the pixel sizes in EXIF and XMP those of the picture written,
+// and drops the EXIF thumbnail (it shows the picture as it was).
 //
 // Orientation values are EXIF's:
 //

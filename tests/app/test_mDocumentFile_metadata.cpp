@@ -222,4 +222,15 @@ TEST(Metadata, SurvivesASaveWithTrueSizes) {
                            outs);
     ASSERT_EQ(rows.size(), outs.size());
     for (std::size_t i = 0; i < outs.size(); ++i) EXPECT_EQ(rows[i], want) << outs[i];
+
+    // Kept as stored, the picture is written as stored and still says how to turn it.
+    cDocument asStored;
+    mDocumentFile::cOpenOptions keep;
+    keep.KeepOrientation = true;
+    ASSERT_TRUE(mDocumentFile::Open(asStored, photo, error, keep)) << error;
+    ASSERT_EQ(asStored.DIB.Width(), 12);
+    const std::string kept = dir / "kept.png";
+    ASSERT_TRUE(mDocumentFile::Save(asStored, kept, 90, error)) << error;
+    EXPECT_EQ(Tags({"Orientation", "ImageWidth"}, {kept}),
+              (std::vector<std::vector<std::string>>{{"8", "12"}}));
 }
