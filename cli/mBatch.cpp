@@ -47,8 +47,9 @@ struct cSource {
 };
 
 // The inputs, folders walked (-r) in name order for files the program reads.
-bool Expand(const mCommandLine::cRequest& Request, std::vector<cSource>& Sources,
+bool Expand(const mCommandLine::cRequest& Request, std::vector<cSource>& Sources, bool& Walked,
             std::string& Error) {
+    Walked = false;
     for (const std::string& in : Request.Inputs) {
         if (in == "-" || !IsFolder(in)) {
             Sources.push_back({in, fs::path(in).filename()});
@@ -58,6 +59,7 @@ bool Expand(const mCommandLine::cRequest& Request, std::vector<cSource>& Sources
             Error = in + " is a folder (-r walks folders)";
             return false;
         }
+        Walked = true;
         std::vector<cSource> found;
         std::error_code ec;
         for (fs::recursive_directory_iterator it(in, ec), end; !ec && it != end; it.increment(ec)) {
@@ -107,14 +109,14 @@ bool Plan(const mCommandLine::cRequest& Request, std::vector<cPlanned>& Jobs,
     Jobs.clear();
     Folders.clear();
     std::vector<cSource> sources;
+    bool walked = false;
     Code = mConvert::kUsage;
-    if (!Expand(Request, sources, Error)) return false;
+    if (!Expand(Request, sources, walked, Error)) return false;
     if (sources.empty()) {
         Error = "the folders hold no pictures";
         return false;
     }
     const std::string& out = Request.Output;
-    const bool walked = sources.size() != Request.Inputs.size() || Request.Recursive;
     const bool folder = out != "-" && (out.back() == '/' || IsFolder(out) || walked);
     if (!folder) {
         if (sources.size() > 1) {
