@@ -20,14 +20,25 @@ namespace {
 namespace fs = std::filesystem;
 using mDocumentFile::FileType;
 
-// Files converted at once; each conversion's filters already spread over the pool.
-constexpr int kMaxFilesAtOnce = 4;
+// Files converted at once. A large picture's filters already spread over the pool, and each
+// file in flight holds several buffers its size, so large files go a few at a time; small
+// ones have too few rows to keep the cores busy alone, so more of them run together.
+constexpr int kMaxFilesAtOnce = 4, kMaxSmallFilesAtOnce = 8;
+constexpr std::uintmax_t kSmallFile = std::uintmax_t{8} << 20;
 
-int FilesAtOnce(const mCommandLine::cRequest& Request, int n) {
+int FilesAtOnce(const mCommandLine::cRequest& Request, const std::vector<cPlanned>& plan) {
     for (const mSteps::cParsed& s : Request.Steps)
         if (s.S->DrawsRandom) return 1;
-    const int byCores = std::clamp(mParallel::ThreadCount() / 4, 1, kMaxFilesAtOnce);
-    return std::min(byCores, n);
+    bool small = true;
+    for (const cPlanned& p : plan) {
+        std::error_code ec;
+        const std::uintmax_t size = p.Input == "-" ? 0 : fs::file_size(p.Input, ec);
+        small = small && !ec && size <= kSmallFile;
+    }
+    const int threads = mParallel::ThreadCount();
+    const int byCores = small ? std::clamp(threads / 2, 1, kMaxSmallFilesAtOnce)
+                              : std::clamp(threads / 4, 1, kMaxFilesAtOnce);
+    return std::min(byCores, int(plan.size()));
 }
 
 bool IsFolder(const std::string& path) {
@@ -235,7 +246,7 @@ int Run(const mCommandLine::cRequest& Request, bool bShowProgress) {
     };
     std::vector<std::thread> workers;
     try {
-        for (int t = 0; t < FilesAtOnce(Request, n); ++t) workers.emplace_back(worker);
+        for (int t = 0, m = FilesAtOnce(Request, plan); t < m; ++t) workers.emplace_back(worker);
     } catch (const std::system_error&) {
         if (workers.empty()) worker(); // no thread to be had: the files one by one, right here
     }

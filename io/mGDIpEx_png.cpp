@@ -9,6 +9,7 @@
 #include "image/mParallel.h"
 #include "io/mGDIpEx_codecs.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -104,6 +105,19 @@ void Compress(const std::uint8_t* all, std::size_t begin, int level, std::size_t
     deflateEnd(&zs);
 }
 
+// A whole zlib stream in one call (libdeflate), for data no larger than one segment.
+bool CompressWhole(const std::vector<std::uint8_t>& data, int level,
+                   std::vector<std::uint8_t>& packed) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    if (!c) return false;
+    packed.resize(libdeflate_zlib_compress_bound(c, data.size()));
+    const std::size_t n =
+        libdeflate_zlib_compress(c, data.data(), data.size(), packed.data(), packed.size());
+    libdeflate_free_compressor(c);
+    packed.resize(n);
+    return n > 0;
+}
+
 // The picture's rows, filtered as they go into the file: true colour with the filter that
 // suits each row, palette indices (packed as the file packs them) unfiltered, as palette
 // pictures compress best.
@@ -187,6 +201,16 @@ bool mGDIpEx::EncodePNG(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* D
     // Palette rows are small and compressed hard: smaller segments keep every core busy. The
     // cuts never depend on the number of threads, so neither do the bytes.
     const std::size_t segBytes = palette ? kPaletteSegmentBytes : kSegmentBytes;
+    if (total <= segBytes) {
+        // One segment: the whole stream at once, by the quicker compressor.
+        std::vector<std::uint8_t> packed;
+        if (!CompressWhole(filtered, level, packed)) {
+            Error = "compression failed";
+            return false;
+        }
+        return ok && WriteChunk(File, "IDAT", packed.data(), packed.size()) &&
+               WriteChunk(File, "IEND", nullptr, 0);
+    }
     const int segments = static_cast<int>((total + segBytes - 1) / segBytes);
     std::vector<Segment> parts(static_cast<std::size_t>(segments));
     static const std::uint8_t zlibHeader[2] = {0x78, 0x5E};

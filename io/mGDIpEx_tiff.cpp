@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kLevel = 6;
+// As for PNG: a quick level, most of the gain of compressing at all.
+constexpr int kLevel = 2;
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
