@@ -60,24 +60,29 @@ void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, con
     for (int i = 0; i < seen.width(); ++i)
         cols[std::size_t(i)] = mMath::CentreSample(Src.x(), Src.width(), Dst.width(), x0 + i);
     const int w = DIB.Width(), h = DIB.Height();
+    // The columns that fall inside the picture form one run (the samples only grow).
+    const int iA = int(std::lower_bound(cols.begin(), cols.end(), 0) - cols.begin());
+    const int iB = int(std::lower_bound(cols.begin(), cols.end(), w) - cols.begin());
+    std::uint8_t* const bits = scratch.bits();
+    const qsizetype stride = scratch.bytesPerLine();
+    const int sw = seen.width();
     mParallel::ForRows(
         seen.height(),
         [&](int b0, int b1) {
             for (int j = b0; j < b1; ++j) {
-                auto* d = reinterpret_cast<std::uint32_t*>(scratch.scanLine(j));
+                auto* d = reinterpret_cast<std::uint32_t*>(bits + j * stride);
                 const int sr = mMath::CentreSample(Src.y(), Src.height(), Dst.height(), y0 + j);
                 if (sr < 0 || sr >= h) {
-                    std::fill(d, d + seen.width(), 0xFF000000u);
+                    std::fill(d, d + sw, 0xFF000000u);
                     continue;
                 }
                 const std::uint32_t* s = DIB.Row(h - 1 - sr);
-                for (int i = 0; i < seen.width(); ++i) {
-                    const int sc = cols[std::size_t(i)];
-                    d[i] = (sc >= 0 && sc < w ? s[sc] : 0u) | 0xFF000000u;
-                }
+                std::fill(d, d + iA, 0xFF000000u);
+                for (int i = iA; i < iB; ++i) d[i] = s[cols[std::size_t(i)]] | 0xFF000000u;
+                std::fill(d + iB, d + sw, 0xFF000000u);
             }
         },
-        {}, mParallel::BandRowsFor(seen.width()));
+        {}, mParallel::BandRowsFor(sw));
     Painter.drawImage(seen.topLeft(), scratch);
 }
 
