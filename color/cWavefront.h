@@ -12,12 +12,12 @@
 // Rows finish in order, since a row's last chunk needs the whole row below. A row's state
 // can therefore live in a ring of RingRows() buffers: when a row is taken, every row more
 // than Threads() back has finished (WaitFinished makes that visible to the taking thread).
-// With one thread the rows run one after the other on the calling thread. Threads that
-// mostly wait (a busy machine preempting the pipeline) leave early, all but the last.
+// The depth is fixed at the start from the rows and the cores, and every thread stays until
+// the last row is taken (mParallel::RunWorkers); with one thread the rows run one after the
+// other on the calling thread.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -36,11 +36,6 @@ class cWavefront {
     // Blocks until row y has finished (true at once for y < 0).
     void WaitFinished(int y) const;
 
-    // How long a thread works before it may leave a pipeline it mostly waits in; tests set
-    // 0 to make threads leave as early as they can.
-    static constexpr std::chrono::milliseconds kSettleTime{5};
-    static void SetSettleTime(std::chrono::nanoseconds settle);
-
     // row(y) for every row, rows taken in order by the threads; rowDone(y) is called on the
     // calling thread for y = 0, 1, ... in order once row y has finished.
     void Run(const std::function<void(int y)>& row, const std::function<void(int y)>& rowDone);
@@ -50,7 +45,7 @@ class cWavefront {
     int m_rows;
     int m_threads;
     // Pixels published per row, one cache line each: a row's publishing must not disturb
-    // the rows spinning on their neighbours.
+    // the rows waiting on their neighbours.
     struct alignas(64) Counter {
         std::atomic<int> done{0};
     };

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -20,7 +18,7 @@ namespace {
 
 // Columns per step of the wavefront; a band waits for the band below once per chunk.
 constexpr int kChunk = 64;
-// Bands per thread: ForRows keeps one band per unit when there are at most 8 per thread.
+// Bands per thread: enough that the wavefront fills and drains quickly.
 constexpr int kBandsPerThread = 8;
 
 // The rows one span of the smoothing reads and writes: originals of rows y, y + 1, y + 2,
@@ -109,51 +107,10 @@ void SmoothSpan(const Span& s, int x0, int x1) {
 }
 #endif
 
-// The band below is normally a chunk ahead, so a short spin finds it; if its thread has been
-// preempted the waiter sleeps instead, leaving the core to it.
-void WaitUntil(const std::atomic<int>& value, int atLeast) {
-    for (int spins = 0; spins < 4096; ++spins)
-        if (value.load(std::memory_order_acquire) >= atLeast) return;
-    for (int seen = value.load(std::memory_order_acquire); seen < atLeast;
-         seen = value.load(std::memory_order_acquire))
-        value.wait(seen, std::memory_order_acquire);
-}
-
-// A band's progress on a cache line of its own: the band above spins on it while the others
-// publish theirs.
+// A band's progress on a cache line of its own: chunks smoothed, then one more once its
+// second pass is done too.
 struct alignas(64) cProgressCell {
     std::atomic<int> chunks{0};
-};
-
-// Row buffers handed to bands in band order, so that a band waiting for one only waits for
-// bands below it, which never wait for it.
-class cSlots {
-  public:
-    explicit cSlots(int n) {
-        for (int i = 0; i < n; ++i) m_free.push_back(i);
-    }
-    int Take(int band) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_next == band && !m_free.empty(); });
-        const int slot = m_free.back();
-        m_free.pop_back();
-        ++m_next;
-        m_changed.notify_all();
-        return slot;
-    }
-    void Give(int slot) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_free.push_back(slot);
-        }
-        m_changed.notify_all();
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<int> m_free;
-    int m_next = 0;
 };
 
 } // namespace
@@ -177,11 +134,11 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
 
     // Per band three rows that outlive it: its first (the band below reads it in its last
     // row's second pass) and its last two (the band above smooths on the last; the last row's
-    // own second pass comes after every band). The rows between live in a slot.
-    const int nSlots = std::min(nBands, mParallel::ThreadCount());
+    // own second pass comes after every band). The rows between live in its worker's slot.
+    const int workers = std::min(nBands, mParallel::ThreadCount());
     const int slotRows = std::max(0, maxRows - 3);
     const std::size_t w = std::size_t(width);
-    const std::size_t cells = w * (3 * std::size_t(nBands) + std::size_t(nSlots) * slotRows);
+    const std::size_t cells = w * (3 * std::size_t(nBands) + std::size_t(workers) * slotRows);
     std::unique_ptr<std::uint32_t[]> buffer(new (std::nothrow) std::uint32_t[cells]);
     if (!buffer) return false;
     auto kept = [&](int b, int which) { return buffer.get() + w * (3 * std::size_t(b) + which); };
@@ -200,13 +157,11 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
         return b > 0 ? kept(b - 1, 2) : dib.Row(0);
     };
 
-    std::vector<cProgressCell> done(static_cast<std::size_t>(nBands)); // chunks finished
-    cSlots slots(nSlots);
+    std::vector<cProgressCell> done(static_cast<std::size_t>(nBands));
     const int nChunks = (width - 2 + kChunk - 1) / kChunk;
 
-    auto runBand = [&](int b) {
-        const int slot = slots.Take(b);
-        slotOf[std::size_t(b)] = slot;
+    auto runBand = [&](int b, int worker) {
+        slotOf[std::size_t(b)] = worker;
         const int y0 = bandStart(b), y1 = bandStart(b + 1);
         for (int y = y0; y < y1; ++y) {
             smoothed(b, y)[0] = dib.Row(y)[0];
@@ -216,7 +171,7 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
         // Chunk by chunk, the rows of the band bottom up: a row's chunk needs the chunk of the
         // row below, just done, and its own previous chunk; the band below goes first.
         for (int j = 0; j < nChunks; ++j) {
-            if (b > 0) WaitUntil(done[std::size_t(b) - 1].chunks, j + 1);
+            if (b > 0) mParallel::WaitAtLeast(done[std::size_t(b) - 1].chunks, j + 1);
             const int x0 = 1 + j * kChunk, x1 = std::min(width - 2, (j + 1) * kChunk);
             for (int y = y0; y < y1; y += 2) {
                 const bool pair = y + 1 < y1;
@@ -224,24 +179,31 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
                                 rowBelow(y), smoothed(b, y), pair ? smoothed(b, y + 1) : nullptr},
                            x0, x1);
             }
-            done[std::size_t(b)].chunks.store(j + 1, std::memory_order_release);
-            done[std::size_t(b)].chunks.notify_all();
+            mParallel::Publish(done[std::size_t(b)].chunks, j + 1);
         }
         // The band's smoothing is complete, and so is the band below's: every row but the
         // last has its three smoothed rows.
         for (int y = y0; y + 1 < y1; ++y)
             second(y, rowBelow(y), smoothed(b, y), smoothed(b, y + 1), dib.Row(y));
-        slots.Give(slot);
+        mParallel::Publish(done[std::size_t(b)].chunks, nChunks + 1);
     };
-    mParallel::ForRows(
-        nBands,
-        [&](int b0, int b1) {
-            for (int b = b0; b < b1; ++b) runBand(b);
-        },
-        [&](int b) {
-            const int rows = bandStart(b + 1) - bandStart(b);
-            reportRows(2 * rows - 1);
-        });
+    // Bands taken in order, each worker's in its own slot; worker 0, the calling thread,
+    // raises the rows of the bands finished so far after each of its own.
+    std::atomic<int> next{0};
+    int reported = 0;
+    auto report = [&] {
+        for (; reported < nBands &&
+               done[std::size_t(reported)].chunks.load(std::memory_order_acquire) > nChunks;
+             ++reported)
+            reportRows(2 * (bandStart(reported + 1) - bandStart(reported)) - 1);
+    };
+    mParallel::RunWorkers(workers, [&](int worker) {
+        for (int b; (b = next.fetch_add(1, std::memory_order_relaxed)) < nBands;) {
+            runBand(b, worker);
+            if (worker == 0) report();
+        }
+    });
+    report();
     // The last row of every band, now that the band above has smoothed its first row.
     mParallel::ForRows(
         nBands,

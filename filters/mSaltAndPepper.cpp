@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 // Window (x, y) reads and writes only columns x-1 .. x+2 of rows y-1 .. y+2, so its outcome
@@ -159,15 +158,6 @@ struct alignas(64) cRowDone {
     std::atomic<int> windows{0};
 };
 
-// Spins a little, then sleeps until the row below reports: a row whose thread the system
-// has set aside must not be kept from its core by rows that wait for it.
-void WaitUntil(const cRowDone& done, int windows) {
-    for (int spins = 0; spins < 200; ++spins)
-        if (done.windows.load(std::memory_order_acquire) >= windows) return;
-    for (int seen; (seen = done.windows.load(std::memory_order_acquire)) < windows;)
-        done.windows.wait(seen, std::memory_order_acquire);
-}
-
 bool Wavefront(cDIB& dib, V threshold, const std::function<void(int)>& progress) {
     const int nx = dib.Width() - 3, ny = dib.Height() - 3;
     std::unique_ptr<cRowDone[]> done(new (std::nothrow) cRowDone[ny]);
@@ -176,23 +166,21 @@ bool Wavefront(cDIB& dib, V threshold, const std::function<void(int)>& progress)
     auto runRow = [&](int j) {
         for (int x0 = 1; x0 <= nx; x0 += kChunk) {
             const int x1 = std::min(nx, x0 + kChunk - 1);
-            if (j > 0) WaitUntil(done[j - 1], std::min(nx, x1 + 2));
+            if (j > 0) mParallel::WaitAtLeast(done[j - 1].windows, std::min(nx, x1 + 2));
             for (int x = x0; x <= x1; ++x) Repair(dib, x, j + 1, threshold);
-            done[j].windows.store(x1, std::memory_order_release);
-            done[j].windows.notify_all();
+            mParallel::Publish(done[j].windows, x1);
         }
     };
-    // Progress is raised on the calling thread only, in row order, whenever it is free.
-    const std::thread::id caller = std::this_thread::get_id();
+    // Progress is raised by worker 0, the calling thread, in row order, whenever it is free.
     int reported = 0;
     auto report = [&] {
         while (reported < ny && done[reported].windows.load(std::memory_order_acquire) == nx)
             progress(1 + reported++);
     };
-    mParallel::ForRows(mParallel::ThreadCount(), [&](int, int) {
+    mParallel::RunWorkers(std::min(ny, mParallel::ThreadCount()), [&](int worker) {
         for (int j; (j = nextRow.fetch_add(1, std::memory_order_relaxed)) < ny;) {
             runRow(j);
-            if (std::this_thread::get_id() == caller) report();
+            if (worker == 0) report();
         }
     });
     report();

@@ -15,6 +15,16 @@
 namespace mParallel {
 namespace {
 
+// Looks at a counter before a waiting thread sleeps: some tens of microseconds, longer than a
+// pipeline stage normally runs ahead of the next.
+constexpr int kSpins = 2000;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 struct Job {
     const std::function<void(int, int)>* work = nullptr;
     int nRows = 0;
@@ -27,11 +37,17 @@ struct Job {
     std::atomic<bool> failed{false};
     std::exception_ptr error; // the first exception of a band, under mutex
 
-    // Claims and runs one band; false when none is left. After a band has thrown, the bands
-    // still claimed are skipped; the exception goes back to the caller of ForRows.
+    // Claims and runs one band; false when none is left.
     bool RunOne() {
         const int b = next.fetch_add(1, std::memory_order_relaxed);
         if (b >= nBands) return false;
+        Run(b);
+        return true;
+    }
+
+    // Runs band b. After a band has thrown, the bands still claimed are skipped; the
+    // exception goes back to the caller of ForRows.
+    void Run(int b) {
         const int y0 = b * bandRows;
         std::exception_ptr thrown;
         if (!failed.load(std::memory_order_relaxed)) {
@@ -48,7 +64,13 @@ struct Job {
             done[b].store(true, std::memory_order_release);
         }
         finished.notify_all();
-        return true;
+    }
+
+    // Blocks until band b has finished.
+    void WaitDone(int b) {
+        if (done[b].load(std::memory_order_acquire)) return;
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] { return done[b].load(std::memory_order_acquire); });
     }
 };
 
@@ -125,6 +147,21 @@ Pool& SharedPool() {
     return pool;
 }
 
+// Submits the bands [first, nBands) of work to the pool; the caller runs bands below first.
+std::shared_ptr<Job> MakeJob(const std::function<void(int, int)>& work, int nRows, int bandRows,
+                             int first) {
+    auto job = std::make_shared<Job>();
+    job->work = &work;
+    job->nRows = nRows;
+    job->bandRows = bandRows;
+    job->nBands = (nRows + bandRows - 1) / bandRows;
+    job->done = std::make_unique<std::atomic<bool>[]>(job->nBands);
+    for (int b = 0; b < job->nBands; ++b) job->done[b].store(false);
+    job->next.store(first);
+    SharedPool().Submit(job);
+    return job;
+}
+
 } // namespace
 
 int ThreadCount() {
@@ -155,35 +192,56 @@ void ForRows(int nRows, const std::function<void(int, int)>& work,
         return;
     }
 
-    auto job = std::make_shared<Job>();
-    job->work = &work;
-    job->nRows = nRows;
-    job->bandRows = bandRows;
-    job->nBands = (nRows + bandRows - 1) / bandRows;
-    job->done = std::make_unique<std::atomic<bool>[]>(job->nBands);
-    for (int b = 0; b < job->nBands; ++b) job->done[b].store(false);
-    SharedPool().Submit(job);
-
+    auto job = MakeJob(work, nRows, bandRows, 0);
     int reported = 0; // bands whose rows have been reported
     auto report = [&](bool wait) {
-        while (reported < job->nBands) {
+        for (; reported < job->nBands; ++reported) {
             if (!job->done[reported].load(std::memory_order_acquire)) {
                 if (!wait) return;
-                std::unique_lock<std::mutex> lock(job->mutex);
-                job->finished.wait(
-                    lock, [&] { return job->done[reported].load(std::memory_order_acquire); });
+                job->WaitDone(reported);
             }
             const int y0 = reported * bandRows;
             const int y1 = std::min(nRows, y0 + bandRows);
             if (rowDone && !job->failed.load(std::memory_order_relaxed))
                 for (int y = y0; y < y1; ++y) rowDone(y);
-            ++reported;
         }
     };
     while (job->RunOne()) report(false);
     SharedPool().Retire(job);
     report(true);
     if (job->error) std::rethrow_exception(job->error);
+}
+
+void RunWorkers(int n, const std::function<void(int)>& work) {
+    if (n <= 0) return;
+    const std::function<void(int, int)> band = [&](int b, int) { work(b); };
+    if (n == 1 || std::min(ThreadCount(), SharedPool().Workers() + 1) <= 1) {
+        for (int i = 0; i < n; ++i) band(i, i + 1);
+        return;
+    }
+    auto job = MakeJob(band, n, 1, 1); // worker 0 is the caller's own
+    job->Run(0);
+    while (job->RunOne()) {
+    }
+    SharedPool().Retire(job);
+    for (int b = 0; b < n; ++b) job->WaitDone(b);
+    if (job->error) std::rethrow_exception(job->error);
+}
+
+void Publish(std::atomic<int>& counter, int value) {
+    counter.store(value, std::memory_order_release);
+    counter.notify_all();
+}
+
+void WaitAtLeast(const std::atomic<int>& counter, int value) {
+    // The stage waited for is usually a moment ahead: a short spin finds it. Beyond that its
+    // thread is likely set aside, and sleeping frees a core for it.
+    for (int spins = 0; spins < kSpins; ++spins) {
+        if (counter.load(std::memory_order_acquire) >= value) return;
+        Pause();
+    }
+    for (int seen; (seen = counter.load(std::memory_order_acquire)) < value;)
+        counter.wait(seen, std::memory_order_acquire);
 }
 
 } // namespace mParallel

@@ -1,6 +1,5 @@
 #include "tests/color/mReference.h"
 
-#include "color/cWavefront.h"
 #include "image/mParallel.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +21,11 @@ void Compare(const cDIB& picture, const std::function<bool(cDIB&, cDIBDither&)>&
     cDIBDither expectedIds;
     std::vector<int> expectedEvents;
     slow(expected, expectedIds, expectedEvents);
-    // One thread; every thread; and every thread with threads leaving the pipeline as soon
-    // as they have waited more than they worked.
-    for (int run = 0; run < 3; ++run) {
+    // One thread, and every thread.
+    for (int run = 0; run < 2; ++run) {
         const int threads = run == 0 ? 1 : mParallel::ThreadCount();
         const int saved = mParallel::ThreadCount();
         mParallel::SetThreadCount(threads);
-        cWavefront::SetSettleTime(run == 2 ? std::chrono::nanoseconds(0) : cWavefront::kSettleTime);
         cDIB dib;
         Copy(dib, picture);
         cDIBDither ids;
@@ -36,7 +33,6 @@ void Compare(const cDIB& picture, const std::function<bool(cDIB&, cDIBDither&)>&
         ids.SetProgressListener(&recorder);
         const bool ok = fast(dib, ids);
         mParallel::SetThreadCount(saved);
-        cWavefront::SetSettleTime(cWavefront::kSettleTime);
         ASSERT_TRUE(ok) << what;
         ASSERT_TRUE(SamePixels(dib, expected)) << what << ", " << threads << " threads";
         ASSERT_EQ(ids.PalIDBpp(), expectedIds.PalIDBpp()) << what;

@@ -11,6 +11,7 @@
 #include "image/cDIB.h"
 #include "image/cProgressListener.h"
 #include "image/mParallel.h"
+#include "tests/mThreadCount.h"
 
 #include <gtest/gtest.h>
 
@@ -105,20 +106,6 @@ inline ::testing::AssertionResult SamePixels(const cDIB& actual, const cDIB& exp
     if (differing == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differing << " cell(s) differ, " << first.str();
 }
-
-// Sets the thread count of mParallel for one scope.
-class ThreadCountScope {
-  public:
-    explicit ThreadCountScope(int n) : m_saved(mParallel::ThreadCount()) {
-        mParallel::SetThreadCount(n);
-    }
-    ~ThreadCountScope() { mParallel::SetThreadCount(m_saved); }
-    ThreadCountScope(const ThreadCountScope&) = delete;
-    ThreadCountScope& operator=(const ThreadCountScope&) = delete;
-
-  private:
-    int m_saved;
-};
 
 // The program's random sequence written out again, for references: a copy that starts from
 // a given state and steps on its own.
