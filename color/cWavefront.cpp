@@ -12,8 +12,7 @@ constexpr int kMaxDepth = 8;
 } // namespace
 
 cWavefront::cWavefront(int nRows)
-    : m_rows(std::max(0, nRows)),
-      m_threads(std::max(1, std::min({mParallel::ThreadCount(), m_rows, kMaxDepth}))),
+    : m_rows(std::max(0, nRows)), m_threads(mParallel::PipelineDepth(std::min(m_rows, kMaxDepth))),
       m_done(std::make_unique<Counter[]>(std::size_t(m_rows))) {}
 
 void cWavefront::Publish(int y, int n) {

@@ -135,7 +135,7 @@ bool Run(cDIB& dib, const SecondFn& second, const std::function<void()>& rowDone
     // Per band three rows that outlive it: its first (the band below reads it in its last
     // row's second pass) and its last two (the band above smooths on the last; the last row's
     // own second pass comes after every band). The rows between live in its worker's slot.
-    const int workers = std::min(nBands, mParallel::ThreadCount());
+    const int workers = mParallel::PipelineDepth(nBands);
     const int slotRows = std::max(0, maxRows - 3);
     const std::size_t w = std::size_t(width);
     const std::size_t cells = w * (3 * std::size_t(nBands) + std::size_t(workers) * slotRows);

@@ -177,7 +177,7 @@ bool Wavefront(cDIB& dib, V threshold, const std::function<void(int)>& progress)
         while (reported < ny && done[reported].windows.load(std::memory_order_acquire) == nx)
             progress(1 + reported++);
     };
-    mParallel::RunWorkers(std::min(ny, mParallel::ThreadCount()), [&](int worker) {
+    mParallel::RunWorkers(mParallel::PipelineDepth(ny), [&](int worker) {
         for (int j; (j = nextRow.fetch_add(1, std::memory_order_relaxed)) < ny;) {
             runRow(j);
             if (worker == 0) report();

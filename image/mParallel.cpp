@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -11,6 +12,9 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mParallel {
 namespace {
@@ -141,6 +145,26 @@ int DefaultThreads() {
 }
 
 std::atomic<int> g_threads{DefaultThreads()};
+// Set by PIXMOOR_THREADS or SetThreadCount: pipelines then start as many threads as asked.
+std::atomic<bool> g_explicit{std::getenv("PIXMOOR_THREADS") != nullptr};
+
+// Threads of other programs (and of this one) running or ready to run at this moment, the
+// calling thread not counted; 0 when the system doesn't say.
+int OthersRunning() {
+    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = 0;
+    // "0.52 0.58 0.59 3/412 12345": the fourth field is running/total.
+    double load[3];
+    int running = 0, total = 0;
+    if (std::sscanf(text, "%lf %lf %lf %d/%d", &load[0], &load[1], &load[2], &running, &total) != 5)
+        return 0;
+    return std::max(0, running - 1);
+}
 
 Pool& SharedPool() {
     static Pool pool(std::max(0, DefaultThreads() - 1));
@@ -170,6 +194,14 @@ int ThreadCount() {
 
 void SetThreadCount(int n) {
     g_threads.store(std::max(1, n));
+    g_explicit.store(true);
+}
+
+int PipelineDepth(int limit) {
+    const int threads = std::max(1, std::min(limit, ThreadCount()));
+    if (g_explicit.load()) return threads;
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(cores - OthersRunning(), 1, threads);
 }
 
 int BandRowsFor(int width) {

@@ -48,6 +48,13 @@ void ForRows(int nRows, const std::function<void(int y0, int y1)>& work,
 // Rows per band that make a band about 64 KiB of 4-byte pixels for an image `width` wide.
 int BandRowsFor(int width);
 
+// The threads a pipeline starts, at most `limit` and ThreadCount(): as many as there are cores
+// free of other work at the start (at least one), unless the thread count was set (by
+// PIXMOOR_THREADS or SetThreadCount). Every stage waits for the one before, so a stage whose
+// core another program shares holds up all that follow: on a busy machine fewer stages
+// finish sooner, and more steadily.
+int PipelineDepth(int limit);
+
 // Runs work(0), ..., work(n - 1) at the same time, worker 0 on the calling thread and the others
 // on the pool, and returns once all have returned. A worker the pool can't start at once runs
 // later on a thread that is free (the calling thread's, after worker 0), so workers must take

@@ -1,9 +1,17 @@
 # Functions shared by the compare-peers fragments. Sourced, not run.
 
+# Removes what earlier runs wrote at the top of $WORK (the inputs, photo.*, stay): every
+# timed run writes its outputs afresh, as a save to a new name. A save that replaces a file
+# also syncs it to the disk; sync_cost measures that apart.
+fresh_outputs() {
+  find "$WORK" -maxdepth 1 -type f ! -name 'photo.*' -delete
+}
+
 # Best wall time of three runs of a command, in seconds.
 best_time() {
   local best="" t0 t1 t
   for _ in 1 2 3; do
+    fresh_outputs
     t0=$(date +%s%N)
     eval "$1" >/dev/null 2>&1
     t1=$(date +%s%N)
@@ -78,12 +86,71 @@ make_inputs() {
 median_time() {
   local t0 t1 times=()
   for _ in 1 2 3; do
+    fresh_outputs
     t0=$(date +%s%N)
     eval "$1" >/dev/null 2>&1
     t1=$(date +%s%N)
     times+=($(( t1 - t0 )))
   done
   printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 2 { printf "%.3f", $1 / 1e9 }'
+}
+
+# Median and slowest of the nanosecond figures on standard input, in seconds.
+median_and_slowest() {
+  sort -n | awk '{ t[NR] = $1 } END {
+    m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+    printf "%.3f %.3f\n", m / 1e9, t[NR] / 1e9 }'
+}
+
+# The machine's load when a figure is taken, for the record.
+print_load() {
+  echo "  (load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
+}
+
+# bar_steady NAME RUNS "our command" [FACTOR "peer name" "peer command"]: RUNS runs back to
+# back, the slowest at most 1.5 x the median; with a peer, its median of three runs must be
+# FACTOR x our median.
+bar_steady() {
+  local t0 t1 times=() median slowest spread ok peer
+  for _ in $(seq "$2"); do
+    fresh_outputs
+    t0=$(date +%s%N)
+    eval "$3" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    times+=($(( t1 - t0 )))
+  done
+  read -r median slowest < <(printf '%s\n' "${times[@]}" | median_and_slowest)
+  spread=$(awk -v a="$slowest" -v b="$median" 'BEGIN { printf "%.2f", a / b }')
+  ok=$(awk -v r="$spread" 'BEGIN { print (r <= 1.5) ? "ok" : "MISSED" }')
+  [ "$ok" = ok ] || failed=$((failed + 1))
+  printf '  %-44s median %7.3f s  slowest %7.3f s  spread %5.2f x (at most 1.5) %s\n' \
+    "$1, $2 runs" "$median" "$slowest" "$spread" "$ok"
+  [ $# -ge 6 ] || return 0
+  peer=$(median_time "$6")
+  report "  median vs $5" "$median" "$peer" \
+    "$(awk -v a="$median" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')" ">=" "$4"
+}
+
+# sync_cost NAME "command writing OUTPUT" OUTPUT: what the sync of a save replacing a file
+# costs, medians of five runs writing a new file and five replacing it, taken in turn.
+sync_cost() {
+  local t0 t1 new=() old=() a b
+  for _ in 1 2 3 4 5; do
+    rm -f "$3"
+    t0=$(date +%s%N)
+    eval "$2" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    new+=($(( t1 - t0 )))
+    t0=$(date +%s%N)
+    eval "$2" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    old+=($(( t1 - t0 )))
+  done
+  read -r a _ < <(printf '%s\n' "${new[@]}" | median_and_slowest)
+  read -r b _ < <(printf '%s\n' "${old[@]}" | median_and_slowest)
+  printf '  %-44s new file %7.3f s  replacing %7.3f s  the sync %+6.3f s (%s MB)\n' \
+    "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print b - a }')" \
+    "$(( $(stat -c %s "$3") / 1000000 ))"
 }
 
 # bar_faster_median NAME FACTOR "our command" "peer command": as bar_faster, on medians of

@@ -20,3 +20,7 @@ size_ok=$(awk -v r="$size_ratio" 'BEGIN { print (r <= 1.1) ? "ok" : "MISSED" }')
 [ "$size_ok" = ok ] || failed=$((failed + 1))
 printf '  %-44s ours %9d B  peer %9d B  ratio %5.2f x (at most 1.1) %s\n' \
   "BMP -> PNG file size vs vips" "$ours_size" "$peer_size" "$size_ratio" "$size_ok"
+echo "Saves replacing a file (synced to the disk before the rename) against new files:"
+print_load
+sync_cost "BMP, 24 bits" "$BIN/pixmoor-cli $WORK/photo.bmp -o $WORK/io-sync.bmp" "$WORK/io-sync.bmp"
+sync_cost "JPEG q90" "$BIN/pixmoor-cli $WORK/photo.bmp -o $WORK/io-sync.jpg" "$WORK/io-sync.jpg"
