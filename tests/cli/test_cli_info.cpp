@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 using mCli::RunCli;
 
 TEST(CliInfo, PrintsThePropertiesFigures) {
@@ -83,4 +87,44 @@ TEST(CliInfo, NamesTheFormatsOfPhonesAndTheWebAndSaysWhatTheyLose) {
         else
             EXPECT_EQ(r.Err, "") << c.file;
     }
+}
+
+// A photo's EXIF orientation and resolution, as text and as one JSON object a line.
+TEST(CliInfo, OrientationResolutionAndJson) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 12, 5, 3);
+    const std::string photo = dir / "say \"cheese\".jpg";
+    mCli::Save(doc, photo);
+    ASSERT_EQ(std::system(("exiftool -q -q -overwrite_original -Orientation#=6 -XResolution=300 "
+                           "-YResolution=150 -ResolutionUnit=inches '" +
+                           photo + "'")
+                              .c_str()),
+              0);
+    const mCli::cRun text = RunCli({"--info", photo});
+    EXPECT_EQ(text.Code, 0) << text.Err;
+    EXPECT_NE(text.Out.find("width: 5\nheight: 12\n"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("orientation: 6\nresolution: 300x150\nformat: jpeg\n"),
+              std::string::npos)
+        << text.Out;
+    const mCli::cRun kept = RunCli({"--keep-orientation", "--info", photo});
+    EXPECT_NE(kept.Out.find("width: 12\nheight: 5\n"), std::string::npos) << kept.Out;
+
+    mCli::Save(doc, dir / "plain.png");
+    const mCli::cRun json = RunCli({"--info", "--json", photo, dir / "plain.png"});
+    EXPECT_EQ(json.Code, 0) << json.Err;
+    const std::string size = std::to_string(std::filesystem::file_size(photo));
+    const std::string first = "{\"file\": \"" + dir / "say \\\"cheese\\\".jpg" +
+                              "\", \"width\": 5, \"height\": 12, \"depth\": 24, \"palette\": "
+                              "\"None\", \"colors\": ";
+    EXPECT_EQ(json.Out.rfind(first, 0), 0u) << json.Out;
+    EXPECT_NE(json.Out.find("\"orientation\": 6, \"resolution\": [300, 150], \"format\": "
+                            "\"jpeg\", \"filesize\": " +
+                            size + "}\n"),
+              std::string::npos)
+        << json.Out;
+    EXPECT_NE(json.Out.find("\"orientation\": 1, \"resolution\": null, \"format\": \"png\""),
+              std::string::npos)
+        << json.Out;
+    EXPECT_EQ(std::count(json.Out.begin(), json.Out.end(), '\n'), 2);
 }
