@@ -191,6 +191,16 @@ int Run(const mCommandLine::cRequest& Request, bool bShowProgress) {
         return code;
     }
     code = mConvert::kOk;
+    // A file a step reads (a texture) that isn't there fails every input alike: said once,
+    // before any input is opened.
+    for (const mSteps::cParsed& s : Request.Steps)
+        for (std::size_t i = 0; i < s.S->Params.size(); ++i)
+            if (s.S->Params[i].Kind == mSteps::ArgKind::File && !Exists(s.Args.Text(i))) {
+                cProgressBar(0, false).Message(
+                    "pixmoor-cli: " + s.S->Name + ": " +
+                    mConvert::LoadFailure(s.Args.Text(i), "no such file"));
+                return mConvert::kLoad;
+            }
     const int n = int(plan.size());
     cProgressBar bar(n, bShowProgress && Request.Talk != Verbosity::Quiet);
     for (const std::string& f : folders) {

@@ -159,11 +159,12 @@ TEST(CliCommandLine, EachLineDoesWhatItSaysAndNothingElse) {
          "1 written, 1 failed",
          {"out/a.png"},
          {}},
-        {{"a.png", "Texturize=none.bmp", "-o", "b.png"},
+        {{"a.png", "ip/a.jpg", "Texturize=none.bmp", "-o", "out/"},
          3,
          "none.bmp: Unexpected error loading image",
          {},
          {}},
+        {{"a.png", "Texturize=texture.bmp", "-o", "b.png"}, 0, "", {"b.png"}, {}},
         // Standard input and output.
         {{"-", "-o", "-"}, 2, "needs --type", {}, {}},
         {{"a.png", "-", "-o", "out/"}, 2, "standard input (-) can only be the one INPUT", {}, {}},
