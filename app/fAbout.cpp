@@ -1,12 +1,14 @@
 #include "app/fAbout.h"
 
+#include "app/mVersion.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 QString fAbout::VersionText() {
-    return QStringLiteral("Pixmoor v%1.%2").arg(PIXMOOR_VERSION_MAJOR).arg(PIXMOOR_VERSION_MINOR);
+    return QStringLiteral("Pixmoor v%1.%2").arg(mVersion::kMajor).arg(mVersion::kMinor);
 }
 
 fAbout::fAbout(QWidget* parent) : QDialog(parent) {

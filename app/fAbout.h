@@ -11,7 +11,7 @@ class fAbout : public QDialog {
   public:
     explicit fAbout(QWidget* parent);
 
-    // "Pixmoor v1.0" and the version line of pixmoor --version.
+    // "Pixmoor v1.0".
     static QString VersionText();
 
     QLabel* lblApp = nullptr;

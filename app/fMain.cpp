@@ -55,6 +55,7 @@ fMain::fMain(QWidget* parent)
     m_info = new ucInfo(m_client);
     m_progress->SetBorderStyle(1);
     m_client->installEventFilter(this);
+    m_canvas->installEventFilter(this);
 
     // The canvas shows the document's image; its own events come back here.
     m_canvas->SetDIB(m_doc.DIB);
@@ -86,6 +87,11 @@ void fMain::SetLastFilename(const QString& sLastFilename) {
 
 bool fMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client && event->type() == QEvent::Resize) LayoutControls();
+    if (watched == m_canvas && event->type() == QEvent::Paint && m_snapshotAfterFirstPaint) {
+        m_snapshotAfterFirstPaint = false;
+        QMetaObject::invokeMethod(
+            this, [this] { SaveUndoSnapshot(); }, Qt::QueuedConnection);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -200,6 +200,7 @@ class fMain : public QMainWindow {
     int m_lastFilterID = 0;
     bool m_saved = false;
     bool m_previewing = false;
+    bool m_snapshotAfterFirstPaint = false;
     int m_undoPos = 0;
     int m_undoTop = 0;
 };

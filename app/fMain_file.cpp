@@ -147,7 +147,12 @@ bool fMain::OpenFile(const QString& sFilename) {
 void fMain::OpenLoaded(cDocument& Loaded) {
     TakeLoadedDocument(Loaded);
     DeleteUndoSnapshots();
-    SaveUndoSnapshot();
+    // Before the window is first shown (the file named at start) the first snapshot waits
+    // until the picture has been painted: writing it must not delay the first sight of it.
+    if (isVisible())
+        SaveUndoSnapshot();
+    else
+        m_snapshotAfterFirstPaint = true;
     RefreshFileText();
 }
 

@@ -2,11 +2,12 @@
 //
 // The file starts decoding before anything else, on a thread of its own, while Qt connects to
 // the display and the window is built; the window then takes the finished document.
-#include "app/fAbout.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
+#include "app/mVersion.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -16,11 +17,7 @@
 namespace {
 
 void PrintVersion() {
-    std::printf("%s\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
-                "<https://gnu.org/licenses/gpl.html>\n"
-                "This is free software: you are free to change and redistribute it.\n"
-                "There is NO WARRANTY, to the extent permitted by law.\n",
-                fAbout::VersionText().toUtf8().constData());
+    std::printf("pixmoor %s\n%s\n", mVersion::kText, mVersion::kLicenceNotice);
 }
 
 } // namespace
@@ -50,6 +47,8 @@ int main(int argc, char** argv) {
     // The window's first paint shows the picture: no empty frame comes before it.
     if (loader.joinable()) {
         loader.join();
+        // The next Open starts beside the file, as after opening it through the dialog.
+        window.SetLastPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
         if (loadedOk) window.OpenLoaded(loaded);
     }
     window.show();

@@ -1,6 +1,7 @@
 #include "mHelp.h"
 
 #include "app/mSteps.h"
+#include "app/mVersion.h"
 
 #include <cstdio>
 #include <string>
@@ -95,7 +96,7 @@ void PrintHelp() {
 }
 
 void PrintVersion() {
-    std::puts("pixmoor-cli 1.0");
+    std::printf("pixmoor-cli %s\n%s\n", mVersion::kText, mVersion::kLicenceNotice);
 }
 
 void PrintFormats() {

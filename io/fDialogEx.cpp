@@ -52,10 +52,8 @@ fDialogEx::fDialogEx(bool bPreview, bool bFitMode, int iJPEGQuality, QWidget* pa
     auto* frame = new QVBoxLayout(fraPreview);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(m_canvas);
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(lblSize, 1);
-    sizeRow->addWidget(chkFitMode);
-    frame->addLayout(sizeRow);
+    frame->addWidget(lblSize);
+    frame->addWidget(chkFitMode, 0, Qt::AlignLeft);
     frame->addWidget(fraJPEGOptions);
     frame->addStretch();
     auto* pane = new QVBoxLayout(this);

@@ -87,6 +87,8 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
         Preview->ShowJPEGOptions(!bOpenMode && selectedPattern().compare(QLatin1String("*.jpg"),
                                                                          Qt::CaseInsensitive) == 0);
         Preview->show();
+        // The file the dialog starts on is previewed as a later selection would be.
+        if (!sInitial.isEmpty()) Preview->LoadPreview(sInitial);
         QObject::connect(&dialog, &QFileDialog::currentChanged, Preview, &fDialogEx::LoadPreview);
         QObject::connect(&dialog, &QFileDialog::directoryEntered, Preview, [&dialog, Preview] {
             if (QLineEdit* name = NameBox(dialog)) name->clear();

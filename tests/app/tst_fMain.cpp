@@ -3,6 +3,7 @@
 // change is lost, drag and drop, and loads and saves that fail.
 #include "app/fAbout.h"
 #include "app/fMain.h"
+#include "app/mDocumentFile.h"
 #include "io/mDialogEx.h"
 #include "tests/cModalAnswer.h"
 #include "view/ucCanvas.h"
@@ -116,6 +117,7 @@ class tst_fMain : public QObject {
     void OpensEveryFormat_data();
     void OpensEveryFormat();
     void AFailedLoadChangesNothing();
+    void FileNamedAtStartIsShownBeforeItsSnapshot();
     void StatusTexts();
     void SaveNames_data();
     void SaveNames();
@@ -325,6 +327,22 @@ void tst_fMain::AFailedLoadChangesNothing() {
         QCOMPARE(m_window->DIBbpp(), 24);
         QCOMPARE(m_window->UndoPos(), 1);
     }
+}
+
+void tst_fMain::FileNamedAtStartIsShownBeforeItsSnapshot() {
+    cDocument loaded;
+    std::string error;
+    const QString file = kFixtures + "png-rgb-8bit.png";
+    QVERIFY(mDocumentFile::Open(loaded, file.toStdString(), error));
+    fMain window;
+    window.OpenLoaded(loaded);
+    QCOMPARE(window.LastFilename(), file);
+    QCOMPARE(window.Info().TextInfo(), QString("%1x%2x24bpp")
+                                           .arg(window.Document().DIB.Width())
+                                           .arg(window.Document().DIB.Height()));
+    QCOMPARE(window.UndoPos(), 0);
+    window.show();
+    QTRY_COMPARE(window.UndoPos(), 1);
 }
 
 void tst_fMain::StatusTexts() {

@@ -1,6 +1,6 @@
 // The real pixmoor program on a real X server (CTest runs this under xvfb-run; offscreen it
 // has no screen to look at and skips): started with a file, its window shows the picture at
-// 1:1, and File > Exit ends it cleanly.
+// 1:1, and File > Exit ends it cleanly. --version needs no screen.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -49,8 +49,18 @@ class tst_pixmoorOnX : public QObject {
     Q_OBJECT
 
   private slots:
+    void VersionNamesTheLicence();
     void ShowsThePictureAndExits();
 };
+
+void tst_pixmoorOnX::VersionNamesTheLicence() {
+    QProcess pixmoor;
+    pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {"--version"});
+    QVERIFY(pixmoor.waitForFinished(20000));
+    QCOMPARE(pixmoor.exitCode(), 0);
+    const QString out = QString::fromUtf8(pixmoor.readAllStandardOutput());
+    QVERIFY2(out.startsWith("pixmoor 1.0\n") && out.contains("GPL-3.0-or-later"), qPrintable(out));
+}
 
 void tst_pixmoorOnX::ShowsThePictureAndExits() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");

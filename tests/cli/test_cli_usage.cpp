@@ -75,7 +75,8 @@ TEST(CliUsage, HelpVersionAndList) {
 
     const mCli::cRun version = RunCli({"--version"});
     EXPECT_EQ(version.Code, 0);
-    EXPECT_EQ(version.Out, "pixmoor-cli 1.0\n");
+    EXPECT_EQ(version.Out.rfind("pixmoor-cli 1.0\n", 0), 0u);
+    EXPECT_NE(version.Out.find("GPL-3.0-or-later"), std::string::npos);
 
     const mCli::cRun list = RunCli({"--list"});
     EXPECT_EQ(list.Code, 0);
