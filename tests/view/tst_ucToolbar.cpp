@@ -35,8 +35,15 @@ QPoint Centre(const ucToolbar& bar, int index) {
     return bar.ButtonRect(index).Q().center();
 }
 
+// A move of the pointer to p over the bar, with the buttons held.
+void MoveTo(ucToolbar& bar, QPoint p, Qt::MouseButtons held = Qt::NoButton) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), bar.mapToGlobal(QPointF(p)), Qt::NoButton, held,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&bar, &move);
+}
+
 void Click(ucToolbar& bar, int index) {
-    QTest::mouseMove(&bar, Centre(bar, index));
+    MoveTo(bar, Centre(bar, index));
     QTest::mouseClick(&bar, Qt::LeftButton, {}, Centre(bar, index));
 }
 
@@ -52,6 +59,8 @@ class tst_ucToolbar : public QObject {
     void builtFromTheResourceStrips();
     void noPictureBuildsNothing();
     void optionGroup();
+    void optionGroupsEndAtSeparators_data();
+    void optionGroupsEndAtSeparators();
     void checkButtonToggles();
     void pressMoveOffRelease();
     void checkButtonCall_data();
@@ -169,6 +178,29 @@ void tst_ucToolbar::optionGroup() {
     QCOMPARE(click.last().at(2).toInt(), r.top);
 }
 
+void tst_ucToolbar::optionGroupsEndAtSeparators_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QList<bool>>("checked");
+    QTest::newRow("two groups") << "OO|OO" << QList<int>{1, 3, 2}
+                                << QList<bool>{false, true, true, false};
+    QTest::newRow("a check button inside a run takes no part")
+        << "OCO" << QList<int>{2, 1, 3} << QList<bool>{false, true, true};
+    QTest::newRow("a push button does not end a run")
+        << "ONO" << QList<int>{1, 3} << QList<bool>{false, false, true};
+}
+
+void tst_ucToolbar::optionGroupsEndAtSeparators() {
+    QFETCH(QString, format);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QList<bool>, checked);
+    auto bar = MakeBar(format, int(checked.size()));
+    QVERIFY(bar);
+    for (int k : clicks) Click(*bar, k);
+    for (int k = 1; k <= bar->ButtonsCount(); ++k)
+        QVERIFY2(bar->IsButtonChecked(k) == checked[k - 1], qPrintable(QString::number(k)));
+}
+
 void tst_ucToolbar::checkButtonToggles() {
     auto bar = MakeBar(kQuickFormat);
     QVERIFY(bar);
@@ -187,19 +219,15 @@ void tst_ucToolbar::pressMoveOffRelease() {
     auto bar = MakeBar(kQuickFormat);
     QVERIFY(bar);
     QSignalSpy click(bar.get(), &ucToolbar::ButtonClick);
-    QTest::mouseMove(bar.get(), Centre(*bar, 1));
+    MoveTo(*bar, Centre(*bar, 1));
     QCOMPARE(bar->ButtonLook(1), int(ucToolbar::kRaised));
     QTest::mousePress(bar.get(), Qt::LeftButton, {}, Centre(*bar, 1));
     QCOMPARE(bar->ButtonLook(1), int(ucToolbar::kSunken));
-    QMouseEvent off(QEvent::MouseMove, QPointF(Centre(*bar, 4)), bar->mapToGlobal(Centre(*bar, 4)),
-                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar.get(), &off);
+    MoveTo(*bar, Centre(*bar, 4), Qt::LeftButton);
     QCOMPARE(bar->ButtonLook(1), int(ucToolbar::kFlat));
-    QMouseEvent back(QEvent::MouseMove, QPointF(Centre(*bar, 1)), bar->mapToGlobal(Centre(*bar, 1)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar.get(), &back);
+    MoveTo(*bar, Centre(*bar, 1), Qt::LeftButton);
     QCOMPARE(bar->ButtonLook(1), int(ucToolbar::kSunken));
-    QApplication::sendEvent(bar.get(), &off);
+    MoveTo(*bar, Centre(*bar, 4), Qt::LeftButton);
     QTest::mouseRelease(bar.get(), Qt::LeftButton, {}, Centre(*bar, 4));
     QCOMPARE(click.count(), 0);
     QCOMPARE(bar->ButtonLook(1), int(ucToolbar::kFlat));
@@ -264,7 +292,7 @@ void tst_ucToolbar::mouseDownUpForEveryButton() {
     QSignalSpy down(bar.get(), &ucToolbar::ButtonMouseDown);
     QSignalSpy up(bar.get(), &ucToolbar::ButtonMouseUp);
     QSignalSpy click(bar.get(), &ucToolbar::ButtonClick);
-    QTest::mouseMove(bar.get(), Centre(*bar, 5));
+    MoveTo(*bar, Centre(*bar, 5));
     QTest::mouseClick(bar.get(), Qt::RightButton, {}, Centre(*bar, 5));
     QCOMPARE(down.count(), 1);
     QCOMPARE(down.at(0).at(0).toInt(), 5);
@@ -303,7 +331,7 @@ void tst_ucToolbar::tooltipOfTheButtonUnderThePointer() {
     QVERIFY(bar);
     bar->SetTooltips("Open...|Save as...");
     for (int k = 1; k <= 3; ++k) {
-        QTest::mouseMove(bar.get(), Centre(*bar, k));
+        MoveTo(*bar, Centre(*bar, k));
         QHelpEvent help(QEvent::ToolTip, Centre(*bar, k), bar->mapToGlobal(Centre(*bar, k)));
         QApplication::sendEvent(bar.get(), &help);
         // The list is shorter than the bar: the last button has none.
@@ -316,7 +344,7 @@ void tst_ucToolbar::tooltipOfTheButtonUnderThePointer() {
 void tst_ucToolbar::pointerLeavingFlattens() {
     auto bar = MakeBar(kQuickFormat);
     QVERIFY(bar);
-    QTest::mouseMove(bar.get(), Centre(*bar, 2));
+    MoveTo(*bar, Centre(*bar, 2));
     QCOMPARE(bar->ButtonLook(2), int(ucToolbar::kRaised));
     // The pointer goes elsewhere without a move over the bar: the leave check notices.
     QCursor::setPos(bar->mapToGlobal(QPoint(bar->width() + 50, bar->height() + 50)));
@@ -339,7 +367,7 @@ void tst_ucToolbar::drawing() {
     QCOMPARE(img.pixel(r1.left + 3 + 4, r1.top + 3 + 4), black);
     QCOMPARE(img.pixel(r1.left + 3 + 3, r1.top + 3 + 3), face);
     // Raised under the pointer.
-    QTest::mouseMove(bar.get(), Centre(*bar, 1));
+    MoveTo(*bar, Centre(*bar, 1));
     img = shot();
     QCOMPARE(img.pixel(r1.left, r1.top), light);
     QCOMPARE(img.pixel(r1.right - 1, r1.bottom - 1), dark);
