@@ -20,12 +20,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
 std::string ArgNames(const Step& s) {
     std::string names;
     for (const Param& p : s.Params) names += (names.empty() ? "" : ",") + p.Name;
@@ -42,8 +36,8 @@ Result BadValue(const Step& s, const Param& p, const std::string& text, const ch
 }
 
 Result OutOfRange(const Step& s, const Param& p, const std::string& shown) {
-    return Result::Refused(s.Name + ": " + p.Name + " " + shown + " is outside " + Number(p.Min) +
-                           ".." + Number(p.Max));
+    return Result::Refused(s.Name + ": " + p.Name + " " + shown + " is outside " +
+                           NumberText(p.Min) + ".." + NumberText(p.Max));
 }
 
 std::string ChoiceList(const Param& p) {
@@ -137,6 +131,12 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 
 } // namespace
 
+std::string NumberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
 std::string Step::Usage() const {
     if (Params.empty()) return Name;
     std::string u = Name + "=", closing;
@@ -206,30 +206,31 @@ Result Check(const Step& S, const std::vector<cValue>& Values, cArgs& Args) {
         const bool whole = std::isfinite(n) && n == std::trunc(n);
         switch (p.Kind) {
         case ArgKind::Int:
-            if (!whole && std::isfinite(n)) return BadValue(S, p, Number(n), "a whole number");
+            if (!whole && std::isfinite(n)) return BadValue(S, p, NumberText(n), "a whole number");
             if (!(n >= p.Min && n <= p.Max))
-                return OutOfRange(S, p, std::abs(n) >= 1e300 ? "(so large)" : Number(n));
+                return OutOfRange(S, p, std::abs(n) >= 1e300 ? "(so large)" : NumberText(n));
             break;
         case ArgKind::Float:
-            if (!(n >= p.Min && n <= p.Max)) return OutOfRange(S, p, Number(n));
+            if (!(n >= p.Min && n <= p.Max)) return OutOfRange(S, p, NumberText(n));
             break;
         case ArgKind::Bool:
-            if (n != 0 && n != 1) return BadValue(S, p, Number(n), "0 or 1");
+            if (n != 0 && n != 1) return BadValue(S, p, NumberText(n), "0 or 1");
             break;
         case ArgKind::Color:
-            if (!whole || n < 0 || n > 0xFFFFFF) return BadValue(S, p, Number(n), "a colour");
+            if (!whole || n < 0 || n > 0xFFFFFF) return BadValue(S, p, NumberText(n), "a colour");
             break;
         case ArgKind::Size:
             if (v.Percent) {
                 if (!(n > 0 && n <= kMaxPercent))
-                    return Result::Refused(S.Name + ": " + p.Name + " " + Number(n) +
+                    return Result::Refused(S.Name + ": " + p.Name + " " + NumberText(n) +
                                            "% is outside what a side may be scaled by (above 0, "
                                            "at most " +
-                                           Number(kMaxPercent) + "%)");
+                                           NumberText(kMaxPercent) + "%)");
             } else {
-                if (!whole && std::isfinite(n)) return BadValue(S, p, Number(n), "whole pixels");
+                if (!whole && std::isfinite(n))
+                    return BadValue(S, p, NumberText(n), "whole pixels");
                 if (!(n >= p.Min && n <= p.Max))
-                    return OutOfRange(S, p, std::abs(n) >= 1e300 ? "(so large)" : Number(n));
+                    return OutOfRange(S, p, std::abs(n) >= 1e300 ? "(so large)" : NumberText(n));
             }
             break;
         case ArgKind::Choice: {
@@ -242,7 +243,7 @@ Result Check(const Step& S, const std::vector<cValue>& Values, cArgs& Args) {
                                            "' (one of " + ChoiceList(p) + ")");
                 v.Number = double(it - p.Choices.begin());
             } else if (!whole || n < 0 || n >= double(p.Choices.size())) {
-                return Result::Refused(S.Name + ": " + p.Name + " " + Number(n) +
+                return Result::Refused(S.Name + ": " + p.Name + " " + NumberText(n) +
                                        " is not one of " + ChoiceList(p));
             }
             v.Text = p.Choices[std::size_t(v.Number)];

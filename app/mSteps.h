@@ -139,6 +139,9 @@ struct Step {
     std::string Usage() const;
 };
 
+// A number as the catalogue's texts show it ("0.25", "101", "-255").
+std::string NumberText(double v);
+
 // The catalogue, family by family.
 const std::vector<Step>& AllSteps();
 // The step of that name, ignoring case; nullptr when there is none.

@@ -9,12 +9,6 @@
 namespace mHelp {
 namespace {
 
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
 // "0..101, default 100" and the like, by the parameter's kind.
 std::string Values(const mSteps::Param& p) {
     using K = mSteps::ArgKind;
@@ -22,11 +16,13 @@ std::string Values(const mSteps::Param& p) {
     case K::Int:
     case K::Float:
         if (p.Min < -1e9) return "any whole number";
-        return Number(p.Min) + ".." + Number(p.Max) + ", default " + Number(p.Default);
+        return mSteps::NumberText(p.Min) + ".." + mSteps::NumberText(p.Max) + ", default " +
+               mSteps::NumberText(p.Default);
     case K::Size:
-        return Number(p.Min) + ".." + Number(p.Max) + " pixels or N%, default " + Number(p.Default);
+        return mSteps::NumberText(p.Min) + ".." + mSteps::NumberText(p.Max) +
+               " pixels or N%, default " + mSteps::NumberText(p.Default);
     case K::Bool:
-        return "0 or 1, default " + Number(p.Default);
+        return "0 or 1, default " + mSteps::NumberText(p.Default);
     case K::Color:
         return "#RRGGBB";
     case K::Choice: {

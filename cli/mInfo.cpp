@@ -1,6 +1,7 @@
 #include "mInfo.h"
 
 #include "app/mProperties.h"
+#include "app/mSteps.h"
 #include "mConvert.h"
 #include "mStreams.h"
 
@@ -13,12 +14,6 @@
 
 namespace mInfo {
 namespace {
-
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
 
 std::string Json(const std::string& s) {
     std::string out = "\"";
@@ -51,7 +46,8 @@ struct cFacts {
 void PrintText(const cFacts& f, bool first) {
     const mProperties::cFigures& p = f.Figures;
     const std::string resolution =
-        f.XDpi > 0 ? Number(f.XDpi) + "x" + Number(f.YDpi) : std::string("none");
+        f.XDpi > 0 ? mSteps::NumberText(f.XDpi) + "x" + mSteps::NumberText(f.YDpi)
+                   : std::string("none");
     std::printf("%sfile: %s\nwidth: %d\nheight: %d\ndepth: %d\npalette: %s\ncolors: %s\n"
                 "bmpsize: %lld\norientation: %d\nresolution: %s\nformat: %s\n",
                 first ? "" : "\n", f.File.c_str(), p.Width, p.Height, p.Depth, p.Palette.c_str(),
@@ -65,7 +61,10 @@ void PrintJson(const cFacts& f) {
     std::string resolution = "null";
     if (f.XDpi > 0) {
         resolution = "[";
-        resolution.append(Number(f.XDpi)).append(", ").append(Number(f.YDpi)).append("]");
+        resolution.append(mSteps::NumberText(f.XDpi))
+            .append(", ")
+            .append(mSteps::NumberText(f.YDpi))
+            .append("]");
     }
     std::string line = "{\"file\": ";
     line.append(Json(f.File))
@@ -134,8 +133,9 @@ int Run(const mCommandLine::cRequest& Request) {
                     continue;
                 }
                 const mMetadata::cMetadata& m = doc.Metadata;
-                f.XDpi = mMetadata::DotsPerInch(m.XResolution, m.Unit);
-                f.YDpi = mMetadata::DotsPerInch(m.YResolution, m.Unit);
+                // To the hundredth: pixels per metre (PNG) give 299.9994 for 300.
+                f.XDpi = std::nearbyint(mMetadata::DotsPerInch(m.XResolution, m.Unit) * 100) / 100;
+                f.YDpi = std::nearbyint(mMetadata::DotsPerInch(m.YResolution, m.Unit) * 100) / 100;
             }
         },
         [&](int i) {

@@ -13,24 +13,26 @@ if [ ! -f "$SET/.done" ]; then
   done
   touch "$SET/.done"
 fi
+OUT=$WORK/cli-out # below the top of $WORK, which each timed run clears
+mkdir -p "$OUT"
 echo "Batches (200 pictures of 1200 x 800; the 6000 x 4000 photo):"
 if have_cli "--info --json"; then
-  bar_faster_median "--info --json vs identify -format (same facts)" 5 \
+  TIMER=median_time bar_faster "--info --json vs identify -format (same facts)" 5 \
     "$BIN/pixmoor-cli --info --json $SET/p*" \
     "identify -format '%f %w %h %z %r %k %b %m %x %y %[orientation]\n' $SET/p*"
-  bar_faster_median "-r Resize=50% vs mogrify -path -resize 50%" 5 \
-    "rm -rf $WORK/half-ours && $BIN/pixmoor-cli -r $SET Resize=50% -o $WORK/half-ours/" \
-    "rm -rf $WORK/half-peer && mkdir -p $WORK/half-peer && mogrify -path $WORK/half-peer -resize 50% $SET/p*"
-  bar_faster_median "Colors=bw to PNG vs convert -monochrome" 3 \
-    "$BIN/pixmoor-cli $WORK/photo.bmp Colors=bw -o $WORK/bw-ours.png" \
-    "$IM_CONVERT $WORK/photo.bmp -monochrome $WORK/bw-peer.png"
+  TIMER=median_time bar_faster "-r Resize=50% vs mogrify -path -resize 50%" 5 \
+    "rm -rf $OUT/half-ours && $BIN/pixmoor-cli -r $SET Resize=50% -o $OUT/half-ours/" \
+    "rm -rf $OUT/half-peer && mkdir -p $OUT/half-peer && mogrify -path $OUT/half-peer -resize 50% $SET/p*"
+  TIMER=median_time bar_faster "Colors=bw to PNG vs convert -monochrome" 3 \
+    "$BIN/pixmoor-cli $WORK/photo.bmp Colors=bw -o $OUT/bw-ours.png" \
+    "$IM_CONVERT $WORK/photo.bmp -monochrome $OUT/bw-peer.png"
   # convert's own dither leaves far more white on this picture than ours (which the Colors menu
   # fixes to the bit), so its file holds less; the second line compares the PNG writers on
   # the same pixels.
   bar_size_at_most "Colors=bw PNG size vs convert -monochrome" 1.1 \
-    "$WORK/bw-ours.png" "$WORK/bw-peer.png"
-  "$BIN/pixmoor-cli" "$WORK/photo.bmp" Colors=bw -o "$WORK/bw-ours.bmp"
-  "$IM_CONVERT" "$WORK/bw-ours.bmp" "$WORK/bw-peer-same.png"
+    "$OUT/bw-ours.png" "$OUT/bw-peer.png"
+  "$BIN/pixmoor-cli" "$WORK/photo.bmp" Colors=bw -o "$OUT/bw-ours.bmp"
+  "$IM_CONVERT" "$OUT/bw-ours.bmp" "$OUT/bw-peer-same.png"
   bar_size_at_most "  the same pixels: vs convert bw.bmp bw.png" 1.1 \
-    "$WORK/bw-ours.png" "$WORK/bw-peer-same.png"
+    "$OUT/bw-ours.png" "$OUT/bw-peer-same.png"
 fi

@@ -29,11 +29,12 @@ bar_at_most() {
   report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')" "<=" "$2"
 }
 
-# bar_faster NAME FACTOR "our command" "peer command": peer / ours must be >= FACTOR.
+# bar_faster NAME FACTOR "our command" "peer command": peer / ours must be >= FACTOR (best
+# of three runs; TIMER=median_time bar_faster ... compares medians).
 bar_faster() {
-  local ours peer
-  ours=$(best_time "$3")
-  peer=$(best_time "$4")
+  local ours peer timer=${TIMER:-best_time}
+  ours=$($timer "$3")
+  peer=$($timer "$4")
   report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')" ">=" "$2"
 }
 
@@ -151,15 +152,6 @@ sync_cost() {
   printf '  %-44s new file %7.3f s  replacing %7.3f s  the sync %+6.3f s (%s MB)\n' \
     "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print b - a }')" \
     "$(( $(stat -c %s "$3") / 1000000 ))"
-}
-
-# bar_faster_median NAME FACTOR "our command" "peer command": as bar_faster, on medians of
-# runs taken in turn, ours then the peer's.
-bar_faster_median() {
-  local ours peer
-  ours=$(median_time "$3")
-  peer=$(median_time "$4")
-  report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')" ">=" "$2"
 }
 
 # bar_size_at_most NAME LIMIT OURS_FILE PEER_FILE: our file's size / the peer's <= LIMIT.
