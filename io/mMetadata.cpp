@@ -8,13 +8,24 @@
 namespace mMetadata {
 namespace {
 
-// The library reports through a global handler; a picture's odd metadata is not ours to
-// shout about, so it stays quiet.
+// The XMP toolkit under the library is not thread-safe: it takes this lock around its work,
+// as batches read and write several files at once.
+void LockXmp(void* data, bool lock) {
+    auto* m = static_cast<std::recursive_mutex*>(data);
+    if (lock)
+        m->lock();
+    else
+        m->unlock();
+}
+
+// Once per process. The library reports through a global handler; a picture's odd metadata
+// is not ours to shout about, so it stays quiet.
 void Quieten() {
     static std::once_flag once;
+    static std::recursive_mutex xmpLock;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
+        Exiv2::XmpParser::initialize(LockXmp, &xmpLock);
     });
 }
 

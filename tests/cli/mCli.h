@@ -25,6 +25,7 @@ cRun RunCli(const std::vector<std::string>& args, const std::string& prefix = ""
 
 using mTestFiles::cTempDir;
 using mTestFiles::ReadAll;
+using mTestFiles::WriteAll;
 
 // Random 24-bit pixels.
 void MakeTrueColour(cDocument& doc, int w, int h, std::uint32_t seed);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -235,4 +237,41 @@ TEST(CliCommandLine, ResizeByOneSideOrAPercentage) {
         const mCli::cRun info = RunCli({"--info", dir / "r.bmp"});
         EXPECT_NE(info.Out.find(size), std::string::npos) << step << "\n" << info.Out;
     }
+}
+
+// A batch reads and writes the metadata of several files at once; each keeps its own.
+TEST(CliCommandLine, ABatchKeepsEachFilesMetadata) {
+    mCli::cTempDir dir;
+    std::string tagging;
+    std::vector<std::string> args, outs;
+    for (int i = 0; i < 12; ++i) {
+        cDocument doc;
+        mCli::MakeTrueColour(doc, 40 + i, 30, std::uint32_t(i + 1));
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        mCli::Save(doc, dir / name);
+        tagging += "-XMP-dc:Title=picture " + std::to_string(i) + "\n-Make=Cam" +
+                   std::to_string(i) + "\n" + (dir / name) + "\n-execute\n";
+        args.push_back(dir / name);
+        outs.push_back(dir / ("out/" + name));
+    }
+    const std::string argFile = dir / "args";
+    mCli::WriteAll(argFile, std::vector<std::uint8_t>(tagging.begin(), tagging.end()));
+    ASSERT_EQ(std::system(
+                  ("exiftool -@ '" + argFile + "' -common_args -q -q -overwrite_original").c_str()),
+              0);
+    args.insert(args.end(), {"Negative", "-o", dir / "out/"});
+    const mCli::cRun r = RunCli(args, "export PIXMOOR_THREADS=16");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    std::string cmd = "exiftool -T -Title -Make";
+    for (const std::string& o : outs) cmd += " '" + o + "'";
+    std::string got;
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) got += buf;
+        pclose(p);
+    }
+    std::string want;
+    for (int i = 0; i < 12; ++i)
+        want += "picture " + std::to_string(i) + "\tCam" + std::to_string(i) + "\n";
+    EXPECT_EQ(got, want);
 }
