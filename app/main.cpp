@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pixmoor"));
     QApplication::setDesktopFileName(QStringLiteral("pixmoor"));
     fMain window;
+    // While the file decodes: the native window made and every text and icon drawn once
+    // (into a throw-away picture), so the first real paint only has the picture left to do.
+    window.winId();
+    window.grab();
     // The window's first paint shows the picture: no empty frame comes before it.
     if (loader.joinable()) {
         loader.join();
