@@ -110,8 +110,11 @@ class fMain : public QMainWindow {
 
     // The File and Edit flows, also run by the quick bar and by tests.
     void Open();
-    void Save();
-    void SaveAs();
+    // How a save ended. Failed: the write failed and said why; the document, its name and
+    // the old file are as they were.
+    enum class eSaveEnd { Written, Cancelled, Failed };
+    eSaveEnd Save();
+    eSaveEnd SaveAs();
     void Copy();
     void Paste();
     void Print();
@@ -172,7 +175,7 @@ class fMain : public QMainWindow {
     void UpdateMenus();
     void CheckColorsMenu(int depth);
 
-    // Unsaved changes: Yes runs Save; false when the user cancels.
+    // Unsaved changes: Yes runs Save; false when the user cancels or that save fails.
     bool AskToSaveChanges(const QString& sQuestion);
     bool HasUnsavedChanges() const;
     // Writes the document; on a failure says why and changes nothing.

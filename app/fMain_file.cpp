@@ -108,8 +108,8 @@ bool fMain::AskToSaveChanges(const QString& sQuestion) {
     if (!HasUnsavedChanges()) return true;
     switch (Ask(this, sQuestion)) {
     case QMessageBox::Yes:
-        Save();
-        return true;
+        // A failed write keeps the document, so nothing is lost by going on.
+        return Save() != eSaveEnd::Failed;
     case QMessageBox::No:
         return true;
     default:
@@ -172,21 +172,20 @@ bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type
     return ok;
 }
 
-void fMain::Save() {
+fMain::eSaveEnd fMain::Save() {
     const std::string bmp = mSaveNames::BmpName(m_doc.Filename);
-    if (mSaveNames::IsUntitled(m_doc.Filename) ||
-        (!mNameTail::EqualNoCase(bmp, m_doc.Filename) &&
-         mMisc::FileExists(QString::fromStdString(bmp)))) {
-        SaveAs();
-        return;
-    }
-    if (!WriteDocument(QString::fromStdString(bmp), mDocumentFile::FileType::BMP, 0)) return;
+    if (mSaveNames::IsUntitled(m_doc.Filename) || (!mNameTail::EqualNoCase(bmp, m_doc.Filename) &&
+                                                   mMisc::FileExists(QString::fromStdString(bmp))))
+        return SaveAs();
+    if (!WriteDocument(QString::fromStdString(bmp), mDocumentFile::FileType::BMP, 0))
+        return eSaveEnd::Failed;
     m_saved = true;
     m_doc.Filename = bmp;
     RefreshFileText();
+    return eSaveEnd::Written;
 }
 
-void fMain::SaveAs() {
+fMain::eSaveEnd fMain::SaveAs() {
     int filterIndex = 0;
     fDialogEx pane(m_dialogPreview, m_dialogFitMode, m_dialogJPEGquality);
     QString fileExt;
@@ -197,14 +196,15 @@ void fMain::SaveAs() {
     m_dialogPreview = pane.Preview();
     m_dialogFitMode = pane.FitMode();
     m_dialogJPEGquality = pane.JPEGQuality();
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return eSaveEnd::Cancelled;
     const QString name = QString::fromStdString(
         mSaveNames::EnsureExtension(chosen.toStdString(), m_fileExt.toStdString()));
     const mDocumentFile::FileType type = mDocumentFile::SaveTypeFor(m_fileExt.toStdString());
-    if (!WriteDocument(name, type, m_dialogJPEGquality)) return;
+    if (!WriteDocument(name, type, m_dialogJPEGquality)) return eSaveEnd::Failed;
     m_saved = true;
     if (type == mDocumentFile::FileType::BMP) m_doc.Filename = name.toStdString();
     RefreshFileText();
+    return eSaveEnd::Written;
 }
 
 void fMain::Copy() {
@@ -243,7 +243,11 @@ void fMain::closeEvent(QCloseEvent* event) {
     if (HasUnsavedChanges()) {
         switch (Ask(this, QStringLiteral("Do you want to save before exit ?"))) {
         case QMessageBox::Yes:
-            SaveAs();
+            // Closed also when the dialog was cancelled, but not over a failed write.
+            if (SaveAs() == eSaveEnd::Failed) {
+                event->ignore();
+                return;
+            }
             break;
         case QMessageBox::No:
             break;

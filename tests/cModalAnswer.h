@@ -20,8 +20,10 @@ class cModalAnswer {
     explicit cModalAnswer(QMessageBox::StandardButton Button)
         : cModalAnswer([Button](QWidget* w) {
               auto* box = qobject_cast<QMessageBox*>(w);
-              if (!box) return false;
-              box->button(Button)->click();
+              // A box without that button is another answer's.
+              QAbstractButton* button = box ? box->button(Button) : nullptr;
+              if (!button) return false;
+              button->click();
               return true;
           }) {}
     // Act returns true once it has dealt with the widget.

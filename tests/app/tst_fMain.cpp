@@ -24,6 +24,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(PIXMOOR_SOURCE_DIR "/tests/io/fixtures/");
@@ -116,7 +120,9 @@ class tst_fMain : public QObject {
     void MenusHoldEveryItem();
     void OpensEveryFormat_data();
     void OpensEveryFormat();
+    void AFailedLoadChangesNothing_data();
     void AFailedLoadChangesNothing();
+    void AFileOpensByWhatItHolds();
     void FileNamedAtStartIsShownBeforeItsSnapshot();
     void StatusTexts();
     void SaveNames_data();
@@ -124,6 +130,7 @@ class tst_fMain : public QObject {
     void SaveAsWritesTheChosenType_data();
     void SaveAsWritesTheChosenType();
     void AFailedSaveChangesNothing();
+    void AFullDiskLosesNothing();
     void PasteReplacesTheDocument();
     void PasteAsksAboutChanges_data();
     void PasteAsksAboutChanges();
@@ -301,32 +308,61 @@ void tst_fMain::OpensEveryFormat() {
     QCOMPARE(m_window->mnuColors[8]->isChecked(), bpp == 24);
 }
 
+void tst_fMain::AFailedLoadChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // what the file holds; no file is made when null
+    QByteArray hugeBmp("BM", 2);           // 60000 x 60000 at 24 bits, and no pixels
+    hugeBmp +=
+        QByteArray::fromHex("36000000000000003600000028000000"
+                            "60ea000060ea0000010018000000000000000000000000000000000000000000"
+                            "00000000");
+    QFile jpeg(kFixtures + "jpeg-baseline-420.jpg");
+    QVERIFY(jpeg.open(QIODevice::ReadOnly));
+    QTest::newRow("PNG cut after its signature")
+        << "damaged.png" << QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x');
+    QTest::newRow("JPEG cut short") << "cut.jpg" << jpeg.read(400);
+    QTest::newRow("words named .jpg") << "notes.jpg" << QByteArray("just some words");
+    QTest::newRow("empty file") << "empty.bmp" << QByteArray("");
+    QTest::newRow("BMP too large to hold") << "huge.bmp" << hugeBmp;
+    QTest::newRow("missing file") << "missing.gif" << QByteArray();
+    QTest::newRow("a folder") << "folder.png" << QByteArray();
+}
+
 void tst_fMain::AFailedLoadChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
     const QString good = kFixtures + "bmp-24bit.bmp";
     QVERIFY(m_window->OpenFile(good));
     const std::uint32_t before = m_window->Document().DIB.GetPixel(1, 1);
-    const QString damaged = m_dir.filePath("damaged.png");
-    QFile f(damaged);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
-    f.close();
-    const QString notBitmap = m_dir.filePath("notes.jpg");
-    QFile t(notBitmap);
-    QVERIFY(t.open(QIODevice::WriteOnly));
-    t.write("just some words, not a picture");
-    t.close();
-    for (const QString& bad : {damaged, notBitmap, m_dir.filePath("missing.gif")}) {
-        cModalAnswer ok(QMessageBox::Ok);
-        QVERIFY(!m_window->OpenFile(bad));
-        QVERIFY(ok.Answered());
-        QCOMPARE(ok.Text(), QString("Unexpected error loading image"));
-        QCOMPARE(ok.Icon(), QMessageBox::Warning);
-        QCOMPARE(ok.Title(), QString("Pixmoor"));
-        QCOMPARE(m_window->LastFilename(), good);
-        QCOMPARE(m_window->Document().DIB.GetPixel(1, 1), before);
-        QCOMPARE(m_window->DIBbpp(), 24);
-        QCOMPARE(m_window->UndoPos(), 1);
+    const QString bad = m_dir.filePath(name);
+    QFile::remove(bad);
+    if (name == "folder.png") QVERIFY(QDir(m_dir.path()).mkpath(name));
+    if (!bytes.isNull()) {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
+    cModalAnswer ok(QMessageBox::Ok);
+    QVERIFY(!m_window->OpenFile(bad));
+    QVERIFY(ok.Answered());
+    QCOMPARE(ok.Text(), QString("Unexpected error loading image"));
+    QCOMPARE(ok.Icon(), QMessageBox::Warning);
+    QCOMPARE(ok.Title(), QString("Pixmoor"));
+    QCOMPARE(m_window->LastFilename(), good);
+    QCOMPARE(m_window->Document().DIB.GetPixel(1, 1), before);
+    QCOMPARE(m_window->DIBbpp(), 24);
+    QCOMPARE(m_window->UndoPos(), 1);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_fMain::AFileOpensByWhatItHolds() {
+    // A PNG named .jpg is read as the PNG it is.
+    const QString file = Copy("png-rgb-8bit.png", "really-a-png.jpg");
+    cModalAnswer none(QMessageBox::Ok);
+    QVERIFY(m_window->OpenFile(file));
+    QVERIFY(!none.Answered());
+    const QImage ref = ReadPam(kFixtures + "png-rgb-8bit.ref.pam");
+    QCOMPARE(LargestDifference(m_window->Document().DIB, ref), 0);
 }
 
 void tst_fMain::FileNamedAtStartIsShownBeforeItsSnapshot() {
@@ -479,13 +515,91 @@ void tst_fMain::AFailedSaveChangesNothing() {
     m_window->SetLastFilename(m_dir.filePath("no-such-folder/keep.jpg"));
     {
         cModalAnswer ok(QMessageBox::Ok);
-        m_window->Save();
+        QCOMPARE(m_window->Save(), fMain::eSaveEnd::Failed);
         QVERIFY(ok.Answered());
         QVERIFY2(ok.Text().contains("no-such-folder/keep.bmp"), qPrintable(ok.Text()));
         QCOMPARE(ok.Icon(), QMessageBox::Warning);
     }
     QVERIFY(!m_window->Saved());
     QCOMPARE(m_window->LastFilename(), m_dir.filePath("no-such-folder/keep.jpg"));
+}
+
+namespace {
+// While it lives, no file of this process grows past a few bytes: a full disk, as the
+// writers meet it (the write fails with EFBIG instead of ENOSPC).
+class cFullDisk {
+  public:
+    cFullDisk() {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit tiny{64, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~cFullDisk() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+  private:
+    rlimit m_old{};
+};
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+void tst_fMain::AFullDiskLosesNothing() {
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_dir.path()));
+    const QString file = Copy("bmp-24bit.bmp", "keep.bmp");
+    const QByteArray old = Bytes(file);
+    QVERIFY(m_window->OpenFile(file));
+    Change();
+    const std::uint32_t changed = m_window->Document().DIB.GetPixel(0, 0);
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    {
+        cFullDisk full;
+        cModalAnswer ok(QMessageBox::Ok);
+        QCOMPARE(m_window->Save(), fMain::eSaveEnd::Failed);
+        QVERIFY(ok.Answered());
+        QVERIFY2(ok.Text().startsWith("Unable to save " + file + "\n") &&
+                     ok.Text().size() > ("Unable to save " + file + "\n").size(),
+                 qPrintable(ok.Text()));
+    }
+    QCOMPARE(Bytes(file), old);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QVERIFY(!m_window->Saved());
+    QCOMPARE(m_window->LastFilename(), file);
+
+    // Yes to the question before a paste: the save fails, so nothing is pasted.
+    QImage image(3, 3, QImage::Format_RGB32);
+    image.fill(qRgb(9, 9, 9));
+    QApplication::clipboard()->setImage(image);
+    {
+        cFullDisk full;
+        cModalAnswer yes(QMessageBox::Yes), ok(QMessageBox::Ok);
+        m_window->Paste();
+        QVERIFY(yes.Answered());
+        QVERIFY(ok.Answered());
+        QVERIFY2(ok.Text().startsWith("Unable to save " + file), qPrintable(ok.Text()));
+    }
+    QCOMPARE(m_window->Document().DIB.GetPixel(0, 0), changed);
+    QCOMPARE(m_window->LastFilename(), file);
+
+    // Yes before exit: Save as fails, so the window stays open with the changes.
+    {
+        cFullDisk full;
+        cModalAnswer yes(QMessageBox::Yes), ok(QMessageBox::Ok);
+        std::unique_ptr<cModalAnswer> dialog(AnswerFileDialog("other", "Bitmap"));
+        QVERIFY(!m_window->close());
+        QVERIFY(yes.Answered());
+        QVERIFY(dialog->Answered());
+        QVERIFY(ok.Answered());
+        QVERIFY2(ok.Text().contains("other.bmp"), qPrintable(ok.Text()));
+    }
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(Bytes(file), old);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath("other.bmp")));
+    QCOMPARE(m_window->Document().DIB.GetPixel(0, 0), changed);
 }
 
 void tst_fMain::PasteReplacesTheDocument() {
