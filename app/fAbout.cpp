@@ -23,7 +23,7 @@ fAbout::fAbout(QWidget* parent) : QDialog(parent) {
     lblCredits = new QLabel(
         QStringLiteral("Free software under the GNU General Public License,\nversion 3 or "
                        "later (GPL-3.0-or-later).\n\nBuilt on Qt, libjpeg-turbo, libpng, "
-                       "libtiff,\ngiflib and zlib."),
+                       "libtiff, giflib, zlib,\nExiv2, libwebp, libavif, libheif and libjxl."),
         this);
     lblCredits->setAlignment(Qt::AlignCenter);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -1,6 +1,8 @@
 // The real pixmoor program on a real X server (CTest runs this under xvfb-run; offscreen it
 // has no screen to look at and skips): started with a file, its window shows the picture at
-// 1:1, and File > Exit ends it cleanly. --version needs no screen.
+// 1:1, Copy and Paste go through the X clipboard to and from another program (this one),
+// and File > Exit ends it cleanly. --version needs no screen.
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -43,6 +45,16 @@ int Xdotool(const QStringList& args) {
     return QProcess::execute(QStringLiteral("xdotool"), args);
 }
 
+QImage ScreenShot() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class tst_pixmoorOnX : public QObject {
@@ -50,7 +62,7 @@ class tst_pixmoorOnX : public QObject {
 
   private slots:
     void VersionNamesTheLicence();
-    void ShowsThePictureAndExits();
+    void ShowsThePictureCopiesPastesAndExits();
 };
 
 void tst_pixmoorOnX::VersionNamesTheLicence() {
@@ -62,7 +74,7 @@ void tst_pixmoorOnX::VersionNamesTheLicence() {
     QVERIFY2(out.startsWith("pixmoor 1.0\n") && out.contains("GPL-3.0-or-later"), qPrintable(out));
 }
 
-void tst_pixmoorOnX::ShowsThePictureAndExits() {
+void tst_pixmoorOnX::ShowsThePictureCopiesPastesAndExits() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -78,19 +90,14 @@ void tst_pixmoorOnX::ShowsThePictureAndExits() {
     pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
     QVERIFY(pixmoor.waitForStarted());
 
-    QScreen* screen = QGuiApplication::primaryScreen();
     QImage shot;
     QPoint at(-1, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32),
-         (at = Find(shot, picture)).x() >= 0),
-        20000);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = ScreenShot(), (at = Find(shot, picture)).x() >= 0), 20000);
     // Every pixel of the picture, and its edges: nothing of it is cut or shifted.
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             QCOMPARE(shot.pixel(at.x() + x, at.y() + y), picture.pixel(x, y));
 
-    // File > Exit through the keyboard, as a user quits.
     QProcess search;
     search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor$"});
     QVERIFY(search.waitForFinished(20000));
@@ -98,6 +105,20 @@ void tst_pixmoorOnX::ShowsThePictureAndExits() {
         QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();
     QVERIFY(!window.isEmpty());
     QCOMPARE(Xdotool({"windowfocus", "--sync", window}), 0);
+
+    // Edit > Copy: this program reads the picture from the clipboard pixmoor owns.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QCOMPARE(Xdotool({"key", "ctrl+c"}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(SamePixels(clipboard->image(), picture), 20000);
+
+    // Edit > Paste of a picture this program owns: it becomes pixmoor's document.
+    QImage pasted = picture.mirrored(true, false).scaled(120, 90);
+    pasted.setPixel(0, 0, qRgb(1, 2, 3));
+    clipboard->setImage(pasted);
+    QCOMPARE(Xdotool({"key", "ctrl+v"}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = ScreenShot(), Find(shot, pasted).x() >= 0), 20000);
+
+    // File > Exit through the keyboard, as a user quits; a paste asks nothing.
     QCOMPARE(Xdotool({"key", "alt+f"}), 0);
     QCOMPARE(Xdotool({"key", "x"}), 0);
     QVERIFY(pixmoor.waitForFinished(20000));
