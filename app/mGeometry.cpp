@@ -6,8 +6,7 @@
 #include <utility>
 
 bool mGeometry::ResizeAllowed(int NewWidth, int NewHeight, int Width, int Height) {
-    if (NewWidth < 1 || NewHeight < 1 || NewWidth > kMaxResizeSide || NewHeight > kMaxResizeSide)
-        return false;
+    if (NewWidth < 1 || NewHeight < 1) return false;
     const double pixels = double(NewWidth) * double(NewHeight);
     return pixels <= kMaxResizePixels || pixels <= double(Width) * double(Height);
 }

@@ -15,10 +15,10 @@
 
 namespace mGeometry {
 
-// The resize dialog's limits: each side typed as at most four digits and at least 1, and at
-// most 4,000,000 pixels in all, unless the result has no more pixels than the picture already
-// has (the limit keeps memory bounded; refusing to halve a 24-megapixel photo would not).
-constexpr int kMaxResizeSide = 9999;
+// The resize dialog's limit: at least 1 pixel a side and at most 4,000,000 pixels in all,
+// unless the result has no more pixels than the picture already has (the limit keeps memory
+// bounded; refusing to halve a 24-megapixel photo or a long panorama would not). A side may
+// be as long as the pixel count lets it be: 100 x 40000 is allowed.
 constexpr double kMaxResizePixels = 4000000.0;
 bool ResizeAllowed(int NewWidth, int NewHeight, int Width, int Height);
 

@@ -1,7 +1,9 @@
 // Geometry steps: Orientation, Resize, Crop, through the Edit menu's commands.
 #include "app/mGeometry.h"
 #include "app/mSteps.h"
+#include "io/mPixelLimit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,9 +22,17 @@ Result RunOrientation(cDocument& doc, const cArgs& a, cProgressListener* listene
     return Result::Ok();
 }
 
+// No picture has a longer side than this, so no resize can ask for one.
+constexpr double kLongestSide = double(mPixelLimit::kDefaultMaxPixels);
+
+// A computed side, rounded, at least 1; one past the longest stays past it (and is refused).
+int Side(double v) {
+    return int(std::clamp(std::nearbyint(v), 1.0, kLongestSide + 1));
+}
+
 // A side given as pixels, as a percentage of the picture's, or 0 to follow the other side.
 int SideOf(const cArgs& a, std::size_t i, int side) {
-    if (a.IsPercent(i)) return std::max(1, int(std::nearbyint(side * a.Number(i) / 100)));
+    if (a.IsPercent(i)) return Side(side * a.Number(i) / 100);
     return a.Int(i);
 }
 
@@ -37,12 +47,11 @@ Result RunResize(cDocument& doc, const cArgs& a, cProgressListener* listener) {
             return Result::Refused("Resize: W and H are both 0 (give at least one side)");
     }
     // 0 keeps the aspect ratio: the side follows the other one's scale, at least 1 pixel.
-    if (w == 0) w = std::max(1, int(std::nearbyint(double(W) * h / H)));
-    if (h == 0) h = std::max(1, int(std::nearbyint(double(H) * w / W)));
+    if (w == 0) w = Side(double(W) * h / H);
+    if (h == 0) h = Side(double(H) * w / W);
     if (!mGeometry::ResizeAllowed(w, h, W, H))
         return Result::Refused("Resize: " + std::to_string(w) + " x " + std::to_string(h) +
-                               " is outside 1..9999 a side or above 4,000,000 pixels (and more "
-                               "than the picture has)");
+                               " is above 4,000,000 pixels and more than the picture has");
     if (!mGeometry::Resize(doc, w, h, a.Bool(2), listener))
         return Result::OutOfMemory("Resize: not enough memory for " + std::to_string(w) + " x " +
                                    std::to_string(h));
@@ -77,10 +86,10 @@ const std::vector<Step>& GeometrySteps() {
           kFlag("FLIPH", "1 flips left to right"), kFlag("FLIPV", "1 flips top to bottom")},
          RunOrientation},
         {"Resize",
-         "scales the picture (at most 9999 a side and 4,000,000 pixels, unless smaller)",
-         {{"W", K::Size, 0, mGeometry::kMaxResizeSide, 0,
+         "scales the picture (at most 4,000,000 pixels, unless no more than it has)",
+         {{"W", K::Size, 0, kLongestSide, 0,
            "width in pixels or a percentage (50%); 0 keeps the aspect ratio"},
-          {"H", K::Size, 0, mGeometry::kMaxResizeSide, 0,
+          {"H", K::Size, 0, kLongestSide, 0,
            "height in pixels or a percentage; 0 or left off keeps the aspect ratio", true},
           {"RESAMPLE", K::Bool, 0, 1, 1, "1 bicubic (smooth), 0 nearest pixel", true}},
          RunResize},

@@ -7,7 +7,8 @@
 //
 // Sides are held in 64 bits, so a proportional side that no 16-bit box could hold (a 10 x 4000
 // picture whose width is typed as 100 gives 40000) is written as it is; the dialog's OK then
-// refuses it through mGeometry::ResizeAllowed like any other size past the limits.
+// judges it by mGeometry::ResizeAllowed like any other size (100 x 40000 is 4,000,000 pixels,
+// allowed; typed 101 it is refused).
 #pragma once
 
 #include <cstdint>

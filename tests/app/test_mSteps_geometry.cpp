@@ -105,8 +105,10 @@ TEST(GeometrySteps, ResizeKeepsTheDialogsLimits) {
         {"Resize=2000,2000,1", mSteps::Outcome::Ok},
         {"Resize=2001,2000,1", mSteps::Outcome::Refused},
         {"Resize=9999,400,0", mSteps::Outcome::Ok},
-        {"Resize=10000,1,0", mSteps::Outcome::Refused},
-        {"Resize=4000000,1,0", mSteps::Outcome::Refused},
+        {"Resize=10000,1,0", mSteps::Outcome::Ok}, // five digits, few pixels
+        {"Resize=4000001,1,0", mSteps::Outcome::Refused},
+        {"Resize=268435457,1,0", mSteps::Outcome::Refused}, // longer than any picture
+        {"Resize=100000,0,0", mSteps::Outcome::Refused},    // 100000 x 75000 follows
         {"Resize=0,0,1", mSteps::Outcome::Refused},
         {"Resize=5,-1,1", mSteps::Outcome::Refused},
         {"Resize=5,5,2", mSteps::Outcome::Refused},
@@ -133,7 +135,11 @@ TEST(GeometrySteps, ResizeAboveTheLimitOnlyWhenNotGrowing) {
     EXPECT_TRUE(mGeometry::ResizeAllowed(6000, 4000, 6000, 4000));
     EXPECT_FALSE(mGeometry::ResizeAllowed(6000, 4001, 6000, 4000));
     EXPECT_FALSE(mGeometry::ResizeAllowed(3000, 2000, 2000, 2000));
-    EXPECT_FALSE(mGeometry::ResizeAllowed(10000, 100, 20000, 20000)); // five digits
+    EXPECT_TRUE(mGeometry::ResizeAllowed(12000, 200, 6000, 100));    // 2,400,000 pixels
+    EXPECT_TRUE(mGeometry::ResizeAllowed(20000, 1000, 40000, 2000)); // a panorama halved
+    EXPECT_TRUE(mGeometry::ResizeAllowed(100, 40000, 10, 4000));     // exactly 4,000,000
+    EXPECT_FALSE(mGeometry::ResizeAllowed(101, 40000, 10, 4000));
+    EXPECT_FALSE(mGeometry::ResizeAllowed(0, 40, 10, 4000));
     EXPECT_TRUE(mGeometry::ResizeAllowed(2000, 2000, 1, 1));
     cDocument doc;
     MakeDocument(doc, 2100, 2000, 8);

@@ -204,7 +204,7 @@ void tst_fResize::typing_data() {
                                          << "123456"
                                          << "640"
                                          << "1234";
-    // The proportional height does not fit 16 bits; it is written whole (OK refuses it).
+    // The proportional side does not fit 16 bits; it is written whole, as OK will take it.
     QTest::newRow("10x4000, width 100") << 10 << 4000 << true << "txtW"
                                         << "100"
                                         << "100"
@@ -257,9 +257,13 @@ void tst_fResize::ok_data() {
                                       << "2000" << false << 3000 << 2000 << 1;
     QTest::newRow("6000x4000 doubled refused") << 6000 << 4000 << "12000"
                                                << "8000" << true << 6000 << 4000 << 0;
-    // Exactly 4,000,000 pixels, but a side past four digits.
-    QTest::newRow("10x4000 to 100x40000 refused") << 10 << 4000 << "100"
+    // A side past 16 bits: exactly 4,000,000 pixels is taken, one column more is not.
+    QTest::newRow("10x4000 to 100x40000") << 10 << 4000 << "100"
+                                          << "40000" << false << 100 << 40000 << 1;
+    QTest::newRow("10x4000 to 101x40000 refused") << 10 << 4000 << "101"
                                                   << "40000" << true << 10 << 4000 << 0;
+    QTest::newRow("24000x200 halved") << 24000 << 200 << "12000"
+                                      << "100" << false << 12000 << 100 << 1;
 }
 
 void tst_fResize::ok() {
