@@ -5,7 +5,8 @@
 
 #include <unistd.h>
 
-cPreloader::cPreloader(std::string SnapshotFile) : m_snapshotFile(std::move(SnapshotFile)) {}
+cPreloader::cPreloader(std::string SnapshotFile, std::function<void()> OnDone)
+    : m_snapshotFile(std::move(SnapshotFile)), m_onDone(std::move(OnDone)) {}
 
 cPreloader::~cPreloader() {
     Discard();
@@ -21,13 +22,15 @@ void cPreloader::Start(const std::string& sFilename) {
     m_job = std::make_unique<cJob>();
     cJob* job = m_job.get();
     const std::string snapshot = m_snapshotFile;
-    m_thread = std::thread([job, sFilename, snapshot] {
+    m_thread = std::thread([job, sFilename, snapshot, done = m_onDone] {
         job->Loaded = mDocumentFile::Open(job->Doc, sFilename, job->Error);
-        if (!job->Loaded) return;
-        std::string ignored;
-        job->SnapshotWritten =
-            cDIBSave().Save_BMP(snapshot, job->Doc.DIB, job->Doc.DIBPal, job->Doc.DIBDither,
-                                job->Doc.DIBbpp, ignored, cDIBSave::Creation::Private);
+        if (job->Loaded) {
+            std::string ignored;
+            job->SnapshotWritten =
+                cDIBSave().Save_BMP(snapshot, job->Doc.DIB, job->Doc.DIBPal, job->Doc.DIBDither,
+                                    job->Doc.DIBbpp, ignored, cDIBSave::Creation::Private);
+        }
+        if (done) done();
     });
 }
 

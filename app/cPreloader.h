@@ -15,14 +15,16 @@
 
 #include "app/cDocument.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 class cPreloader {
   public:
-    // SnapshotFile is the private file the first snapshot is written to.
-    explicit cPreloader(std::string SnapshotFile);
+    // SnapshotFile is the private file the first snapshot is written to; OnDone, when given,
+    // runs on the loading thread once a load has ended.
+    explicit cPreloader(std::string SnapshotFile, std::function<void()> OnDone = {});
     ~cPreloader();
     cPreloader(const cPreloader&) = delete;
     cPreloader& operator=(const cPreloader&) = delete;
@@ -48,6 +50,7 @@ class cPreloader {
     void Join();
 
     std::string m_snapshotFile;
+    std::function<void()> m_onDone;
     std::string m_filename;
     std::unique_ptr<cJob> m_job;
     std::thread m_thread;

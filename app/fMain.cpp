@@ -46,6 +46,7 @@ fMain::fMain(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/pixmoor.svg")));
     setAcceptDrops(true);
     resize(kDefaultWidth, kDefaultHeight);
+    LoadMainSettings();
 
     m_client = new cClient(this);
     setCentralWidget(m_client);
@@ -70,9 +71,12 @@ fMain::fMain(QWidget* parent)
     m_info->SetTextZoom(QStringLiteral("100%"));
     m_filter.SetProgressListener(&m_filterRelay);
     m_doc.DIBDither.SetProgressListener(&m_ditherRelay);
+    InstallCommands();
 }
 
 fMain::~fMain() {
+    SaveMainSettings();
+    m_preloader.Discard();
     DeleteUndoSnapshots();
     m_doc.DIB.SetProgressListener(nullptr);
 }
@@ -121,17 +125,20 @@ void fMain::DIBDither_Progress(int p) {
 void fMain::DIBFilter_ProgressEnd() {
     m_progress->SetValue(0);
     m_canvas->Repaint();
+    PictureChangedForPanView();
     if (!m_previewing) SaveUndoSnapshot();
 }
 
 void fMain::DIBDither_ProgressEnd() {
     m_progress->SetValue(0);
     m_canvas->Repaint();
+    PictureChangedForPanView();
     SaveUndoSnapshot();
 }
 
 void fMain::Canvas_DIBProgressEnd() {
     m_progress->SetValue(0);
+    PictureChangedForPanView();
     m_doc.DIBbpp = 24;
     CheckColorsMenu(24);
     RefreshImageText();
@@ -153,13 +160,7 @@ bool fMain::LoadPictureToCanvas(const cPicture& Picture) {
 
 void fMain::TakeLoadedDocument(cDocument& Loaded) {
     const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
-    m_doc.DIB.Swap(Loaded.DIB);
-    m_doc.DIBPal = std::move(Loaded.DIBPal);
-    cProgressListener* const listener = m_doc.DIBDither.ProgressListener();
-    m_doc.DIBDither = std::move(Loaded.DIBDither);
-    m_doc.DIBDither.SetProgressListener(listener);
-    m_doc.DIBbpp = Loaded.DIBbpp;
-    m_doc.Filename = std::move(Loaded.Filename);
+    m_doc.Swap(Loaded); // what the file said beside the pixels comes along, for Save
     ShowLoadedPicture(prevW, prevH);
 }
 
@@ -170,6 +171,7 @@ void fMain::ShowLoadedPicture(int PrevWidth, int PrevHeight) {
         m_canvas->Repaint();
     else
         m_canvas->Resize();
+    PictureChangedForPanView();
     m_progress->SetMax(m_doc.DIB.Height());
     RefreshImageText();
     RefreshZoomText();
@@ -194,43 +196,4 @@ void fMain::RefreshFileText() {
         return;
     }
     m_info->SetTextFile(mMisc::CompactPath(fontMetrics(), LastFilename(), m_info->TextFileWidth()));
-}
-
-// Enabling and checks until the command table takes them over: what needs a picture waits
-// for one, filters wait for true colour.
-
-void fMain::UpdateMenus() {
-    const bool image = m_doc.HasImage(), trueColour = m_doc.DIBbpp == 24;
-    for (QAction* a : mnuAdjust) a->setEnabled(trueColour);
-    for (QAction* a : mnuFilter) a->setEnabled(trueColour);
-    for (int b = 14; b <= 21; ++b) m_quick->EnableButton(b, trueColour);
-    for (int i = 1; i <= 6; ++i) mnuFile[i]->setEnabled(image);
-    for (int i : {0, 1, 6, 7}) mnuEdit[i]->setEnabled(image);
-    for (QAction* a : mnuColors) a->setEnabled(image);
-    mnuView[3]->setEnabled(image);
-    for (int b : {2, 3, 12, 13}) m_quick->EnableButton(b, image);
-}
-
-void fMain::CheckColorsMenu(int depth) {
-    const bool grey = m_doc.DIBPal.IsGreyScale();
-    int item;
-    switch (depth) {
-    case 1:
-        item = grey ? 0 : 4;
-        break;
-    case 4:
-        item = grey ? 1 : 5;
-        break;
-    case 8:
-        item = grey ? 2 : 6;
-        break;
-    case 24:
-        item = 8;
-        break;
-    default:
-        return;
-    }
-    for (QAction* a : mnuColors) a->setChecked(false);
-    mnuColors[item]->setChecked(true);
-    UpdateMenus();
 }

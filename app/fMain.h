@@ -19,6 +19,8 @@
 #pragma once
 
 #include "app/cDocument.h"
+#include "app/cPreloader.h"
+#include "app/cUndoHistory.h"
 #include "app/mDocumentFile.h"
 #include "filters/cDIBFilter.h"
 #include "image/cPicture.h"
@@ -32,6 +34,7 @@
 
 class QAction;
 class QMenu;
+class fPanView;
 class ucCanvas;
 class ucInfo;
 class ucProgress;
@@ -71,8 +74,9 @@ class fMain : public QMainWindow {
     int LastFilterID() const { return m_lastFilterID; }
     void SetLastFilterID(int FilterID) { m_lastFilterID = FilterID; }
     bool Saved() const { return m_saved; }
-    int UndoPos() const { return m_undoPos; }
-    int UndoTop() const { return m_undoTop; }
+    int UndoPos() const { return m_history.UndoPos(); }
+    int UndoTop() const { return m_history.UndoTop(); }
+    const cUndoHistory& History() const { return m_history; }
 
     // A dialog that applies a filter only to show it (filter browser, texturize) says so
     // here, so the filter's end takes no undo snapshot.
@@ -108,6 +112,16 @@ class fMain : public QMainWindow {
     void Redo();
     void CheckUndoRedoState();
 
+    // The Zoom menu: 0 in, 1 out, 2 one to one, 4 fit mode (fMain_commands.cpp).
+    void mnuZoom_Click(int Index);
+    // Page Down (+1) and Page Up (-1): the next or previous picture of the folder
+    // (fMain_walk.cpp).
+    void WalkFolder(int Direction);
+    // At start-up: offers the picture a crashed instance left behind (fMain_recovery.cpp).
+    void OfferRecovery();
+    // The panoramic view, made on first use.
+    fPanView& PanView();
+
     // The File and Edit flows, also run by the quick bar and by tests.
     void Open();
     // How a save ended. Failed: the write failed and said why; the document, its name and
@@ -134,6 +148,10 @@ class fMain : public QMainWindow {
     std::array<QAction*, 4> mnuView{};
     std::array<QAction*, 1> mnuHelp{};
     QMenu* mnuEditTop = nullptr;
+
+  signals:
+    // The picture after the current one has been loaded in the background.
+    void NextPictureReady();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -164,6 +182,34 @@ class fMain : public QMainWindow {
     void mnuEdit_Click(int Index);
     void mnuHelp_Click(int Index);
     void Quick_ButtonClick(int Index);
+
+    // The command table (fMain_commands.cpp).
+    enum class eDialog { Resize, Orientation, FilterBrowser, Texturize, Properties, PanView };
+    bool DialogAvailable(eDialog Dialog) const;
+    void DisableMissingDialogs();
+    void RunDialog(eDialog Dialog, int FilterID = 0);
+    void ShowPanView(bool bShow);
+    void RepaintPanView();
+    void PictureChangedForPanView();
+    void SetWorkMode(int Mode);
+    void RunMenuStep(const char* Name);
+    void mnuEditTop_Show();
+    void mnuColors_Click(int Index);
+    void mnuAdjust_Click(int Index);
+    void mnuColorFilter_Click(int Index);
+    void mnuDefinition_Click(int Index);
+    void mnuEdges_Click(int Index);
+    void mnuSpecial_Click(int Index);
+    void mnuView_Click(int Index);
+    void Canvas_KeyDown(int KeyCode, int Shift, bool Keypad);
+    // Connects the canvas keys, the Edit menu's opening and the wheel.
+    void InstallCommands();
+    // The folder walk's background load (fMain_walk.cpp); PreloadFinished runs on its thread.
+    void PreloadNext();
+    void PreloadFinished();
+    // Settings of the main window (fMain_settings.cpp).
+    void LoadMainSettings();
+    void SaveMainSettings();
 
     // The loaded picture, palette and depth (and name) become the document's.
     void TakeLoadedDocument(cDocument& Loaded);
@@ -204,6 +250,9 @@ class fMain : public QMainWindow {
     bool m_saved = false;
     bool m_previewing = false;
     bool m_snapshotAfterFirstPaint = false;
-    int m_undoPos = 0;
-    int m_undoTop = 0;
+    cUndoHistory m_history;
+    cPreloader m_preloader{m_history.PendingName(), [this] { PreloadFinished(); }};
+    std::string m_pendingSnapshot; // a walked-to picture's first snapshot, written aside
+    std::string m_walkFailed, m_walkFailedFrom; // a walk's damaged file, and where it came from
+    fPanView* m_panView = nullptr;
 };

@@ -91,6 +91,16 @@ void fMain::mnuEdit_Click(int Index) {
     case 4:
         Paste();
         break;
+    case 6:
+        RunDialog(eDialog::Resize);
+        break;
+    case 7:
+        RunDialog(eDialog::Orientation);
+        break;
+    case 9:
+    case 10:
+        SetWorkMode(Index - 9);
+        break;
     default:
         break;
     }
@@ -101,7 +111,7 @@ void fMain::mnuHelp_Click(int Index) {
 }
 
 bool fMain::HasUnsavedChanges() const {
-    return m_doc.HasImage() && m_undoPos > 1 && !m_saved;
+    return m_doc.HasImage() && m_history.UndoPos() > 1 && !m_saved;
 }
 
 bool fMain::AskToSaveChanges(const QString& sQuestion) {
@@ -154,6 +164,7 @@ void fMain::OpenLoaded(cDocument& Loaded) {
     else
         m_snapshotAfterFirstPaint = true;
     RefreshFileText();
+    PreloadNext();
 }
 
 void fMain::ReportLoadFailure() {

@@ -67,7 +67,8 @@ void fMain::BuildMenus() {
                          &fMain::mnuEdit_Click);
     bar->addMenu(mnuEditTop);
     bar->addMenu(AddMenu(*this, bar, "&Zoom", mnuZoom,
-                         {{"Zoom &in"}, {"Zoom &out"}, {"1 : 1"}, {"-"}, {"&Fit mode"}}, nullptr));
+                         {{"Zoom &in"}, {"Zoom &out"}, {"1 : 1"}, {"-"}, {"&Fit mode"}},
+                         &fMain::mnuZoom_Click));
     bar->addMenu(AddMenu(*this, bar, "&Colors", mnuColors,
                          {{"Black and White"},
                           {"16 greys"},
@@ -78,14 +79,14 @@ void fMain::BuildMenus() {
                           {"256 colors"},
                           {"-"},
                           {"True color"}},
-                         nullptr));
+                         &fMain::mnuColors_Click));
     bar->addMenu(AddMenu(*this, bar, "&Adjust", mnuAdjust,
                          {{"&Brightness...", "F2"},
                           {"&Contrast...", "F3"},
                           {"&Saturation...", "F4"},
                           {"-"},
                           {"Filter browser...", "F12"}},
-                         nullptr));
+                         &fMain::mnuAdjust_Click));
 
     QMenu* filter = new QMenu(QStringLiteral("Fi&lter"), bar);
     QMenu* color = AddMenu(*this, filter, "&Color", mnuColorFilter,
@@ -97,7 +98,7 @@ void fMain::BuildMenus() {
                             {"Replace &HS..."},
                             {"Replace &L..."},
                             {"Sh&ift..."}},
-                           nullptr);
+                           &fMain::mnuColorFilter_Click);
     QMenu* definition = AddMenu(*this, filter, "&Definition", mnuDefinition,
                                 {{"&Blur"},
                                  {"&Soften"},
@@ -108,13 +109,14 @@ void fMain::BuildMenus() {
                                  {"-"},
                                  {"Despec&kle"},
                                  {"Despeckle &more"}},
-                                nullptr);
-    QMenu* edges = AddMenu(*this, filter, "&Edges", mnuEdges,
-                           {{"&Contour"}, {"&Emboss"}, {"&Outline"}, {"&Relieve"}}, nullptr);
+                                &fMain::mnuDefinition_Click);
+    QMenu* edges =
+        AddMenu(*this, filter, "&Edges", mnuEdges,
+                {{"&Contour"}, {"&Emboss"}, {"&Outline"}, {"&Relieve"}}, &fMain::mnuEdges_Click);
     QMenu* special = AddMenu(
         *this, filter, "&Special", mnuSpecial,
         {{"&Noise"}, {"&Scanlines"}, {"-"}, {"&Dilate"}, {"&Erode"}, {"-"}, {"&Texturize..."}},
-        nullptr);
+        &fMain::mnuSpecial_Click);
     mnuFilter = {filter->addMenu(color), filter->addMenu(definition), filter->addMenu(edges),
                  filter->addSeparator(), filter->addMenu(special)};
     bar->addMenu(filter);
@@ -122,7 +124,7 @@ void fMain::BuildMenus() {
     bar->addMenu(
         AddMenu(*this, bar, "&View", mnuView,
                 {{"&Quick bar", "F5"}, {"Panoramic &view", "F6"}, {"-"}, {"&Properties...", "F8"}},
-                nullptr));
+                &fMain::mnuView_Click));
     bar->addMenu(AddMenu(*this, bar, "&Help", mnuHelp, {{"&About"}}, &fMain::mnuHelp_Click));
 
     Checkable({mnuEdit[9], mnuEdit[10], mnuZoom[4], mnuView[0], mnuView[1]});
@@ -145,21 +147,4 @@ void fMain::BuildQuickBar() {
     m_quick->CheckButton(6, true);
     connect(m_quick, &ucToolbar::ButtonClick, this,
             [this](int index, int, int) { Quick_ButtonClick(index); });
-}
-
-void fMain::Quick_ButtonClick(int Index) {
-    // The buttons of the File and Edit flows; the command table adds the others' rows.
-    switch (Index) {
-    case 1:
-        mnuFile_Click(0);
-        break;
-    case 2:
-        mnuFile_Click(2);
-        break;
-    case 3:
-        mnuFile_Click(4);
-        break;
-    default:
-        break;
-    }
 }

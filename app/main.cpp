@@ -57,5 +57,8 @@ int main(int argc, char** argv) {
     }
     window.show();
     if (!file.empty() && !loadedOk) window.ReportLoadFailure();
+    // A picture named on the command line is what the user asked for; the offer waits for a
+    // start without one.
+    if (file.empty()) window.OfferRecovery();
     return app.exec();
 }

@@ -28,9 +28,14 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
 list(APPEND PIXMOOR_GUI_SOURCES
   app/fAbout.cpp
   app/fMain.cpp
+  app/fMain_commands.cpp
   app/fMain_file.cpp
   app/fMain_menus.cpp
+  app/fMain_recovery.cpp
+  app/fMain_settings.cpp
   app/fMain_undo.cpp
+  app/fMain_walk.cpp
+  app/mHook.cpp
   resources/app.qrc
 )
 set(PIXMOOR_GUI_MAIN app/main.cpp cli/mHugePages.cpp)

@@ -1,0 +1,65 @@
+// fMain's folder walk: Page Down and Page Up open the next and previous picture of the
+// current file's folder in natural order (mFolderWalk), asking first about unsaved changes as
+// Open does. Once a picture is shown the one after it is loaded in the background
+// (cPreloader), its first snapshot written aside, so that Page Down shows it at once.
+//
+// The walk goes on from the last file it tried: a damaged picture says so and the next Page
+// Down moves past it, although the document stays the one shown.
+#include "app/fMain.h"
+
+#include "app/mFolderWalk.h"
+
+#include <QApplication>
+#include <QTimer>
+
+void fMain::WalkFolder(int Direction) {
+    const bool afterFailure = !m_walkFailed.empty() && m_walkFailedFrom == m_doc.Filename;
+    const std::string from = afterFailure ? m_walkFailed : m_doc.Filename;
+    if (from.empty() || from.front() != '/') return; // untitled: no folder to walk
+    const std::string next = mFolderWalk::Neighbour(from, Direction);
+    if (next.empty()) return;
+    if (!AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return;
+    cDocument loaded;
+    std::string snapshot, error;
+    bool ok = false;
+    switch (m_preloader.Take(next, loaded, snapshot, error)) {
+    case cPreloader::Taken::Loaded:
+        ok = true;
+        break;
+    case cPreloader::Taken::Failed:
+        break;
+    case cPreloader::Taken::NotPreloaded:
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ok = mDocumentFile::Open(loaded, next, error);
+        QApplication::restoreOverrideCursor();
+        break;
+    }
+    if (!ok) {
+        m_walkFailed = next;
+        m_walkFailedFrom = m_doc.Filename;
+        ReportLoadFailure();
+        return;
+    }
+    m_walkFailed.clear();
+    m_pendingSnapshot = snapshot;
+    OpenLoaded(loaded);
+    m_pendingSnapshot.clear();
+}
+
+void fMain::PreloadNext() {
+    // After the picture is painted, so that the load does not hold up the paint.
+    QTimer::singleShot(0, this, [this] {
+        if (m_doc.Filename.empty() || m_doc.Filename.front() != '/') return;
+        const std::string next = mFolderWalk::Neighbour(m_doc.Filename, +1);
+        if (next.empty()) {
+            m_preloader.Discard();
+            return;
+        }
+        if (next != m_preloader.Filename()) m_preloader.Start(next);
+    });
+}
+
+void fMain::PreloadFinished() {
+    QMetaObject::invokeMethod(
+        this, [this] { emit NextPictureReady(); }, Qt::QueuedConnection);
+}

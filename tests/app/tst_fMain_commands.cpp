@@ -1,0 +1,646 @@
+// The main window's command table through the real window: the undo history, the enabling
+// rules, zoom, keys, the wheel, the settings file, walking a folder, a second instance and
+// the offer after a crash.
+#include "app/fMain.h"
+#include "app/mColors.h"
+#include "app/mDocumentFile.h"
+#include "app/mINI.h"
+#include "app/mSteps.h"
+#include "image/cDIBSave.h"
+#include "tests/cModalAnswer.h"
+#include "view/ucCanvas.h"
+#include "view/ucInfo.h"
+#include "view/ucToolbar.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <csignal>
+#include <random>
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+Pixels PixelsOf(const cDIB& dib) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());
+    return Pixels(p, p + dib.Width() * dib.Height());
+}
+
+// A picture of random colours, written as its extension says.
+bool WritePicture(const QString& path, int w, int h, int bpp = 24, unsigned seed = 1) {
+    cDocument doc;
+    if (!doc.DIB.Create(w, h, 0)) return false;
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0xFFFFFF;
+    doc.DIBbpp = 24;
+    if (bpp == 8) mColors::Run(doc, mColors::kColors256, nullptr);
+    if (bpp == 4) mColors::Run(doc, mColors::kGreys16, nullptr);
+    std::string error;
+    return mDocumentFile::Save(doc, path.toStdString(), 90, error);
+}
+
+// Answers every message box while it lives: No where there is a No, else OK; keeps the texts.
+class cAnswerEvery {
+  public:
+    cAnswerEvery() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            Texts << box->text();
+            QAbstractButton* b = box->button(QMessageBox::No);
+            (b ? b : box->button(QMessageBox::Ok))->click();
+        });
+        m_timer.start();
+    }
+    QStringList Texts;
+
+  private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class tst_fMain_commands : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ThreeFiltersTwoUndosThenAFourth();
+    void ThirtyFiltersDropTheOldestState();
+    void UndoOfAColourReductionRestoresDepthAndChecks();
+    void AFailedSnapshotReadChangesNothing();
+    void EnablingRules_data();
+    void EnablingRules();
+    void TheEditMenuFollowsTheCountersWhenItOpens();
+    void ZoomLimits();
+    void FitAndWorkModesStayInStepWithTheQuickBar();
+    void Keys_data();
+    void Keys();
+    void WheelZoomsWhileThereIsAPicture();
+    void FilterItemsGiveTheStepsPixels();
+    void SettingsFirstRunAndRoundTrip();
+    void SettingsMaximisedCloseKeepsTheNormalPlace();
+    void SettingsOptionsAndGarbage_data();
+    void SettingsOptionsAndGarbage();
+    void APlaceOffEveryScreenIsBroughtBack();
+    void WalkingAFolderOfMixedFiles();
+    void ASecondInstanceAndTheOfferAfterItWasKilled();
+
+  private:
+    fMain& NewWindow();
+    QString Picture(const QString& name, int w = 40, int h = 30, int bpp = 24);
+    QString Snapshot(int n) const {
+        return QString::fromStdString(m_window->History().SnapshotName(n));
+    }
+    void Trigger(QAction* action) {
+        QVERIFY(action->isEnabled());
+        action->trigger();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_tmp, m_ini;
+    fMain* m_window = nullptr;
+};
+
+void tst_fMain_commands::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_tmp = m_dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(m_tmp));
+    // Snapshots in a folder of our own, so nothing of another test or program is near.
+    qputenv("tmp", QFile::encodeName(m_tmp));
+    m_ini = m_dir.filePath(QStringLiteral("Pixmoor.ini"));
+    qputenv("PIXMOOR_INI", QFile::encodeName(m_ini));
+}
+
+void tst_fMain_commands::init() {
+    QFile::remove(m_ini);
+}
+
+void tst_fMain_commands::cleanup() {
+    cModalAnswer no(QMessageBox::No);
+    delete m_window;
+    m_window = nullptr;
+}
+
+fMain& tst_fMain_commands::NewWindow() {
+    delete m_window;
+    m_window = new fMain;
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window)) qWarning("window not exposed");
+    return *m_window;
+}
+
+QString tst_fMain_commands::Picture(const QString& name, int w, int h, int bpp) {
+    const QString path = m_dir.filePath(name);
+    return WritePicture(path, w, h, bpp) ? path : QString();
+}
+
+void tst_fMain_commands::ThreeFiltersTwoUndosThenAFourth() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    QCOMPARE(w.UndoPos(), 1);
+    QVERIFY(!w.Quick().IsButtonEnabled(4));
+    QVERIFY(!w.Quick().IsButtonEnabled(5));
+    std::vector<Pixels> states{PixelsOf(w.Document().DIB)};
+    for (QAction* a : {w.mnuDefinition[0], w.mnuColorFilter[1], w.mnuDefinition[2]}) {
+        Trigger(a);
+        states.push_back(PixelsOf(w.Document().DIB));
+    }
+    QCOMPARE(w.UndoPos(), 4);
+    w.Undo();
+    w.Undo();
+    QCOMPARE(w.UndoPos(), 2);
+    QCOMPARE(w.UndoTop(), 4);
+    QVERIFY(PixelsOf(w.Document().DIB) == states[1]);
+    QVERIFY(w.Quick().IsButtonEnabled(4));
+    QVERIFY(w.Quick().IsButtonEnabled(5));
+
+    Trigger(w.mnuDefinition[1]);
+    QCOMPARE(w.UndoPos(), 3);
+    QCOMPARE(w.UndoTop(), 3);
+    QVERIFY(!w.Quick().IsButtonEnabled(5));
+    QVERIFY(QFile::exists(Snapshot(2)));
+    QVERIFY(!QFile::exists(Snapshot(3)));
+    w.Quick().ButtonClick(4, 0, 0); // the quick bar's Undo
+    QVERIFY(PixelsOf(w.Document().DIB) == states[1]);
+    w.Quick().ButtonClick(5, 0, 0);
+    QVERIFY(PixelsOf(w.Document().DIB) != states[1]);
+    QCOMPARE(w.UndoPos(), 3);
+}
+
+void tst_fMain_commands::ThirtyFiltersDropTheOldestState() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    const Pixels opened = PixelsOf(w.Document().DIB);
+    Pixels afterSixth;
+    for (int i = 1; i <= 30; ++i) {
+        Trigger(w.mnuDefinition[0]);
+        if (i == 6) afterSixth = PixelsOf(w.Document().DIB);
+    }
+    QCOMPARE(w.UndoPos(), 25);
+    QCOMPARE(w.UndoTop(), 25);
+    for (int n = 0; n <= 24; ++n) QVERIFY2(QFile::exists(Snapshot(n)), qPrintable(Snapshot(n)));
+    QVERIFY(!QFile::exists(Snapshot(25)));
+    for (int i = 0; i < 24; ++i) w.Undo();
+    QCOMPARE(w.UndoPos(), 1);
+    QVERIFY(PixelsOf(w.Document().DIB) == afterSixth);
+    QVERIFY(PixelsOf(w.Document().DIB) != opened);
+    QVERIFY(!w.Quick().IsButtonEnabled(4));
+    w.Undo(); // nothing left to undo
+    QVERIFY(PixelsOf(w.Document().DIB) == afterSixth);
+}
+
+void tst_fMain_commands::UndoOfAColourReductionRestoresDepthAndChecks() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    Trigger(w.mnuColors[5]);
+    QCOMPARE(w.DIBbpp(), 4);
+    QVERIFY(w.mnuColors[5]->isChecked());
+    QVERIFY(!w.mnuFilter[0]->isEnabled());
+    QVERIFY(!w.Quick().IsButtonEnabled(14));
+    QCOMPARE(w.Info().TextInfo(), QString("40x30x4bpp"));
+    w.Undo();
+    QCOMPARE(w.DIBbpp(), 24);
+    QVERIFY(w.mnuColors[8]->isChecked());
+    QVERIFY(!w.mnuColors[5]->isChecked());
+    QVERIFY(w.mnuFilter[0]->isEnabled());
+    QVERIFY(w.Quick().IsButtonEnabled(14));
+    QCOMPARE(w.Info().TextInfo(), QString("40x30x24bpp"));
+    w.Redo();
+    QCOMPARE(w.DIBbpp(), 4);
+    QVERIFY(w.mnuColors[5]->isChecked());
+}
+
+void tst_fMain_commands::AFailedSnapshotReadChangesNothing() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    Trigger(w.mnuColorFilter[1]);
+    const Pixels changed = PixelsOf(w.Document().DIB);
+    QFile damaged(Snapshot(0));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("BM not a picture");
+    damaged.close();
+    w.Undo();
+    QCOMPARE(w.UndoPos(), 2);
+    QVERIFY(PixelsOf(w.Document().DIB) == changed);
+    QVERIFY(w.Quick().IsButtonEnabled(4));
+}
+
+void tst_fMain_commands::EnablingRules_data() {
+    QTest::addColumn<int>("bpp"); // 0: no picture
+    QTest::addColumn<int>("checked");
+    QTest::newRow("no picture") << 0 << -1;
+    QTest::newRow("true colour") << 24 << 8;
+    QTest::newRow("256 colours") << 8 << 6;
+    QTest::newRow("16 greys") << 4 << 1;
+}
+
+void tst_fMain_commands::EnablingRules() {
+    QFETCH(int, bpp);
+    QFETCH(int, checked);
+    fMain& w = NewWindow();
+    if (bpp) QVERIFY(w.OpenFile(Picture(QStringLiteral("p.bmp"), 40, 30, bpp)));
+    QCOMPARE(w.DIBbpp(), bpp);
+    const bool image = bpp != 0, trueColour = bpp == 24;
+    QVERIFY(w.mnuFile[0]->isEnabled());
+    for (int i : {1, 2, 4, 6}) QCOMPARE(w.mnuFile[i]->isEnabled(), image);
+    for (int i : {0, 1}) QCOMPARE(w.mnuEdit[i]->isEnabled(), image);
+    for (int i : {0, 1, 2, 4, 5, 6, 8}) {
+        QCOMPARE(w.mnuColors[i]->isEnabled(), image);
+        QCOMPARE(w.mnuColors[i]->isChecked(), i == checked);
+    }
+    for (QAction* a : w.mnuFilter) QCOMPARE(a->isEnabled(), trueColour);
+    for (int b : {14, 15, 16}) QCOMPARE(w.Quick().IsButtonEnabled(b), trueColour);
+    for (int b : {2, 3}) QCOMPARE(w.Quick().IsButtonEnabled(b), image);
+    for (int b : {1, 6, 7, 8, 9, 10, 11}) QVERIFY(w.Quick().IsButtonEnabled(b));
+    for (QAction* a : w.mnuZoom)
+        if (!a->isSeparator()) QVERIFY(a->isEnabled());
+    QVERIFY(w.mnuView[0]->isEnabled());
+    QVERIFY(w.mnuView[1]->isEnabled());
+    // A palette document becomes true colour and the filters come back.
+    if (bpp && !trueColour) {
+        Trigger(w.mnuColors[8]);
+        QCOMPARE(w.DIBbpp(), 24);
+        QVERIFY(w.mnuFilter[1]->isEnabled());
+        QVERIFY(w.mnuColors[8]->isChecked());
+    }
+}
+
+void tst_fMain_commands::TheEditMenuFollowsTheCountersWhenItOpens() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    Trigger(w.mnuColorFilter[0]);
+    w.Undo();
+    emit w.mnuEditTop->aboutToShow();
+    QVERIFY(!w.mnuEdit[0]->isEnabled()); // UndoPos 1
+    QVERIFY(w.mnuEdit[1]->isEnabled());  // a redo entry
+    QVERIFY(w.mnuEdit[3]->isEnabled());
+    w.Redo();
+    emit w.mnuEditTop->aboutToShow();
+    QVERIFY(w.mnuEdit[0]->isEnabled());
+    QVERIFY(!w.mnuEdit[1]->isEnabled());
+}
+
+void tst_fMain_commands::ZoomLimits() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    for (int i = 0; i < 30; ++i) w.mnuZoom[0]->trigger();
+    QCOMPARE(w.Canvas().Zoom(), 25);
+    w.Info().SetTextZoom(QStringLiteral("-"));
+    w.Quick().ButtonClick(8, 0, 0); // at 25: no change, but the text is written again
+    QCOMPARE(w.Canvas().Zoom(), 25);
+    QCOMPARE(w.Info().TextZoom(), QString("2500%"));
+    w.mnuZoom[1]->trigger();
+    QCOMPARE(w.Info().TextZoom(), QString("2400%"));
+    w.mnuZoom[2]->trigger();
+    QCOMPARE(w.Canvas().Zoom(), 1);
+    w.Info().SetTextZoom(QStringLiteral("-"));
+    w.mnuZoom[1]->trigger();
+    QCOMPARE(w.Canvas().Zoom(), 1);
+    QCOMPARE(w.Info().TextZoom(), QString("100%"));
+}
+
+void tst_fMain_commands::FitAndWorkModesStayInStepWithTheQuickBar() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"), 2000, 1500)));
+    w.mnuZoom[4]->trigger();
+    QVERIFY(w.mnuZoom[4]->isChecked());
+    QVERIFY(w.Quick().IsButtonChecked(11));
+    QVERIFY(w.Canvas().FitMode());
+    w.Quick().ButtonClick(11, 0, 0);
+    QVERIFY(!w.mnuZoom[4]->isChecked());
+    QVERIFY(!w.Quick().IsButtonChecked(11));
+    QVERIFY(!w.Canvas().FitMode());
+
+    w.mnuEdit[10]->trigger();
+    QCOMPARE(w.Canvas().WorkMode(), int(ucCanvas::kCropMode));
+    QVERIFY(w.mnuEdit[10]->isChecked());
+    QVERIFY(!w.mnuEdit[9]->isChecked());
+    QVERIFY(w.Quick().IsButtonChecked(7));
+    QVERIFY(!w.Quick().IsButtonChecked(6));
+    w.Quick().ButtonClick(6, 0, 0);
+    QCOMPARE(w.Canvas().WorkMode(), int(ucCanvas::kScrollMode));
+    QVERIFY(w.mnuEdit[9]->isChecked());
+    QVERIFY(!w.mnuEdit[10]->isChecked());
+    QVERIFY(w.Quick().IsButtonChecked(6));
+}
+
+void tst_fMain_commands::Keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("zoom"); // after the key, from zoom 2
+    QTest::addColumn<int>("h");    // scroll position after the key, from 100, 5
+    QTest::addColumn<int>("v");
+    QTest::newRow("keypad +") << int(Qt::Key_Plus) << true << 3 << 100 << 5;
+    QTest::newRow("main +") << int(Qt::Key_Plus) << false << 2 << 100 << 5;
+    QTest::newRow("keypad -") << int(Qt::Key_Minus) << true << 1 << 100 << 5;
+    QTest::newRow("main -") << int(Qt::Key_Minus) << false << 2 << 100 << 5;
+    QTest::newRow("left") << int(Qt::Key_Left) << false << 2 << 80 << 5;
+    QTest::newRow("right") << int(Qt::Key_Right) << false << 2 << 120 << 5;
+    QTest::newRow("up, clamped") << int(Qt::Key_Up) << false << 2 << 100 << 0;
+    QTest::newRow("down") << int(Qt::Key_Down) << false << 2 << 100 << 25;
+}
+
+void tst_fMain_commands::Keys() {
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(int, zoom);
+    QFETCH(int, h);
+    QFETCH(int, v);
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("big.bmp"), 2000, 1500)));
+    w.mnuZoom[0]->trigger();
+    w.Canvas().SetScrollInfo(100, 5);
+    QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key(key),
+                    keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(w.Canvas().Zoom(), zoom);
+    int hMax, vMax, hPos, vPos;
+    w.Canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
+    if (zoom == 2) {
+        QCOMPARE(hPos, h);
+        QCOMPARE(vPos, v);
+    }
+}
+
+void tst_fMain_commands::WheelZoomsWhileThereIsAPicture() {
+    fMain& w = NewWindow();
+    // Delivered as the system delivers it: to the window, which hands it to the widget under
+    // the pointer and passes it up from there.
+    const auto turn = [&](int units) {
+        const QPointF at =
+            w.Canvas().mapTo(&w, QPointF(w.Canvas().width() / 2, w.Canvas().height() / 2));
+        QWheelEvent e(at, w.mapToGlobal(at), QPoint(), QPoint(0, units), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        // notify, as the system's delivery does: sendEvent would mark it as the program's own.
+        qApp->notify(w.windowHandle(), &e);
+    };
+    turn(120);
+    QCOMPARE(w.Canvas().Zoom(), 1);
+    QCOMPARE(w.Info().TextZoom(), QString("100%"));
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    turn(120);
+    turn(120);
+    QCOMPARE(w.Canvas().Zoom(), 3);
+    QCOMPARE(w.Info().TextZoom(), QString("300%"));
+    turn(-120);
+    QCOMPARE(w.Canvas().Zoom(), 2);
+    for (int i = 0; i < 3; ++i) turn(40); // a high-resolution wheel: three parts of a notch
+    QCOMPARE(w.Canvas().Zoom(), 3);
+    for (int i = 0; i < 5; ++i) turn(-120);
+    QCOMPARE(w.Canvas().Zoom(), 1);
+}
+
+void tst_fMain_commands::FilterItemsGiveTheStepsPixels() {
+    // A menu item and pixmoor-cli's step give the same pixels. (Noise and Diffuse draw from
+    // the one random sequence, so two runs in one process differ.)
+    fMain& w = NewWindow();
+    const QString file = Picture(QStringLiteral("a.bmp"));
+    cAnswerEvery dropChanges;
+    const struct {
+        QAction* Action;
+        const char* Step;
+    } rows[] = {
+        {w.mnuColorFilter[0], "Greys"},
+        {w.mnuColorFilter[1], "Negative"},
+        {w.mnuColorFilter[2], "Colorize=0.5,0.25,1"},
+        {w.mnuDefinition[0], "Blur=100"},
+        {w.mnuDefinition[1], "Soften=95"},
+        {w.mnuDefinition[2], "Sharpen=85"},
+        {w.mnuDefinition[5], "Pixelize=2"},
+        {w.mnuDefinition[7], "Despeckle"},
+        {w.mnuDefinition[8], "DespeckleMore"},
+        {w.mnuEdges[0], "Contour"},
+        {w.mnuEdges[1], "Emboss=100,1"},
+        {w.mnuEdges[2], "Outline=-50,5"},
+        {w.mnuEdges[3], "Relieve=75"},
+        {w.mnuSpecial[1], "Scanlines=20,20"},
+        {w.mnuSpecial[3], "RankFilterMaximum"},
+        {w.mnuSpecial[4], "RankFilterMinimum"},
+    };
+    for (const auto& r : rows) {
+        QVERIFY(w.OpenFile(file));
+        Trigger(r.Action);
+        QCOMPARE(w.UndoPos(), 2);
+        cDocument ref;
+        std::string error;
+        QVERIFY(mDocumentFile::Open(ref, file.toStdString(), error));
+        QVERIFY2(mSteps::RunStep(ref, r.Step, nullptr), r.Step);
+        QVERIFY2(PixelsOf(w.Document().DIB) == PixelsOf(ref.DIB), r.Step);
+    }
+}
+
+void tst_fMain_commands::SettingsFirstRunAndRoundTrip() {
+    fMain& w = NewWindow();
+    QCOMPARE(w.size(), QSize(556, 404));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(w.pos(),
+             QPoint((screen.width() * 15 - 8340) / 2 / 15, (screen.height() * 15 - 6060) / 2 / 15));
+    QVERIFY(w.DialogPreview());
+    QVERIFY(w.DialogFitMode());
+    QCOMPARE(w.DialogJPEGquality(), 90);
+    QVERIFY(!w.Quick().IsButtonEnabled(4));
+    QVERIFY(w.Quick().IsButtonChecked(6));
+
+    w.resize(600, 420);
+    w.move(30, 45);
+    w.SetLastPath(QStringLiteral("/pictures/a b.jpg"));
+    w.SetDialogPreview(false);
+    w.SetDialogJPEGquality(70);
+    delete m_window;
+    m_window = nullptr;
+    const std::string ini = m_ini.toStdString();
+    QCOMPARE(mINI::ReadINI(ini, "Forms", "MainWidth", ""), std::string("9000"));
+    QCOMPARE(mINI::ReadINI(ini, "Options", "MainDialogPreview", ""), std::string("False"));
+    fMain& again = NewWindow();
+    QCOMPARE(again.size(), QSize(600, 420));
+    QCOMPARE(again.pos(), QPoint(30, 45));
+    QCOMPARE(again.LastPath(), QString("/pictures/a b.jpg"));
+    QVERIFY(!again.DialogPreview());
+    QCOMPARE(again.DialogJPEGquality(), 70);
+}
+
+void tst_fMain_commands::SettingsMaximisedCloseKeepsTheNormalPlace() {
+    fMain& w = NewWindow();
+    w.resize(500, 380);
+    w.move(20, 25);
+    delete m_window;
+    m_window = nullptr;
+    fMain& maximised = NewWindow();
+    maximised.showMaximized();
+    QTRY_VERIFY(maximised.isMaximized());
+    delete m_window;
+    m_window = nullptr;
+    const std::string ini = m_ini.toStdString();
+    QCOMPARE(mINI::ReadINI(ini, "Forms", "MainWindowState", ""), std::string("2"));
+    QCOMPARE(mINI::ReadINI(ini, "Forms", "MainWidth", ""), std::string("7500"));
+    m_window = new fMain;
+    QVERIFY(m_window->windowState() & Qt::WindowMaximized);
+    m_window->showNormal();
+    QCOMPARE(m_window->size(), QSize(500, 380));
+}
+
+void tst_fMain_commands::SettingsOptionsAndGarbage_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("quality");
+    QTest::newRow("False") << "MainDialogPreview=False\n" << false << 556 << 90;
+    QTest::newRow("0 by hand") << "MainDialogPreview=0\n" << false << 556 << 90;
+    QTest::newRow("True") << "MainDialogPreview=True\n" << true << 556 << 90;
+    QTest::newRow("garbage") << "MainDialogPreview=maybe\nMainDialogJPEGquality=high\n"
+                             << true << 556 << 90;
+    QTest::newRow("quality out of range") << "MainDialogJPEGquality=101\n" << true << 556 << 90;
+    QTest::newRow("quality") << "MainDialogJPEGquality=12\n" << true << 556 << 12;
+    QTest::newRow("letters in a size") << "[Forms]\nMainWidth=wide\n" << true << 556 << 90;
+    QTest::newRow("a size") << "[Forms]\nMainWidth=7200\n" << true << 480 << 90;
+}
+
+void tst_fMain_commands::SettingsOptionsAndGarbage() {
+    QFETCH(QString, text);
+    QFETCH(bool, preview);
+    QFETCH(int, width);
+    QFETCH(int, quality);
+    QFile f(m_ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.startsWith('[') ? text.toUtf8() : ("[Options]\n" + text).toUtf8());
+    f.close();
+    fMain& w = NewWindow();
+    QCOMPARE(w.DialogPreview(), preview);
+    QCOMPARE(w.width(), width);
+    QCOMPARE(w.DialogJPEGquality(), quality);
+}
+
+void tst_fMain_commands::APlaceOffEveryScreenIsBroughtBack() {
+    QFile f(m_ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Forms]\nMainLeft=-150000\nMainTop=900000\n");
+    f.close();
+    fMain& w = NewWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.intersects(w.frameGeometry()), "the window shows on a screen");
+    QCOMPARE(w.size(), QSize(556, 404));
+}
+
+void tst_fMain_commands::WalkingAFolderOfMixedFiles() {
+    const QString folder = m_dir.filePath(QStringLiteral("walk"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WritePicture(folder + "/img1.bmp", 30, 20));
+    QVERIFY(WritePicture(folder + "/img2.png", 31, 20, 24, 2));
+    QFile damaged(folder + "/img3.jpg");
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xFF\xD8\xFF\xE0 cut short");
+    damaged.close();
+    QFile notes(folder + "/img4.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    QVERIFY(WritePicture(folder + "/img10.gif", 33, 20, 24, 3));
+
+    fMain& w = NewWindow();
+    QSignalSpy ready(&w, &fMain::NextPictureReady);
+    QVERIFY(w.OpenFile(folder + "/img1.bmp"));
+    QVERIFY(ready.wait()); // img2.png loaded in the background
+    QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageDown);
+    QCOMPARE(w.LastFilename(), folder + "/img2.png");
+    QCOMPARE(w.Document().DIB.Width(), 31);
+    QCOMPARE(w.UndoPos(), 1);
+    QVERIFY(QFile::exists(Snapshot(0)));
+
+    {
+        cModalAnswer ok(QMessageBox::Ok);
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageDown);
+        QVERIFY(ok.Answered());
+        QCOMPARE(ok.Text(), QString("Unexpected error loading image"));
+    }
+    QCOMPARE(w.LastFilename(), folder + "/img2.png"); // the document stays
+    QCOMPARE(w.Document().DIB.Width(), 31);
+    QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageDown); // past the damaged one
+    QCOMPARE(w.LastFilename(), folder + "/img10.gif");
+    QCOMPARE(w.DIBbpp(), 8);
+    QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageDown); // the last one: nothing
+    QCOMPARE(w.LastFilename(), folder + "/img10.gif");
+
+    // A change is asked about first, as Open asks; Cancel stays.
+    Trigger(w.mnuColors[8]);
+    {
+        cModalAnswer cancel(QMessageBox::Cancel);
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageUp);
+        QVERIFY(cancel.Answered());
+    }
+    QCOMPARE(w.LastFilename(), folder + "/img10.gif");
+    cAnswerEvery answers;
+    QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageUp); // No, then the damaged one
+    QCOMPARE(answers.Texts,
+             QStringList({"Save changes before Open ?", "Unexpected error loading image"}));
+    QCOMPARE(w.LastFilename(), folder + "/img10.gif");
+    QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageUp); // past it
+    QCOMPARE(w.LastFilename(), folder + "/img2.png");
+}
+
+void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
+    const QString picture = Picture(QStringLiteral("other.bmp"), 23, 17);
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PIXMOOR_INI"), m_dir.filePath(QStringLiteral("other.ini")));
+    other.setProcessEnvironment(env);
+    other.start(QString::fromUtf8(qgetenv("PIXMOOR_BIN")) + "/pixmoor", {picture});
+    QVERIFY(other.waitForStarted());
+    const QString theirs = m_tmp + "/b" + QString::number(other.processId()) + "000.dat";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(theirs), 20000);
+
+    // While it runs, this window's history and its start leave the other's file alone.
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
+    Trigger(w.mnuColorFilter[1]);
+    QVERIFY(QFile::exists(Snapshot(1)));
+    {
+        cModalAnswer none(QMessageBox::Yes);
+        w.OfferRecovery();
+        QVERIFY(!none.Answered());
+    }
+    delete m_window;
+    m_window = nullptr;
+    QVERIFY(QFile::exists(theirs));
+
+    // Killed, it can't delete its files: the next start offers its last picture.
+    ::kill(pid_t(other.processId()), SIGKILL);
+    QVERIFY(other.waitForFinished());
+    QVERIFY(QFile::exists(theirs));
+    fMain& next = NewWindow();
+    {
+        cModalAnswer yes(QMessageBox::Yes);
+        next.OfferRecovery();
+        QVERIFY(yes.Answered());
+        QCOMPARE(yes.Text(),
+                 QString("Pixmoor closed without saving. Open the last picture it had?"));
+    }
+    QCOMPARE(next.Document().DIB.Width(), 23);
+    QCOMPARE(next.Document().DIB.Height(), 17);
+    QCOMPARE(next.LastFilename(), QString("[Untitled]"));
+    QCOMPARE(next.UndoPos(), 1);
+    QVERIFY(!QFile::exists(theirs));
+    // Nothing is left to offer.
+    cModalAnswer none(QMessageBox::Yes);
+    next.OfferRecovery();
+    QVERIFY(!none.Answered());
+}
+
+QTEST_MAIN(tst_fMain_commands)
+#include "tst_fMain_commands.moc"
