@@ -304,7 +304,7 @@ void tst_fMain::OpensEveryFormat() {
     QCOMPARE(m_window->UndoPos(), 1);
     QCOMPARE(&m_window->Canvas().DIB(), &m_window->Document().DIB);
     QCOMPARE(m_window->mnuFile[1]->isEnabled(), true);
-    QCOMPARE(m_window->mnuAdjust[0]->isEnabled(), bpp == 24);
+    QCOMPARE(m_window->mnuFilter[0]->isEnabled(), bpp == 24);
     QCOMPARE(m_window->mnuColors[8]->isChecked(), bpp == 24);
 }
 
