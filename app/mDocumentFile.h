@@ -16,9 +16,9 @@
 //   .webp              format 4: lossy at the JPEG quality, lossless at 100
 //   .avif              format 5: lossy at the JPEG quality
 //
-// JPEG, PNG and TIFF get the document's metadata, with the orientation upright and the pixel
-// sizes those written. Both report failures with a reason and never leave a half-changed
-// document or file.
+// Every type but BMP and GIF gets the document's metadata, with the orientation upright and
+// the pixel sizes those written. Both report failures with a reason and never leave a
+// half-changed document or file.
 #pragma once
 
 #include "app/cDocument.h"

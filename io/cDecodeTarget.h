@@ -11,6 +11,9 @@
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
 #include "image/cPicture.h"
+#include "io/mMetadata.h"
+
+#include <utility>
 
 class cDecodeTarget {
   public:
@@ -35,6 +38,14 @@ class cDecodeTarget {
     bool HadTransparency() const { return m_transparency; }
     bool HadLaterImages() const { return m_laterImages; }
 
+    // Metadata a decoder read itself, for formats the metadata library doesn't read (AVIF,
+    // HEIF, JPEG XL); their orientation is the container's and already in the pixels.
+    void SetMetadata(mMetadata::cMetadata Meta) {
+        m_metadata = std::move(Meta);
+        m_hasMetadata = true;
+    }
+    const mMetadata::cMetadata* Metadata() const { return m_hasMetadata ? &m_metadata : nullptr; }
+
   private:
     cPicture* m_picture;
     cPicture m_own;
@@ -44,4 +55,6 @@ class cDecodeTarget {
     int m_depth = 0;
     bool m_transparency = false;
     bool m_laterImages = false;
+    mMetadata::cMetadata m_metadata;
+    bool m_hasMetadata = false;
 };

@@ -39,7 +39,10 @@ namespace mCodecLibs {
     X(avifEncoderCreate)                                                                           \
     X(avifEncoderDestroy)                                                                          \
     X(avifEncoderWrite)                                                                            \
-    X(avifRWDataFree)
+    X(avifRWDataFree)                                                                              \
+    X(avifImageSetMetadataExif)                                                                    \
+    X(avifImageSetMetadataXMP)                                                                     \
+    X(avifImageSetProfileICC)
 
 #define PIXMOOR_HEIF_FUNCTIONS(X)                                                                  \
     X(heif_context_alloc)                                                                          \
@@ -63,7 +66,14 @@ namespace mCodecLibs {
     X(heif_image_get_width)                                                                        \
     X(heif_image_get_height)                                                                       \
     X(heif_image_get_bits_per_pixel_range)                                                         \
-    X(heif_image_get_plane_readonly)
+    X(heif_image_get_plane_readonly)                                                               \
+    X(heif_image_handle_get_number_of_metadata_blocks)                                             \
+    X(heif_image_handle_get_list_of_metadata_block_IDs)                                            \
+    X(heif_image_handle_get_metadata_content_type)                                                 \
+    X(heif_image_handle_get_metadata_size)                                                         \
+    X(heif_image_handle_get_metadata)                                                              \
+    X(heif_image_handle_get_raw_color_profile_size)                                                \
+    X(heif_image_handle_get_raw_color_profile)
 
 #define PIXMOOR_JXL_FUNCTIONS(X)                                                                   \
     X(JxlDecoderCreate)                                                                            \
@@ -74,7 +84,14 @@ namespace mCodecLibs {
     X(JxlDecoderCloseInput)                                                                        \
     X(JxlDecoderProcessInput)                                                                      \
     X(JxlDecoderGetBasicInfo)                                                                      \
-    X(JxlDecoderSetImageOutCallback)
+    X(JxlDecoderSetImageOutCallback)                                                               \
+    X(JxlDecoderSetDecompressBoxes)                                                                \
+    X(JxlDecoderGetBoxType)                                                                        \
+    X(JxlDecoderSetBoxBuffer)                                                                      \
+    X(JxlDecoderReleaseBoxBuffer)                                                                  \
+    X(JxlDecoderGetColorAsEncodedProfile)                                                          \
+    X(JxlDecoderGetICCProfileSize)                                                                 \
+    X(JxlDecoderGetColorAsICCProfile)
 
 #define PIXMOOR_JXL_THREADS_FUNCTIONS(X)                                                           \
     X(JxlThreadParallelRunnerCreate)                                                               \

@@ -97,5 +97,12 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     if (mCells::PlaceBGRA(pixels.data(), rgb.rowBytes, w, h, orientation, alpha, cells))
         Target.NoteTransparency();
     if (decoder->imageCount > 1) Target.NoteLaterImages();
+    mMetadata::cMetadata meta;
+    mMetadata::FromBlocks(
+        image->exif.data, image->exif.size,
+        std::string(image->xmp.data, image->xmp.data + image->xmp.size),
+        std::vector<std::uint8_t>(image->icc.data, image->icc.data + image->icc.size), meta);
+    meta.Orientation = 0; // the turn that counts is the container's, done above
+    Target.SetMetadata(std::move(meta));
     return true;
 }

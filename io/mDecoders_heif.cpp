@@ -11,6 +11,43 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The picture's EXIF and XMP blocks and its ICC profile, as libheif hands them over.
+mMetadata::cMetadata MetadataOf(const mCodecLibs::cHEIF& heif, const heif_image_handle* handle) {
+    // The first block of an item type (and content type, for XMP's "mime" items).
+    const auto block = [&](const char* type, const char* content) {
+        const int n = heif.heif_image_handle_get_number_of_metadata_blocks(handle, type);
+        std::vector<heif_item_id> ids(std::size_t(std::max(n, 0)));
+        heif.heif_image_handle_get_list_of_metadata_block_IDs(handle, type, ids.data(), n);
+        for (const heif_item_id id : ids) {
+            std::vector<std::uint8_t> bytes(heif.heif_image_handle_get_metadata_size(handle, id));
+            if (content && heif.heif_image_handle_get_metadata_content_type(handle, id) !=
+                               std::string(content))
+                continue;
+            if (!bytes.empty() &&
+                heif.heif_image_handle_get_metadata(handle, id, bytes.data()).code == heif_error_Ok)
+                return bytes;
+        }
+        return std::vector<std::uint8_t>();
+    };
+    const std::vector<std::uint8_t> exif = block("Exif", nullptr);
+    const std::vector<std::uint8_t> xmp = block("mime", "application/rdf+xml");
+    std::vector<std::uint8_t> icc;
+    icc.resize(heif.heif_image_handle_get_raw_color_profile_size(handle));
+    if (!icc.empty() &&
+        heif.heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok)
+        icc.clear();
+    mMetadata::cMetadata meta;
+    mMetadata::FromBlocks(exif.data(), exif.size(), std::string(xmp.begin(), xmp.end()), icc, meta);
+    meta.Orientation = 0; // libheif turned the picture as the container says
+    return meta;
+}
+
+} // namespace
 
 bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
@@ -100,5 +137,6 @@ bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         },
         {}, mParallel::BandRowsFor(w));
     if (seeThrough || (alpha && !takeAlpha)) Target.NoteTransparency();
+    Target.SetMetadata(MetadataOf(*heif, handle.get()));
     return true;
 }

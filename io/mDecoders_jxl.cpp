@@ -6,8 +6,12 @@
 #include "io/mDecoders.h"
 #include "io/mPixelLimit.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,65 @@ void TakePixels(void* opaque, std::size_t x, std::size_t y, std::size_t n, const
         out->seeThrough.store(true, std::memory_order_relaxed);
 }
 
+// The Exif and XMP boxes of a container file, gathered as the decoder passes them.
+class cBoxes {
+  public:
+    cBoxes(const mCodecLibs::cJXL& jxl, JxlDecoder* decoder) : m_jxl(jxl), m_decoder(decoder) {}
+
+    // At a box: ends the one being read and starts reading this one if it is wanted.
+    void Start() {
+        End();
+        JxlBoxType type;
+        if (m_jxl.JxlDecoderGetBoxType(m_decoder, type, JXL_TRUE) != JXL_DEC_SUCCESS) return;
+        if (std::memcmp(type, "Exif", 4) == 0 && Exif.empty()) m_open = &Exif;
+        if (std::memcmp(type, "xml ", 4) == 0 && Xmp.empty()) m_open = &Xmp;
+        if (m_open) Give(0);
+    }
+    // The box goes on past its buffer: a larger one, up to a size no metadata needs.
+    void More() {
+        if (!m_open) return;
+        const std::size_t used = m_open->size() - m_jxl.JxlDecoderReleaseBoxBuffer(m_decoder);
+        if (m_open->size() >= kMaxBox) {
+            m_open->clear();
+            m_open = nullptr;
+            return;
+        }
+        Give(used);
+    }
+    void End() {
+        if (m_open) m_open->resize(m_open->size() - m_jxl.JxlDecoderReleaseBoxBuffer(m_decoder));
+        m_open = nullptr;
+    }
+
+    std::vector<std::uint8_t> Exif, Xmp;
+
+  private:
+    static constexpr std::size_t kMaxBox = std::size_t{16} << 20;
+    void Give(std::size_t used) {
+        m_open->resize(std::max<std::size_t>(4096, m_open->size() * 2));
+        m_jxl.JxlDecoderSetBoxBuffer(m_decoder, m_open->data() + used, m_open->size() - used);
+    }
+    const mCodecLibs::cJXL& m_jxl;
+    JxlDecoder* m_decoder;
+    std::vector<std::uint8_t>* m_open = nullptr;
+};
+
+// The file's own ICC profile; none when its colours are one of the spaces the format names.
+std::vector<std::uint8_t> OwnProfile(const mCodecLibs::cJXL& jxl, const JxlDecoder* decoder) {
+    JxlColorEncoding named;
+    std::size_t n = 0;
+    if (jxl.JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL,
+                                               &named) == JXL_DEC_SUCCESS ||
+        jxl.JxlDecoderGetICCProfileSize(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &n) !=
+            JXL_DEC_SUCCESS)
+        return {};
+    std::vector<std::uint8_t> icc(n);
+    if (jxl.JxlDecoderGetColorAsICCProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL,
+                                           icc.data(), n) != JXL_DEC_SUCCESS)
+        icc.clear();
+    return icc;
+}
+
 } // namespace
 
 bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
@@ -40,8 +103,10 @@ bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
     if (!decoder || !runner ||
         jxl->JxlDecoderSetParallelRunner(decoder.get(), jxl->JxlThreadParallelRunner,
                                          runner.get()) != JXL_DEC_SUCCESS ||
-        jxl->JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME |
+        jxl->JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                                          JXL_DEC_BOX | JXL_DEC_FRAME |
                                                           JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        jxl->JxlDecoderSetDecompressBoxes(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
         jxl->JxlDecoderSetInput(decoder.get(), data, size) != JXL_DEC_SUCCESS) {
         Error = "out of memory";
         return false;
@@ -50,10 +115,18 @@ bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
     JxlBasicInfo info{};
     Output out{nullptr, 0, 0, 3};
     bool whole = false; // the first frame is all there
+    cBoxes boxes(*jxl, decoder.get());
+    std::vector<std::uint8_t> icc;
     for (;;) {
         const JxlDecoderStatus status = jxl->JxlDecoderProcessInput(decoder.get());
-        if (status == JXL_DEC_BASIC_INFO &&
-            jxl->JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS) {
+        if (status == JXL_DEC_BOX) {
+            boxes.Start();
+        } else if (status == JXL_DEC_BOX_NEED_MORE_OUTPUT) {
+            boxes.More();
+        } else if (status == JXL_DEC_COLOR_ENCODING) {
+            icc = OwnProfile(*jxl, decoder.get());
+        } else if (status == JXL_DEC_BASIC_INFO &&
+                   jxl->JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS) {
             const bool swapped = info.orientation >= JXL_ORIENT_TRANSPOSE;
             const std::int64_t w = swapped ? info.ysize : info.xsize;
             const std::int64_t h = swapped ? info.xsize : info.ysize;
@@ -91,5 +164,11 @@ bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
         }
     }
     if (out.seeThrough) Target.NoteTransparency();
+    boxes.End();
+    mMetadata::cMetadata meta;
+    mMetadata::FromBlocks(boxes.Exif.data(), boxes.Exif.size(),
+                          std::string(boxes.Xmp.begin(), boxes.Xmp.end()), icc, meta);
+    meta.Orientation = 0; // libjxl turned the picture as the codestream says
+    Target.SetMetadata(std::move(meta));
     return true;
 }

@@ -53,7 +53,7 @@ bool Encode(const cDIB& DIB, int Format, int JPEGQuality, const cDIBPal* Pal,
     case mGDIpEx::kWEBP:
         return mGDIpEx::EncodeWEBP(DIB, JPEGQuality, file, Error);
     case mGDIpEx::kAVIF:
-        return mGDIpEx::EncodeAVIF(DIB, JPEGQuality, file, Error);
+        return mGDIpEx::EncodeAVIF(DIB, JPEGQuality, Meta, file, Error);
     default:
         Error = "unknown save format";
         return false;
@@ -92,7 +92,8 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
     cAtomicFile file;
     if (!file.Open(sFilename, Error)) return false;
     bool ok = Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, Meta, file, Error);
-    if (ok && Meta && Format != kGIF)
+    // The metadata library adds the metadata to the file written; AVIF carries its own.
+    if (ok && Meta && Format != kGIF && Format != kAVIF)
         ok = file.Flush() &&
              mMetadata::Write(file.TempPath(), *Meta, DIB.Width(), DIB.Height(), Error);
     if (!ok) {

@@ -23,7 +23,7 @@ bool LoadPictureGDIp(const std::string& sFilename, cPicture& Picture, std::strin
 // Writes DIB through the encoder of Format (JPEGQuality is WebP's and AVIF's quality too); the
 // old file is replaced only once the new one is complete. A palette document (bpp 1, 4 or 8,
 // with Pal and Dither describing it) is written to GIF, PNG and TIFF with its own palette and
-// indices. JPEG, PNG and TIFF get Meta when it is given (see mMetadata::Write). False, with a
+// indices. Every format but GIF gets Meta when it is given (see mMetadata::Write). False, with a
 // reason, when nothing was written.
 bool SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int Format, int JPEGQuality,
                  int TIFFColorDepth, int TIFFCompression, const cDIBPal* Pal,

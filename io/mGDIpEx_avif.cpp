@@ -1,5 +1,6 @@
 // The AVIF writer (libavif with its AV1 encoder): 8 bits, 4:2:0, at a quantizer made from the
-// JPEG quality, tiled so that every core has work.
+// JPEG quality, tiled so that every core has work; the metadata goes in through libavif (the
+// metadata library doesn't write this container).
 #include "image/mParallel.h"
 #include "io/cBigBuffer.h"
 #include "io/mCodecLibs.h"
@@ -7,12 +8,15 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 int mGDIpEx::AVIFQuantizer(int Quality) {
     return ((100 - Quality) * AVIF_QUANTIZER_WORST_QUALITY + 50) / 100;
 }
 
-bool mGDIpEx::EncodeAVIF(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error) {
+bool mGDIpEx::EncodeAVIF(const cDIB& DIB, int Quality, const mMetadata::cMetadata* Meta,
+                         cAtomicFile& File, std::string& Error) {
     const mCodecLibs::cAVIF* avif = mCodecLibs::AVIF(Error);
     if (!avif) return false;
     const int w = DIB.Width(), h = DIB.Height();
@@ -44,6 +48,18 @@ bool mGDIpEx::EncodeAVIF(const cDIB& DIB, int Quality, cAtomicFile& File, std::s
         return false;
     }
     topDown.Free();
+    if (Meta) {
+        std::vector<std::uint8_t> exif;
+        std::string xmp;
+        mMetadata::UprightBlocks(*Meta, w, h, exif, xmp);
+        if (!exif.empty()) avif->avifImageSetMetadataExif(image.get(), exif.data(), exif.size());
+        if (!xmp.empty())
+            avif->avifImageSetMetadataXMP(
+                image.get(), reinterpret_cast<const std::uint8_t*>(xmp.data()), xmp.size());
+        if (!Meta->Icc.empty())
+            avif->avifImageSetProfileICC(image.get(), Meta->Icc.data(), Meta->Icc.size());
+        image->transformFlags = AVIF_TRANSFORM_NONE; // the pixels are upright
+    }
     encoder->maxThreads = mParallel::ThreadCount();
     encoder->speed = kAVIFSpeed;
     encoder->minQuantizer = encoder->maxQuantizer = AVIFQuantizer(Quality);

@@ -27,7 +27,9 @@ bool EncodeTIFF(const cDIB& DIB, const cDIBPal* Pal, const cDIBDither* Dither, i
 bool EncodeWEBP(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error);
 // Lossy, 8 bits, 4:2:0, at AVIFQuantizer(Quality) and the encoder speed kAVIFSpeed (0 slowest
 // to 10 fastest).
-bool EncodeAVIF(const cDIB& DIB, int Quality, cAtomicFile& File, std::string& Error);
+// Meta's EXIF, XMP and ICC profile go in made upright (see mMetadata::UprightBlocks).
+bool EncodeAVIF(const cDIB& DIB, int Quality, const mMetadata::cMetadata* Meta, cAtomicFile& File,
+                std::string& Error);
 constexpr int kAVIFSpeed = 6;
 // The AV1 quantizer (0 best to 63 worst) of a JPEG quality 0..100.
 int AVIFQuantizer(int Quality);

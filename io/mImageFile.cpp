@@ -46,8 +46,11 @@ int mImageFile::LoadImageData(const std::uint8_t* Data, std::size_t Size,
         Info->FileSize = Size;
         Info->HadTransparency = target.HadTransparency();
         Info->HadLaterImages = target.HadLaterImages();
-        // BMP and GIF carry nothing the metadata library would find.
-        if (kind != mFileBytes::Kind::BMP && kind != mFileBytes::Kind::GIF)
+        // BMP and GIF carry nothing the metadata library would find; the decoders of the
+        // formats it doesn't read give their own.
+        if (target.Metadata())
+            Info->Metadata = *target.Metadata();
+        else if (kind != mFileBytes::Kind::BMP && kind != mFileBytes::Kind::GIF)
             mMetadata::Read(Data, Size, Info->Metadata);
     }
     return depth;

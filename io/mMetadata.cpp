@@ -117,6 +117,82 @@ void SetXmpIfPresent(Exiv2::XmpData& xmp, const char* key, long value) {
     if (it != xmp.end()) it->setValue(std::to_string(value));
 }
 
+// What an EXIF block gives: the orientation, the resolution when none was found before, an
+// ICC profile when none was found before, and the block itself less the tags that describe
+// how the file read stored its pixels (and the thumbnail).
+void TakeExif(Exiv2::ExifData& exif, cMetadata& Meta) {
+    if (const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+        it != exif.end() && it->count() > 0) {
+        const long o = it->toLong(0);
+        if (o >= 1 && o <= 8) Meta.Orientation = int(o);
+    }
+    // EXIF's resolution speaks for the picture when the header gave none.
+    if (!Meta.HasResolution()) {
+        const double x = Rational(exif, "Exif.Image.XResolution");
+        const double y = Rational(exif, "Exif.Image.YResolution");
+        long unit = 2; // EXIF's default: inches
+        if (const auto u = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+            u != exif.end() && u->count() > 0)
+            unit = u->toLong(0);
+        if (x > 0 && y > 0 && (unit == 2 || unit == 3)) {
+            Meta.XResolution = x;
+            Meta.YResolution = y;
+            Meta.Unit = unit == 2 ? ResolutionUnit::Inch : ResolutionUnit::Centimetre;
+        }
+    }
+    if (const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.InterColorProfile"));
+        Meta.Icc.empty() && it != exif.end() && it->size() > 0) {
+        Meta.Icc.resize(std::size_t(it->size()));
+        it->copy(Meta.Icc.data(), Exiv2::invalidByteOrder);
+    }
+    for (const char* key : kStructureTags) Erase(exif, key);
+    Exiv2::ExifThumb(exif).erase();
+    if (!exif.empty()) {
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+        Meta.Exif.assign(blob.begin(), blob.end());
+    }
+}
+
+// Meta's EXIF merged over `exif` (what a writer put there, which describes the new file's
+// pixels), with Meta's orientation (1 once the pixels were stood upright), the pixel sizes
+// true and the resolution Meta's.
+void MakeExifUpright(Exiv2::ExifData& exif, const cMetadata& Meta, int Width, int Height) {
+    if (!Meta.Exif.empty()) {
+        Exiv2::ExifData opened;
+        Exiv2::ExifParser::decode(opened, Meta.Exif.data(), std::uint32_t(Meta.Exif.size()));
+        for (const Exiv2::Exifdatum& d : opened) exif[d.key()].setValue(&d.value());
+    }
+    // The pixels written are upright unless they were kept as stored.
+    const int orientation = Meta.Orientation >= 1 && Meta.Orientation <= 8 ? Meta.Orientation : 1;
+    if (!exif.empty() || orientation > 1) {
+        exif["Exif.Image.Orientation"] = std::uint16_t(orientation);
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end() ||
+            exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end()) {
+            exif["Exif.Photo.PixelXDimension"] = std::uint32_t(Width);
+            exif["Exif.Photo.PixelYDimension"] = std::uint32_t(Height);
+        }
+    }
+    if (Meta.HasResolution()) {
+        exif["Exif.Image.XResolution"] = ToRational(Meta.XResolution);
+        exif["Exif.Image.YResolution"] = ToRational(Meta.YResolution);
+        exif["Exif.Image.ResolutionUnit"] =
+            std::uint16_t(Meta.Unit == ResolutionUnit::Centimetre ? 3 : 2);
+    }
+}
+
+// Meta's XMP with the orientation and sizes made true; false when there is none to write.
+bool MakeXmpUpright(Exiv2::XmpData& xmp, const cMetadata& Meta, int Width, int Height) {
+    if (Meta.Xmp.empty() || Exiv2::XmpParser::decode(xmp, Meta.Xmp) != 0) return false;
+    SetXmpIfPresent(xmp, "Xmp.tiff.Orientation",
+                    Meta.Orientation >= 1 && Meta.Orientation <= 8 ? Meta.Orientation : 1);
+    SetXmpIfPresent(xmp, "Xmp.exif.PixelXDimension", Width);
+    SetXmpIfPresent(xmp, "Xmp.exif.PixelYDimension", Height);
+    SetXmpIfPresent(xmp, "Xmp.tiff.ImageWidth", Width);
+    SetXmpIfPresent(xmp, "Xmp.tiff.ImageLength", Height);
+    return true;
+}
+
 } // namespace
 
 void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta) {
@@ -130,45 +206,37 @@ void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta) {
         if (!image.get()) return;
         image->readMetadata();
         Exiv2::ExifData exif = image->exifData();
-        if (const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-            it != exif.end() && it->count() > 0) {
-            const long o = it->toLong(0);
-            if (o >= 1 && o <= 8) Meta.Orientation = int(o);
-        }
-        // EXIF's resolution speaks for the picture when the header gave none.
-        if (!Meta.HasResolution()) {
-            const double x = Rational(exif, "Exif.Image.XResolution");
-            const double y = Rational(exif, "Exif.Image.YResolution");
-            long unit = 2; // EXIF's default: inches
-            if (const auto u = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
-                u != exif.end() && u->count() > 0)
-                unit = u->toLong(0);
-            if (x > 0 && y > 0 && (unit == 2 || unit == 3)) {
-                Meta.XResolution = x;
-                Meta.YResolution = y;
-                Meta.Unit = unit == 2 ? ResolutionUnit::Inch : ResolutionUnit::Centimetre;
-            }
-        }
         if (image->iccProfileDefined()) {
             const Exiv2::DataBuf* icc = image->iccProfile();
             Meta.Icc.assign(icc->pData_, icc->pData_ + icc->size_);
-        } else if (const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.InterColorProfile"));
-                   it != exif.end() && it->size() > 0) {
-            Meta.Icc.resize(std::size_t(it->size()));
-            it->copy(Meta.Icc.data(), Exiv2::invalidByteOrder);
         }
-        for (const char* key : kStructureTags) Erase(exif, key);
-        Exiv2::ExifThumb(exif).erase();
-        if (!exif.empty()) {
-            Exiv2::Blob blob;
-            Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
-            Meta.Exif.assign(blob.begin(), blob.end());
-        }
+        TakeExif(exif, Meta);
         Meta.Xmp = image->xmpPacket();
         if (Meta.Xmp.empty() && !image->xmpData().empty())
             Exiv2::XmpParser::encode(Meta.Xmp, image->xmpData());
     } catch (const std::exception&) {
         // Whatever was read before the library gave up is kept.
+    }
+}
+
+void FromBlocks(const std::uint8_t* Exif, std::size_t ExifSize, const std::string& Xmp,
+                const std::vector<std::uint8_t>& Icc, cMetadata& Meta) {
+    Meta = cMetadata();
+    Quieten();
+    Meta.Icc = Icc;
+    Meta.Xmp = Xmp;
+    // The block may come with what stands before its TIFF header in the file ("Exif\0\0",
+    // or HEIF's offset): it starts at the byte order mark.
+    for (std::size_t at = 0; Exif && at + 4 <= ExifSize && at < 16; ++at) {
+        const bool ii = std::memcmp(Exif + at, "II*\0", 4) == 0;
+        if (!ii && std::memcmp(Exif + at, "MM\0*", 4) != 0) continue;
+        try {
+            Exiv2::ExifData exif;
+            Exiv2::ExifParser::decode(exif, Exif + at, std::uint32_t(ExifSize - at));
+            TakeExif(exif, Meta);
+        } catch (const std::exception&) {
+        }
+        break;
     }
 }
 
@@ -185,41 +253,10 @@ bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height
         }
         image->readMetadata();
         Exiv2::ExifData exif = image->exifData();
-        if (!Meta.Exif.empty()) {
-            // Merged over what the writer put there, which describes the new file's pixels.
-            Exiv2::ExifData opened;
-            Exiv2::ExifParser::decode(opened, Meta.Exif.data(), std::uint32_t(Meta.Exif.size()));
-            for (const Exiv2::Exifdatum& d : opened) exif[d.key()].setValue(&d.value());
-        }
-        // The pixels written are upright unless they were kept as stored.
-        const int orientation =
-            Meta.Orientation >= 1 && Meta.Orientation <= 8 ? Meta.Orientation : 1;
-        if (!exif.empty() || orientation > 1) {
-            exif["Exif.Image.Orientation"] = std::uint16_t(orientation);
-            if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end() ||
-                exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end()) {
-                exif["Exif.Photo.PixelXDimension"] = std::uint32_t(Width);
-                exif["Exif.Photo.PixelYDimension"] = std::uint32_t(Height);
-            }
-        }
-        if (Meta.HasResolution()) {
-            exif["Exif.Image.XResolution"] = ToRational(Meta.XResolution);
-            exif["Exif.Image.YResolution"] = ToRational(Meta.YResolution);
-            exif["Exif.Image.ResolutionUnit"] =
-                std::uint16_t(Meta.Unit == ResolutionUnit::Centimetre ? 3 : 2);
-        }
+        MakeExifUpright(exif, Meta, Width, Height);
         image->setExifData(exif);
-        if (!Meta.Xmp.empty()) {
-            Exiv2::XmpData xmp;
-            if (Exiv2::XmpParser::decode(xmp, Meta.Xmp) == 0) {
-                SetXmpIfPresent(xmp, "Xmp.tiff.Orientation", orientation);
-                SetXmpIfPresent(xmp, "Xmp.exif.PixelXDimension", Width);
-                SetXmpIfPresent(xmp, "Xmp.exif.PixelYDimension", Height);
-                SetXmpIfPresent(xmp, "Xmp.tiff.ImageWidth", Width);
-                SetXmpIfPresent(xmp, "Xmp.tiff.ImageLength", Height);
-                image->setXmpData(xmp);
-            }
-        }
+        Exiv2::XmpData xmp;
+        if (MakeXmpUpright(xmp, Meta, Width, Height)) image->setXmpData(xmp);
         if (!Meta.Icc.empty()) {
             Exiv2::DataBuf icc(Meta.Icc.data(), long(Meta.Icc.size()));
             image->setIccProfile(icc, false);
@@ -230,6 +267,26 @@ bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height
         return false;
     }
     return true;
+}
+
+void UprightBlocks(const cMetadata& Meta, int Width, int Height, std::vector<std::uint8_t>& Exif,
+                   std::string& Xmp) {
+    Exif.clear();
+    Xmp.clear();
+    Quieten();
+    try {
+        Exiv2::ExifData exif;
+        MakeExifUpright(exif, Meta, Width, Height);
+        if (!exif.empty()) {
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+            Exif.assign(blob.begin(), blob.end());
+        }
+        Exiv2::XmpData xmp;
+        if (MakeXmpUpright(xmp, Meta, Width, Height)) Exiv2::XmpParser::encode(Xmp, xmp);
+    } catch (const std::exception&) {
+        // Metadata that can't be made is left out, never the picture.
+    }
 }
 
 bool UprightTurn(int Orientation, bool& Rotate90, bool& FlipH, bool& FlipV) {

@@ -51,10 +51,21 @@ struct cMetadata {
 // (or that the library can't read: metadata never makes a picture fail to open).
 void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta);
 
-// Writes Meta into the picture file at Path (JPEG, PNG or TIFF written by us), whose picture
+// The same from blocks a codec library handed over (AVIF, HEIF and JPEG XL, which the
+// metadata library doesn't read): an EXIF block (what stands before its TIFF header is
+// skipped), an XMP packet and an ICC profile, each possibly empty.
+void FromBlocks(const std::uint8_t* Exif, std::size_t ExifSize, const std::string& Xmp,
+                const std::vector<std::uint8_t>& Icc, cMetadata& Meta);
+
+// Writes Meta into the picture file at Path (JPEG, PNG, TIFF or WebP written by us), whose picture
 // is Width x Height and upright. False, with a reason, when the file could not be updated.
 bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height,
            std::string& Error);
+
+// The EXIF block and XMP packet Write would put into a Width x Height upright picture, for
+// writers that embed them themselves (AVIF); empty when there is nothing to write.
+void UprightBlocks(const cMetadata& Meta, int Width, int Height, std::vector<std::uint8_t>& Exif,
+                   std::string& Xmp);
 
 // The turn and flips (as cDIB::Orientation takes them) that make a picture stored with this
 // orientation upright; false for 0, 1 and values outside 1..8.
