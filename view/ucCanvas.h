@@ -54,7 +54,8 @@ class ucCanvas : public QWidget {
     // Scroll mode clears the crop frame; the cursor follows the mode. No repaint.
     void SetWorkMode(int Mode);
 
-    // Paints the image window again (no layout).
+    // Paints the image window again (no layout) when the event loop next runs; repeated
+    // calls before then paint once.
     void Repaint();
     // Lays the control out again and repaints: after a new picture size, zoom or fit mode.
     void Resize();
