@@ -70,9 +70,9 @@ ucCanvas::ucCanvas(QWidget* parent) : QWidget(parent) {
     m_cropMenu->addAction(QStringLiteral("Cancel"));
 }
 
-ucCanvas::~ucCanvas() {
-    if (m_dib->ProgressListener() == &m_relay) m_dib->SetProgressListener(nullptr);
-}
+// An image given by SetDIB is not touched here: its owner (a window holding the document as a
+// member) has usually destroyed it by the time its child widgets go.
+ucCanvas::~ucCanvas() = default;
 
 void ucCanvas::SetDIB(cDIB& dib) {
     if (m_dib->ProgressListener() == &m_relay) m_dib->SetProgressListener(nullptr);

@@ -33,8 +33,10 @@ class ucCanvas : public QWidget {
     explicit ucCanvas(QWidget* parent = nullptr);
     ~ucCanvas() override;
 
-    // The shown image: the canvas's own until SetDIB points it, for good, at another one
-    // (which must outlive the canvas). The image's progress events are relayed from then on.
+    // The shown image: the canvas's own until SetDIB points it, for good, at another one. The
+    // image's progress events are relayed from then on. The canvas's destructor leaves that
+    // image alone, so an image that outlives the canvas must drop the relay
+    // (SetProgressListener(nullptr)) before it runs another operation.
     cDIB& DIB() { return *m_dib; }
     const cDIB& DIB() const { return *m_dib; }
     void SetDIB(cDIB& dib);

@@ -62,6 +62,7 @@ class tst_ucCanvas : public QObject {
     void fitSamplesLikeStretch_data();
     void fitSamplesLikeStretch();
     void progressIsRelayed();
+    void documentMayGoBeforeTheCanvas();
 };
 
 void tst_ucCanvas::layout_data() {
@@ -393,6 +394,18 @@ void tst_ucCanvas::progressIsRelayed() {
     // The listener for operations given one explicitly.
     canvas.DIBListener()->Progress(7);
     QCOMPARE(progress.last().at(0).toInt(), 7);
+}
+
+// A window holding its document as a member destroys it before its child widgets.
+void tst_ucCanvas::documentMayGoBeforeTheCanvas() {
+    auto canvas = std::make_unique<ucCanvas>();
+    {
+        auto shown = std::make_unique<cDIB>();
+        canvas->SetDIB(*shown);
+        mViewTest::Fill(*shown, 4, 3);
+    }
+    canvas.reset(); // touches nothing of the image that is gone
+    QVERIFY(!canvas);
 }
 
 QTEST_MAIN(tst_ucCanvas)
