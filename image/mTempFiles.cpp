@@ -1,5 +1,6 @@
 #include "image/mTempFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -73,16 +74,20 @@ void OnStopSignal(int sig) {
     errno = savedErrno;
 }
 
-const std::string& Host() {
-    static const std::string host = [] {
+// Where a process id means something: the host, and the process-id namespace on it (a
+// container sharing the folder numbers its processes on its own), as "host~namespace".
+const std::string& Place() {
+    static const std::string place = [] {
         char name[256] = {};
-        if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return std::string("host");
-        std::string h(name);
-        for (char& c : h)
+        std::string p = gethostname(name, sizeof name - 1) == 0 && name[0] ? name : "host";
+        for (char& c : p)
             if (c == '/') c = '_';
-        return h.substr(0, 40);
+        p.resize(std::min<std::size_t>(p.size(), 40));
+        struct stat st;
+        if (stat("/proc/self/ns/pid", &st) == 0) p.append(1, '~').append(std::to_string(st.st_ino));
+        return p;
     }();
-    return host;
+    return place;
 }
 
 bool AllDigits(const std::string& s) {
@@ -96,12 +101,12 @@ bool AllDigits(const std::string& s) {
 
 std::string NameFor(const std::string& folder, const std::string& base, unsigned n) {
     // The target's name cut so that a name near the length limit still leaves room.
-    return folder + "/." + base.substr(0, 160) + "." + Host() + "-" + std::to_string(getpid()) +
+    return folder + "/." + base.substr(0, 160) + "." + Place() + "-" + std::to_string(getpid()) +
            "-" + std::to_string(n) + ".tmp";
 }
 
 long PidOf(const std::string& name) {
-    const std::string suffix = ".tmp", host = "." + Host();
+    const std::string suffix = ".tmp", host = "." + Place();
     if (name.size() < 1 + suffix.size() || name[0] != '.' ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return 0;

@@ -3,12 +3,14 @@
 //
 //   mTempFiles::RemoveOnSignals();   // once, at program start (pixmoor-cli's main does)
 //
-// A temporary file is named `.<target>.<host>-<pid>-<n>.tmp`. While a save writes one, its
-// path sits in a fixed table that a signal handler can read: SIGINT, SIGTERM or SIGHUP
-// removes every file in the table and then ends the process by the signal's own default
-// action, so the exit status is the signal's. A file left by a process killed outright is
-// removed by the next save into its folder once no process with that id runs on this host
-// (RemoveStale; only regular files of our own user, named as above with our host name).
+// A temporary file is named `.<target>.<host>~<ns>-<pid>-<n>.tmp` (ns: the process-id
+// namespace, so that containers sharing a folder never judge each other's processes). While
+// a save writes one, its path sits in a fixed table that a signal handler can read: SIGINT,
+// SIGTERM or SIGHUP removes every file in the table and then ends the process by the
+// signal's own default action, so the exit status is the signal's. A file left by a process
+// killed outright is removed by the next save into its folder once no process with that id
+// runs on this host (RemoveStale; only regular files of our own user, named as above with
+// our host and namespace).
 #pragma once
 
 #include <string>

@@ -19,21 +19,22 @@ std::string NameOnly(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
-TEST(mTempFiles, TheNameCarriesTheProcessOfThisHost) {
+TEST(mTempFiles, TheNameCarriesTheProcessOfThisHostAndNamespace) {
     const std::string mine = NameOnly(mTempFiles::NameFor("/x", "photo.jpg", 12));
     EXPECT_EQ(mTempFiles::PidOf(mine), long(getpid())) << mine;
-    // ".photo.jpg.HOST": our name up to the process id, then other ids and endings.
+    // ".photo.jpg.HOST~NS": our name up to the process id, then other ids and endings.
     const std::string ours = mine.substr(0, mine.rfind('-', mine.rfind('-') - 1));
     const std::string host = ours.substr(std::string(".photo.jpg").size());
     EXPECT_EQ(mTempFiles::PidOf(ours + "-4321-0.tmp"), 4321);
     for (const std::string& other : {
-             std::string(".photo.jpg.otherhost-4321-0.tmp"), // another machine's process
-             ours + "-4321-0.tmp~",                          // not ending in .tmp
-             ours + "-43x1-0.tmp",                           // no number
-             ours + "-4321-.tmp",                            // no counter
-             ours + "-4321.tmp",                             // one number only
-             ours.substr(1) + "-4321-0.tmp",                 // not hidden
-             host + "-4321-0.tmp",                           // no target name
+             std::string(".photo.jpg.otherhost-4321-0.tmp"),    // another machine's process
+             ours.substr(0, ours.rfind('~')) + "~1-4321-0.tmp", // another namespace's
+             ours + "-4321-0.tmp~",                             // not ending in .tmp
+             ours + "-43x1-0.tmp",                              // no number
+             ours + "-4321-.tmp",                               // no counter
+             ours + "-4321.tmp",                                // one number only
+             ours.substr(1) + "-4321-0.tmp",                    // not hidden
+             host + "-4321-0.tmp",                              // no target name
              std::string("photo.jpg"),
          })
         EXPECT_EQ(mTempFiles::PidOf(other), 0) << other;
