@@ -48,7 +48,7 @@ TEST(CliFiles, WriteFailuresExitWith4KeepTheOldFileAndSayWhy) {
     // A full disk as a file size limit of 40 KiB (the signal it raises ignored): every
     // writer's result is larger, and each must name the system's reason and keep the old file.
     const std::string reason = std::strerror(EFBIG);
-    for (const char* type : {"bmp", "png", "tif", "jpg", "gif"}) {
+    for (const char* type : {"bmp", "png", "tif", "jpg", "gif", "webp", "avif"}) {
         const std::string out = dir / (std::string("old.") + type);
         mCli::Save(small, out);
         const auto before = mCli::ReadAll(out);
