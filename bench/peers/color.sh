@@ -1,6 +1,6 @@
 # Colour reduction: pixmoor-cli's Colors= steps against ImageMagick doing the same job,
-# whole processes from a BMP to a BMP, each run 15 times to show the spread; and --info, which counts colours, against a plain
-# load and save. Sourced by bench/compare-peers.
+# whole processes from a BMP to a BMP, each run 15 times to show the spread; and --info,
+# which counts colours, against a plain load and save. Sourced by bench/compare-peers.
 echo "Colour reduction (6000 x 4000 photo), each step 15 times back to back:"
 print_load
 bar_steady "Colors=256colors" 15 \
