@@ -2,6 +2,7 @@
 list(APPEND PIXMOOR_GUI_SOURCES
   dialogs/fOrientation.cpp
   dialogs/fPrint.cpp
+  dialogs/fTexturize.cpp
   dialogs/fResize.cpp
   dialogs/mResizeBoxes.cpp
 )
