@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Case {
@@ -10,6 +12,12 @@ struct Case {
     int x, y, pw_out, ph_out;
     bool oneToOne;
 };
+
+// Names the case in test listings by its picture, page and options.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.w << 'x' << c.h << " on " << c.pw << 'x' << c.ph << (c.center ? " centred" : " corner")
+        << (c.fit ? " fitted" : "");
+}
 
 class PrintLayout : public ::testing::TestWithParam<Case> {};
 
