@@ -14,6 +14,7 @@
 #include "app/mColors.h"
 #include "app/mHook.h"
 #include "app/mSteps.h"
+#include "dialogs/fTexturize.h"
 #include "view/fPanView.h"
 #include "view/ucCanvas.h"
 #include "view/ucProgress.h"
@@ -101,11 +102,11 @@ void fMain::mnuEditTop_Show() {
 bool fMain::DialogAvailable(eDialog Dialog) const {
     switch (Dialog) {
     case eDialog::PanView:
+    case eDialog::Texturize:
         return true;
     case eDialog::Resize:
     case eDialog::Orientation:
     case eDialog::FilterBrowser:
-    case eDialog::Texturize:
     case eDialog::Properties:
         return false;
     }
@@ -139,6 +140,11 @@ void fMain::RunDialog(eDialog Dialog, int FilterID) {
     case eDialog::FilterBrowser:
         (void)FilterID;
         break;
+    case eDialog::Texturize: {
+        fTexturize dialog(*this);
+        dialog.exec();
+        break;
+    }
     default:
         break;
     }

@@ -51,6 +51,7 @@ class tst_fTexturize : public QObject {
     void UndoToPaletteDepthDisables();
     void MissingFolderFallsBack();
     void StoredIndexBeyondTheList();
+    void MenuAndQuickButtonOpenIt();
 
   private:
     fTexturize& Open();
@@ -239,6 +240,39 @@ void tst_fTexturize::StoredIndexBeyondTheList() {
     QCOMPARE(d.Folder(), QString::fromStdString(mTexturize::BundledFolder()));
     QCOMPARE(d.Textures()->currentRow(), -1);
     QVERIFY(!d.PreviewButton()->isEnabled());
+}
+
+void tst_fTexturize::MenuAndQuickButtonOpenIt() {
+    QVERIFY(m_main->mnuSpecial[6]->isEnabled());
+    QVERIFY(m_main->Quick().IsButtonEnabled(21));
+    const int steps = m_main->UndoPos();
+    // Apply from the menu's dialog closes it and leaves one step.
+    cModalAnswer apply([](QWidget* w) {
+        auto* d = qobject_cast<fTexturize*>(w);
+        if (!d) return false;
+        d->Textures()->setCurrentRow(0);
+        d->PreviewButton()->click();
+        d->ApplyButton()->click();
+        return true;
+    });
+    m_main->mnuSpecial[6]->trigger();
+    QVERIFY(apply.Answered());
+    QCOMPARE(m_main->UndoPos(), steps + 1);
+
+    cModalAnswer close([](QWidget* w) {
+        auto* d = qobject_cast<fTexturize*>(w);
+        if (d) d->CloseButton()->click();
+        return d != nullptr;
+    });
+    m_main->Quick().ButtonClick(21, 0, 0);
+    QVERIFY(close.Answered());
+    QCOMPARE(m_main->UndoPos(), steps + 1);
+
+    // Texture needs true colour: a palette document turns off the Special menu and the button.
+    m_main->mnuColors[mColors::kColors16]->trigger();
+    QCOMPARE(m_main->DIBbpp(), 4);
+    QVERIFY(!m_main->mnuFilter[4]->isEnabled());
+    QVERIFY(!m_main->Quick().IsButtonEnabled(21));
 }
 
 QTEST_MAIN(tst_fTexturize)
