@@ -248,6 +248,7 @@ class fMain : public QMainWindow {
     int m_dialogJPEGquality = 90;
     int m_lastFilterID = 0;
     bool m_saved = false;
+    bool m_recovered = false; // the document was offered back after a crash: unsaved until saved
     bool m_previewing = false;
     bool m_snapshotAfterFirstPaint = false;
     cUndoHistory m_history;

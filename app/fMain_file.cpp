@@ -111,7 +111,7 @@ void fMain::mnuHelp_Click(int Index) {
 }
 
 bool fMain::HasUnsavedChanges() const {
-    return m_doc.HasImage() && m_history.UndoPos() > 1 && !m_saved;
+    return m_doc.HasImage() && !m_saved && (m_history.UndoPos() > 1 || m_recovered);
 }
 
 bool fMain::AskToSaveChanges(const QString& sQuestion) {

@@ -26,6 +26,7 @@ void fMain::SaveUndoSnapshot() {
 
 void fMain::DeleteUndoSnapshots() {
     m_history.DeleteUndoSnapshots();
+    m_recovered = false; // a new document, or none
 }
 
 void fMain::Undo() {

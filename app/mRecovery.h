@@ -1,9 +1,10 @@
 // mRecovery: undo snapshots left behind by a Pixmoor process that no longer runs.
 //
-// A process that is killed leaves its snapshot files (cUndoHistory) in the temporary folder.
-// At start-up the window offers the newest of them back. Only regular files of this user
-// named as snapshots are considered, and only those of processes that are gone: a running
-// instance's files are never touched.
+// A process that is killed leaves its snapshot files (cUndoHistory) in the temporary folder,
+// and maybe the first snapshot of the picture it had preloaded. At start-up the window offers
+// the newest snapshot back. Only regular files of this user named as the history names them
+// are considered, and only those of processes that are gone: a running instance's files are
+// never touched.
 #pragma once
 
 #include <string>
@@ -11,12 +12,16 @@
 
 namespace mRecovery {
 
+// The Number of a preloaded picture's snapshot, "b<pid>next.dat" (cUndoHistory::PendingName).
+constexpr int kPending = -1;
+
 struct cLeftOver {
-    std::vector<std::string> Files; // every stale snapshot file, full paths
-    std::string Newest;             // the one written last; empty when there are none
+    std::vector<std::string> Files;    // every stale file, full paths
+    std::vector<std::string> Pictures; // the numbered snapshots among them, newest first
 };
 
-// The snapshot number and process id in a name "b<pid><nnn>.dat"; false for other names.
+// The process id and snapshot number (or kPending) in a name "b<pid><nnn>.dat" or
+// "b<pid>next.dat"; false for other names.
 bool ParseSnapshotName(const std::string& Name, long& ProcessId, int& Number);
 // Whether a process with this id runs (or exists under another user).
 bool IsRunning(long ProcessId);

@@ -29,8 +29,12 @@ TEST(Recovery, SnapshotNames) {
     EXPECT_EQ(n, 7);
     EXPECT_TRUE(mRecovery::ParseSnapshotName("b5025.dat", pid, n));
     EXPECT_EQ(pid, 5);
-    for (const char* other : {"b007.dat", "b0123007.dat", "b12x007.dat", "b1180007.bmp",
-                              "a1180007.dat", "b1180007.dat~", ".b1180007.dat.1-2.tmp"})
+    EXPECT_TRUE(mRecovery::ParseSnapshotName("b1180next.dat", pid, n));
+    EXPECT_EQ(pid, 1180);
+    EXPECT_EQ(n, mRecovery::kPending);
+    for (const char* other :
+         {"b007.dat", "b0123007.dat", "b12x007.dat", "b1180007.bmp", "a1180007.dat",
+          "b1180007.dat~", ".b1180007.dat.1-2.tmp", "bnext.dat", "b0next.dat", "b11next007.dat"})
         EXPECT_FALSE(mRecovery::ParseSnapshotName(other, pid, n)) << other;
 }
 
@@ -41,6 +45,7 @@ TEST(Recovery, FindsTheFilesOfEndedProcessesOnly) {
     std::ofstream(dir / ("b" + self + "000.dat")) << "mine";
     std::ofstream(dir / ("b" + gone + "000.dat")) << "older";
     std::ofstream(dir / ("b" + gone + "001.dat")) << "newer";
+    std::ofstream(dir / ("b" + gone + "next.dat")) << "preloaded, not the work";
     std::ofstream(dir / "b1000.dat") << "pid 1, which runs";
     std::ofstream(dir / "unrelated.dat") << "x";
     std::filesystem::create_symlink("/etc/passwd", dir / ("b" + gone + "002.dat"));
@@ -49,13 +54,16 @@ TEST(Recovery, FindsTheFilesOfEndedProcessesOnly) {
                                      stamp - std::chrono::seconds(10));
 
     const mRecovery::cLeftOver found = mRecovery::FindLeftOvers(dir.Path.string());
-    ASSERT_EQ(found.Files.size(), 2u);
-    EXPECT_EQ(found.Newest, dir / ("b" + gone + "001.dat"));
+    EXPECT_EQ(found.Files.size(), 3u);
+    ASSERT_EQ(found.Pictures.size(), 2u);
+    EXPECT_EQ(found.Pictures[0], dir / ("b" + gone + "001.dat"));
+    EXPECT_EQ(found.Pictures[1], dir / ("b" + gone + "000.dat"));
     mRecovery::Delete(found);
-    EXPECT_FALSE(std::filesystem::exists(dir / ("b" + gone + "001.dat")));
+    for (const char* end : {"000.dat", "001.dat", "next.dat"})
+        EXPECT_FALSE(std::filesystem::exists(dir / ("b" + gone + end))) << end;
     EXPECT_TRUE(std::filesystem::exists(dir / ("b" + self + "000.dat")));
     EXPECT_TRUE(std::filesystem::exists(dir / "b1000.dat"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / ("b" + gone + "002.dat")));
-    EXPECT_TRUE(mRecovery::FindLeftOvers(dir.Path.string()).Newest.empty());
+    EXPECT_TRUE(mRecovery::FindLeftOvers(dir.Path.string()).Files.empty());
     EXPECT_TRUE(mRecovery::FindLeftOvers(dir / "missing").Files.empty());
 }

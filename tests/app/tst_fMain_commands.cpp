@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -603,6 +604,7 @@ void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
     other.start(QString::fromUtf8(qgetenv("PIXMOOR_BIN")) + "/pixmoor", {picture});
     QVERIFY(other.waitForStarted());
     const QString theirs = m_tmp + "/b" + QString::number(other.processId()) + "000.dat";
+    const QString cut = m_tmp + "/b" + QString::number(other.processId()) + "001.dat";
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(theirs), 20000);
 
     // While it runs, this window's history and its start leave the other's file alone.
@@ -623,6 +625,13 @@ void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
     ::kill(pid_t(other.processId()), SIGKILL);
     QVERIFY(other.waitForFinished());
     QVERIFY(QFile::exists(theirs));
+    // Killed while writing its next state: that newest file is cut short.
+    QFile cutShort(cut);
+    QVERIFY(cutShort.open(QIODevice::WriteOnly));
+    cutShort.write("BM\x36\x10");
+    QVERIFY(cutShort.setFileTime(QFileInfo(theirs).lastModified().addSecs(5),
+                                 QFileDevice::FileModificationTime));
+    cutShort.close();
     fMain& next = NewWindow();
     {
         cModalAnswer yes(QMessageBox::Yes);
@@ -636,10 +645,18 @@ void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
     QCOMPARE(next.LastFilename(), QString("[Untitled]"));
     QCOMPARE(next.UndoPos(), 1);
     QVERIFY(!QFile::exists(theirs));
-    // Nothing is left to offer.
-    cModalAnswer none(QMessageBox::Yes);
-    next.OfferRecovery();
-    QVERIFY(!none.Answered());
+    QVERIFY(!QFile::exists(cut));
+    {
+        // Nothing is left to offer.
+        cModalAnswer none(QMessageBox::Yes);
+        next.OfferRecovery();
+        QVERIFY(!none.Answered());
+    }
+    // The picture offered back is not saved anywhere: closing asks.
+    cModalAnswer no(QMessageBox::No);
+    QVERIFY(next.close());
+    QVERIFY(no.Answered());
+    QCOMPARE(no.Text(), QString("Do you want to save before exit ?"));
 }
 
 QTEST_MAIN(tst_fMain_commands)
