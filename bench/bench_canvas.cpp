@@ -4,33 +4,20 @@
 //
 // The median of five runs of each must stay under 4 ms.
 #include "bench/mBench.h"
+#include "bench/mBenchQt.h"
 #include "view/ucCanvas.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1000;
 constexpr double kFrameMs = 4;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pixmoor-bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
 void BM_CanvasPaint(benchmark::State& state) {
-    App();
+    mBench::StartQt();
     const int zoom = int(state.range(0));
     ucCanvas canvas;
     canvas.resize(kCanvasWidth, kCanvasHeight);

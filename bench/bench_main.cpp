@@ -21,15 +21,16 @@ std::vector<BarDef>& Bars() {
     return bars;
 }
 
-// Bars name a benchmark without the "/real_time", "/min_time:..." and "/repeats:..." parts
-// that its options add: "BM_AfterBox/8/min_time:0.050/repeats:5/real_time_median" is
-// "BM_AfterBox/8_median".
+// Bars name a benchmark without the "/real_time", "/manual_time", "/min_time:...",
+// "/iterations:..." and "/repeats:..." parts that its options add:
+// "BM_AfterBox/8/min_time:0.050/repeats:5/real_time_median" is "BM_AfterBox/8_median".
 std::string BarName(std::string name) {
-    for (const std::string part : {"/real_time", "/min_time:", "/repeats:"}) {
+    for (const std::string part :
+         {"/real_time", "/manual_time", "/min_time:", "/iterations:", "/repeats:"}) {
         const std::size_t at = name.find(part);
         if (at == std::string::npos) continue;
         std::size_t end = name.find_first_of("/_", at + part.size());
-        if (part == "/real_time") end = at + part.size();
+        if (part.back() != ':') end = at + part.size();
         name.erase(at, (end == std::string::npos ? name.size() : end) - at);
     }
     return name;

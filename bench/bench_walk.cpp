@@ -1,0 +1,104 @@
+// Page Down in a folder of 6000 x 4000 JPEG photos: from the key to the next picture painted
+// in the window, with that picture preloaded as the window does once the current one is
+// shown. The median of five runs must stay under 30 ms.
+#include "app/fMain.h"
+#include "app/mDocumentFile.h"
+#include "bench/mBench.h"
+#include "bench/mBenchQt.h"
+#include "view/ucCanvas.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr double kPageDownMs = 30;
+
+// Sets an environment variable for its lifetime, then puts back what was there.
+class cEnvironment {
+  public:
+    cEnvironment(const char* Name, const QString& Value)
+        : m_name(Name), m_was(qEnvironmentVariableIsSet(Name)), m_old(qgetenv(Name)) {
+        qputenv(Name, QFile::encodeName(Value));
+    }
+    ~cEnvironment() {
+        if (m_was)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+  private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_old;
+};
+
+// Runs the event loop until the window says the next picture is loaded (or 30 s have gone).
+bool WaitForPreload(fMain& w) {
+    QEventLoop loop;
+    bool ready = false;
+    QObject::connect(&w, &fMain::NextPictureReady, &loop, [&] {
+        ready = true;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ready;
+}
+
+void BM_WalkPageDown(benchmark::State& state) {
+    mBench::StartQt();
+    QTemporaryDir dir;
+    // The snapshots and settings of this window go into the run's own folder.
+    const cEnvironment tmp("tmp", dir.path());
+    const cEnvironment ini("PIXMOOR_INI", dir.filePath(QStringLiteral("Pixmoor.ini")));
+    cDocument photo;
+    mBench::CopyPhoto(photo.DIB);
+    photo.DIBbpp = 24;
+    const QString first = dir.filePath(QStringLiteral("photo1.jpg"));
+    const QString second = dir.filePath(QStringLiteral("photo2.jpg"));
+    std::string error;
+    for (const QString& f : {first, second})
+        if (!mDocumentFile::Save(photo, f.toStdString(), 90, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    photo.DIB.Destroy();
+    fMain w;
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (!w.OpenFile(first) || !WaitForPreload(w)) {
+            state.SkipWithError("the next picture was not preloaded");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.Canvas().ImageWindow(), &key);
+        w.Canvas().ImageWindow()->repaint();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (w.LastFilename() != second) {
+            state.SkipWithError("Page Down did not open the next picture");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WalkPageDown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+const bool kBar = mBench::AddTimeBar("BM_WalkPageDown_median", kPageDownMs);
+
+} // namespace
