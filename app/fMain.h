@@ -188,6 +188,8 @@ class fMain : public QMainWindow {
     bool DialogAvailable(eDialog Dialog) const;
     void DisableMissingDialogs();
     void RunDialog(eDialog Dialog, int FilterID = 0);
+    // After a resize or a turn: the canvas lays out the new shape, the bar counts its rows.
+    void ShowNewGeometry();
     void ShowPanView(bool bShow);
     void RepaintPanView();
     void PictureChangedForPanView();

@@ -14,7 +14,10 @@
 #include "app/mColors.h"
 #include "app/mHook.h"
 #include "app/mSteps.h"
+#include "dialogs/fOrientation.h"
+#include "dialogs/fResize.h"
 #include "dialogs/fTexturize.h"
+#include "io/fProperties.h"
 #include "view/fPanView.h"
 #include "view/ucCanvas.h"
 #include "view/ucProgress.h"
@@ -103,11 +106,11 @@ bool fMain::DialogAvailable(eDialog Dialog) const {
     switch (Dialog) {
     case eDialog::PanView:
     case eDialog::Texturize:
-        return true;
     case eDialog::Resize:
     case eDialog::Orientation:
-    case eDialog::FilterBrowser:
     case eDialog::Properties:
+        return true;
+    case eDialog::FilterBrowser:
         return false;
     }
     return false;
@@ -137,6 +140,25 @@ void fMain::RunDialog(eDialog Dialog, int FilterID) {
     case eDialog::PanView:
         ShowPanView(mnuView[1]->isChecked());
         break;
+    // These change the picture only through the canvas's end of operation (one undo step),
+    // then ShowNewGeometry; with nothing changed the canvas is left as it is.
+    case eDialog::Resize: {
+        fResize dialog(m_doc, m_canvas->DIBListener(), this);
+        connect(&dialog, &fResize::ImageChanged, this, &fMain::ShowNewGeometry);
+        dialog.exec();
+        return;
+    }
+    case eDialog::Orientation: {
+        fOrientation dialog(m_doc, m_canvas->DIBListener(), this);
+        connect(&dialog, &fOrientation::ImageChanged, this, &fMain::ShowNewGeometry);
+        dialog.exec();
+        return;
+    }
+    case eDialog::Properties: {
+        fProperties dialog(m_doc, this);
+        dialog.exec();
+        return;
+    }
     case eDialog::FilterBrowser:
         (void)FilterID;
         break;
@@ -149,6 +171,13 @@ void fMain::RunDialog(eDialog Dialog, int FilterID) {
         break;
     }
     m_canvas->Repaint();
+}
+
+void fMain::ShowNewGeometry() {
+    m_canvas->RemoveCropRectangle();
+    m_canvas->Resize();
+    m_progress->SetMax(m_doc.DIB.Height());
+    RefreshImageText();
 }
 
 fPanView& fMain::PanView() {
