@@ -57,6 +57,8 @@ fMain::fMain(QWidget* parent)
     m_progress->SetBorderStyle(1);
     m_client->installEventFilter(this);
     m_canvas->installEventFilter(this);
+    // A picture larger than the canvas covers it: then only the image window is painted.
+    m_canvas->ImageWindow()->installEventFilter(this);
 
     // The canvas shows the document's image; its own events come back here.
     m_canvas->SetDIB(m_doc.DIB);
@@ -91,7 +93,8 @@ void fMain::SetLastFilename(const QString& sLastFilename) {
 
 bool fMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client && event->type() == QEvent::Resize) LayoutControls();
-    if (watched == m_canvas && event->type() == QEvent::Paint && m_snapshotAfterFirstPaint) {
+    if ((watched == m_canvas || watched == m_canvas->ImageWindow()) &&
+        event->type() == QEvent::Paint && m_snapshotAfterFirstPaint) {
         m_snapshotAfterFirstPaint = false;
         QMetaObject::invokeMethod(
             this, [this] { SaveUndoSnapshot(); }, Qt::QueuedConnection);

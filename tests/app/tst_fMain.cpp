@@ -379,6 +379,15 @@ void tst_fMain::FileNamedAtStartIsShownBeforeItsSnapshot() {
     QCOMPARE(window.UndoPos(), 0);
     window.show();
     QTRY_COMPARE(window.UndoPos(), 1);
+
+    // A picture larger than the canvas covers it with the image window, whose paint counts.
+    cDocument large;
+    QVERIFY(large.DIB.Create(3000, 2000, 0x00808080));
+    large.DIBbpp = 24;
+    fMain second;
+    second.OpenLoaded(large);
+    second.show();
+    QTRY_COMPARE(second.UndoPos(), 1);
 }
 
 void tst_fMain::StatusTexts() {
