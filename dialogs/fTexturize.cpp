@@ -277,17 +277,18 @@ void fTexturize::cmdPreview_Click() {
     m_previewing = true;
     m_main.SetPreviewing(true);
     RestoreBackup();
-    mTexturize::Press(m_main.Document().DIB, m_preview->DIB(), sbWeight->value(),
-                      chkInvertTexture->isChecked(), &m_main.FilterListener());
+    m_previewShown = mTexturize::Press(m_main.Document().DIB, m_preview->DIB(), sbWeight->value(),
+                                       chkInvertTexture->isChecked(), &m_main.FilterListener());
     m_main.SetPreviewing(false);
     m_previewing = false;
-    cmdPreview->setEnabled(false);
-    cmdApply->setEnabled(true);
-    cmdApply->setFocus();
+    cmdPreview->setEnabled(!m_previewShown);
+    cmdApply->setEnabled(m_previewShown);
+    if (m_previewShown) cmdApply->setFocus();
 }
 
 void fTexturize::cmdApply_Click() {
     m_main.DIBFilter_ProgressEnd();
+    m_previewShown = false;
     SyncUndoRedo();
     cmdApply->setEnabled(false);
     if (chkNoClose->isChecked()) {
@@ -304,6 +305,7 @@ void fTexturize::Command_ButtonClick(int Index) {
         m_main.Undo();
     else
         m_main.Redo();
+    m_previewShown = false;
     SyncUndoRedo();
     RefreshBackup();
     const bool colour = m_main.DIBbpp() > 8;
@@ -335,15 +337,19 @@ void fTexturize::RestoreBackup() {
 }
 
 bool fTexturize::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) RefreshBackup();
+    // Back from a message box or the folder picker with a preview showing, the backup still
+    // holds the picture as it was before it.
+    if (event->type() == QEvent::WindowActivate && !m_previewShown) RefreshBackup();
     return QDialog::event(event);
 }
 
-// Cancel and the close box: an unapplied preview gives way to the backup.
+// Cancel and the close box: an unapplied preview gives way to the backup, also after a later
+// change of texture, weight or invert, so no change stays on the picture without an undo step.
 void fTexturize::Finish() {
     if (m_finished) return;
     m_finished = true;
-    if (cmdApply->isEnabled()) {
+    if (m_previewShown) {
+        m_previewShown = false;
         RestoreBackup();
         m_main.Canvas().Repaint();
     }

@@ -82,6 +82,8 @@ class fTexturize : public QDialog {
     fMain& m_main;
     cDIB m_backup;
     bool m_previewing = false;
+    // A preview stands on the working image, not yet applied.
+    bool m_previewShown = false;
     bool m_lastInvert = false;
     bool m_finished = false;
     QString m_folder;

@@ -45,6 +45,7 @@ class tst_fTexturize : public QObject {
     void cleanup();
     void WeightShowsAndResetsTheState();
     void PreviewStartsFromTheBackup();
+    void CancelPutsThePictureBack_data();
     void CancelPutsThePictureBack();
     void ApplyKeptOpenRecordsOneStep();
     void TurningChangesTheTileFittingDoesNot();
@@ -124,7 +125,17 @@ void tst_fTexturize::PreviewStartsFromTheBackup() {
     QCOMPARE(m_main->UndoPos(), steps);
 }
 
+void tst_fTexturize::CancelPutsThePictureBack_data() {
+    QTest::addColumn<int>("after");
+    QTest::newRow("right after the preview") << 0;
+    // The weight changed: Apply is off, but the preview still stands on the picture.
+    QTest::newRow("after a change of weight") << 1;
+    // Activation takes a backup; it must not take the preview for the original.
+    QTest::newRow("after the dialog was active again") << 2;
+}
+
 void tst_fTexturize::CancelPutsThePictureBack() {
+    QFETCH(int, after);
     cDIB original;
     Copy(m_main->Document().DIB, original);
     const int steps = m_main->UndoPos();
@@ -132,6 +143,13 @@ void tst_fTexturize::CancelPutsThePictureBack() {
     Choose("stone.bmp");
     QTest::mouseClick(d.PreviewButton(), Qt::LeftButton);
     QVERIFY(!Same(m_main->Document().DIB, original));
+    if (after == 1) d.Weight()->setValue(70);
+    if (after == 2) {
+        QApplication::setActiveWindow(m_main.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+    }
     QTest::mouseClick(d.CloseButton(), Qt::LeftButton);
     QVERIFY(Same(m_main->Document().DIB, original));
     QCOMPARE(m_main->UndoPos(), steps);
