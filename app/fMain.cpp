@@ -65,6 +65,7 @@ fMain::fMain(QWidget* parent)
     m_doc.DIB.SetProgressListener(m_canvas->DIBListener());
     connect(m_canvas, &ucCanvas::DIBProgress, this, &fMain::Canvas_DIBProgress);
     connect(m_canvas, &ucCanvas::DIBProgressEnd, this, &fMain::Canvas_DIBProgressEnd);
+    connect(m_canvas, &ucCanvas::DIBCropped, this, &fMain::Canvas_DIBCropped);
     connect(m_info, &ucInfo::LayoutChange, this, &fMain::RefreshFileText);
 
     BuildMenus();
@@ -145,6 +146,15 @@ void fMain::Canvas_DIBProgressEnd() {
     m_doc.DIBbpp = 24;
     CheckColorsMenu(24);
     RefreshImageText();
+    SaveUndoSnapshot();
+}
+
+void fMain::Canvas_DIBCropped() {
+    m_doc.DIBbpp = 24;
+    CheckColorsMenu(24);
+    RefreshImageText();
+    m_progress->SetMax(m_doc.DIB.Height());
+    PictureChangedForPanView();
     SaveUndoSnapshot();
 }
 

@@ -86,6 +86,8 @@ class fMain : public QMainWindow {
     // and records the undo snapshot.
     void Canvas_DIBProgress(int p);
     void Canvas_DIBProgressEnd();
+    // The canvas's crop menu replaced the picture by the framed part.
+    void Canvas_DIBCropped();
     void DIBFilter_Progress(int p);
     void DIBFilter_ProgressEnd();
     void DIBDither_Progress(int p);

@@ -1,6 +1,7 @@
 // The tool dialogs through the real window: Resize, Orientation and Properties opened from
 // their menu items and quick buttons, their results through the command code, one undo step
-// for a change and none for nothing; the panoramic view from the View menu.
+// for a change and none for nothing; the canvas's crop, which ends the same way; the
+// panoramic view from the View menu.
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
 #include "dialogs/fOrientation.h"
@@ -73,6 +74,7 @@ class tst_fMain_dialogs : public QObject {
     void orientation();
     void properties_data();
     void properties();
+    void cropIsOneStepAt24Bits();
     void panoramicView();
 
   private:
@@ -154,7 +156,9 @@ void tst_fMain_dialogs::resize() {
     QFETCH(QSize, size);
     fMain& w = NewWindow();
     w.SetDIBbpp(24);
+    w.Canvas().Frame().Init(0, 0, 40, 30);
     w.Canvas().Frame().SetFrameRect(2, 2, 10, 10, true);
+    QVERIFY(!w.Canvas().Frame().IsFrameEmpty());
     const Pixels before = PixelsOf(w.Document().DIB);
     cDialogAnswer<fResize> answer;
     if (cancel) answer.Button = "cmdCancel";
@@ -245,6 +249,27 @@ void tst_fMain_dialogs::properties() {
     QCOMPARE(width, QString("40 pixels"));
     QCOMPARE(colors, QString("2"));
     QCOMPARE(w.UndoPos(), 1);
+}
+
+// The crop menu's Crop on a palette document: 24 bits, the new size shown, one undo step.
+void tst_fMain_dialogs::cropIsOneStepAt24Bits() {
+    fMain& w = NewWindow();
+    w.mnuColors[6]->trigger(); // 256 colors
+    QCOMPARE(w.DIBbpp(), 8);
+    QCOMPARE(w.UndoPos(), 2);
+    w.Canvas().Frame().Init(0, 0, 40, 30);
+    w.Canvas().Frame().SetFrameRect(5, 0, 25, 10, true);
+    QVERIFY(!w.Canvas().Frame().IsFrameEmpty());
+    QVERIFY(w.Canvas().CropToFrame());
+    QCOMPARE(w.Document().DIB.Width(), 20);
+    QCOMPARE(w.DIBbpp(), 24);
+    QVERIFY(w.mnuColors[8]->isChecked());
+    QCOMPARE(w.Info().TextInfo(), QString("20x10x24bpp"));
+    QCOMPARE(w.Progress().Max(), 10);
+    QCOMPARE(w.UndoPos(), 3);
+    w.Undo();
+    QCOMPARE(w.Document().DIB.Width(), 40);
+    QCOMPARE(w.DIBbpp(), 8);
 }
 
 // View > Panoramic view shows the tool window on the document; its close box unticks the item.
