@@ -24,10 +24,10 @@ Bytes Text(const std::string& s) {
 
 // An ISO media file's first box: 'ftyp', a major brand, version 0, compatible brands.
 Bytes FileType(const std::string& major, const std::string& compatible) {
-    const std::string body = "ftyp" + major + std::string(4, '\0') + compatible;
-    Bytes box = {0, 0, 0, std::uint8_t(4 + body.size())};
-    box.insert(box.end(), body.begin(), body.end());
-    return box;
+    std::string box(4, '\0');
+    box.append("ftyp").append(major).append(4, '\0').append(compatible);
+    box[3] = char(box.size());
+    return Text(box);
 }
 
 TEST(Signatures, TellTheNewFormatsApart) {
@@ -226,7 +226,7 @@ TEST(Writers, QualityDecidesTheSizeAndOneHundredMakesWebPLossless) {
     for (int format : {mGDIpEx::kWEBP, mGDIpEx::kAVIF}) {
         std::vector<std::size_t> sizes;
         for (int quality : {10, 90}) {
-            const std::string path = dir / ("q" + std::to_string(quality));
+            const std::string path = dir / std::to_string(quality);
             ASSERT_TRUE(mGDIpEx::SaveDIBGDIp(doc.DIB, path, format, quality, 24, 6, nullptr,
                                              nullptr, 24, error))
                 << error;
