@@ -58,7 +58,8 @@ bool mFolderWalk::IsPictureName(const std::string& Name) {
     const std::size_t dot = Name.rfind('.');
     if (dot == std::string::npos) return false;
     const char* ext = Name.c_str() + dot + 1;
-    for (const char* known : {"bmp", "gif", "jpg", "jpeg", "png", "tif", "tiff"})
+    for (const char* known : {"bmp", "gif", "jpg", "jpeg", "png", "tif", "tiff", "webp", "avif",
+                              "heic", "heif", "hif", "jxl"})
         if (strcasecmp(ext, known) == 0) return true;
     return false;
 }

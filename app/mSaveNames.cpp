@@ -13,9 +13,12 @@ std::string BmpName(const std::string& sFilename) {
 }
 
 std::string EnsureExtension(const std::string& sFilename, const std::string& sFileExt) {
+    // The last four characters of a three-letter pattern; all of a longer one's, so that
+    // "*.webp" adds ".webp" and not "webp".
     if (mNameTail::Length(sFileExt) < 4) return sFilename;
-    const std::string ext = mNameTail::Last(sFileExt, 4);
-    if (mNameTail::EqualNoCase(mNameTail::Last(sFilename, 4), ext)) return sFilename;
+    const std::string ext = sFileExt.substr(1);
+    if (mNameTail::EqualNoCase(mNameTail::Last(sFilename, mNameTail::Length(ext)), ext))
+        return sFilename;
     return sFilename + ext;
 }
 

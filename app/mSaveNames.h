@@ -3,6 +3,7 @@
 //   BmpName("photo.jpg")  == "photo.bmp"     the last three characters become "bmp"
 //   BmpName("photo.jpeg") == "photo.jbmp"
 //   EnsureExtension("photo", "*.jpg") == "photo.jpg"; EnsureExtension("a.JPG", "*.jpg") == "a.JPG"
+//   EnsureExtension("my.photo", "*.webp") == "my.photo.webp"
 #pragma once
 
 #include <string>
@@ -16,8 +17,8 @@ bool IsUntitled(const std::string& sFilename);
 
 std::string BmpName(const std::string& sFilename);
 
-// Appends the last four characters of FileExt ("*.bmp" .. "*.tif") unless the name already
-// ends in them, ignoring case.
+// Appends FileExt's extension (".bmp" .. ".tif", ".webp", ".avif": the pattern without its
+// star) unless the name already ends in it, ignoring case.
 std::string EnsureExtension(const std::string& sFilename, const std::string& sFileExt);
 
 } // namespace mSaveNames

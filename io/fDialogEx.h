@@ -2,8 +2,9 @@
 //
 // It shows the selected file decoded (off the interface thread: a large picture never stalls
 // the walk through a folder; an answer that comes after the selection has moved on is
-// dropped), its size, a Fit mode switch, and in Save as for JPEG the quality box (digits
-// only, 0 .. 100). Its three settings start as the caller's and are read back afterwards.
+// dropped), its size, a Fit mode switch, and in Save as for JPEG, WebP and AVIF the quality
+// box (digits only, 0 .. 100). Its three settings start as the caller's and are read back
+// afterwards.
 #pragma once
 
 #include <QWidget>

@@ -84,8 +84,8 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
         previousParent = Preview->parentWidget();
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(Preview, 0, grid->columnCount(), grid->rowCount(), 1);
-        Preview->ShowJPEGOptions(!bOpenMode && selectedPattern().compare(QLatin1String("*.jpg"),
-                                                                         Qt::CaseInsensitive) == 0);
+        Preview->ShowJPEGOptions(!bOpenMode &&
+                                 mFileFilter::TakesQuality(selectedPattern().toStdString()));
         Preview->show();
         // The file the dialog starts on is previewed as a later selection would be.
         if (!sInitial.isEmpty()) Preview->LoadPreview(sInitial);
@@ -110,9 +110,7 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
             for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
                 if (view->selectionModel()) view->selectionModel()->clearSelection();
             if (box) box->setText(cut);
-            if (Preview)
-                Preview->ShowJPEGOptions(
-                    pattern.compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0);
+            if (Preview) Preview->ShowJPEGOptions(mFileFilter::TakesQuality(pattern.toStdString()));
         });
     }
 

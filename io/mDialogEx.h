@@ -3,8 +3,8 @@
 // The dialog is Qt's own (not the desktop's), so the pane can sit beside its file list. The
 // filter text is "Caption|pattern|..." (mFileFilter). In Save as, changing the type cuts the
 // typed name's extension and makes the type's extension the default; the JPEG quality box
-// shows only for JPEG. FileExt receives the pattern of the type chosen when the dialog
-// closed ("" for a list such as "Supported files").
+// shows for the types written at a quality (JPEG, WebP, AVIF). FileExt receives the pattern of the
+// type chosen when the dialog closed ("" for a list such as "Supported files").
 #pragma once
 
 #include <QString>

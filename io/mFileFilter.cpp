@@ -53,4 +53,10 @@ bool HasShortExtension(const std::string& sName) {
     return mNameTail::Last(sName, 5).find('.') != std::string::npos;
 }
 
+bool TakesQuality(const std::string& sPattern) {
+    for (const char* lossy : {"*.jpg", "*.webp", "*.avif"})
+        if (mNameTail::EqualNoCase(sPattern, lossy)) return true;
+    return false;
+}
+
 } // namespace mFileFilter

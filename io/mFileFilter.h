@@ -35,4 +35,8 @@ std::string ExtensionOf(const std::string& sPattern);
 // True when a dot stands among the last five characters of the name.
 bool HasShortExtension(const std::string& sName);
 
+// True for the Save as types written at a quality, whose quality box shows: "*.jpg",
+// "*.webp" and "*.avif", ignoring case.
+bool TakesQuality(const std::string& sPattern);
+
 } // namespace mFileFilter

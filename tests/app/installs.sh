@@ -23,7 +23,8 @@ desktop-file-validate "$entry" || fail "desktop entry not valid"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$prefix/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
 [ "$(sed -n 's/^Icon=//p' "$entry")" = pixmoor ] || fail "Icon is not the installed pixmoor.svg"
-for type in image/bmp image/gif image/jpeg image/png image/tiff; do
+for type in image/bmp image/gif image/jpeg image/png image/tiff image/webp image/avif image/heic \
+  image/heif image/jxl; do
   grep -q "^MimeType=.*$type;" "$entry" || fail "MimeType lacks $type"
 done
 

@@ -22,6 +22,9 @@ TEST(SaveNames, EnsureExtensionAppendsTheChosenType) {
         {"photo.png", "*.bmp", "photo.png.bmp"},
         {"a", "*.tif", "a.tif"},
         {"a", "", "a"},
+        {"my.photo", "*.webp", "my.photo.webp"},
+        {"photo.WEBP", "*.webp", "photo.WEBP"},
+        {"photo.vif", "*.avif", "photo.vif.avif"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mSaveNames::EnsureExtension(c.name, c.ext), c.result) << c.name << " " << c.ext;

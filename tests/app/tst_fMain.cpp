@@ -4,7 +4,10 @@
 #include "app/fAbout.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
+#include "app/mFolderWalk.h"
+#include "io/fDialogEx.h"
 #include "io/mDialogEx.h"
+#include "io/mFileBytes.h"
 #include "tests/cModalAnswer.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
@@ -129,6 +132,8 @@ class tst_fMain : public QObject {
     void SaveNames();
     void SaveAsWritesTheChosenType_data();
     void SaveAsWritesTheChosenType();
+    void DialogsListTheTypes_data();
+    void DialogsListTheTypes();
     void AFailedSaveChangesNothing();
     void AFullDiskLosesNothing();
     void PasteReplacesTheDocument();
@@ -281,6 +286,10 @@ void tst_fMain::OpensEveryFormat_data() {
     QTest::newRow("PNG") << "png-rgb-8bit.png" << 24 << 0;
     QTest::newRow("PNG palette") << "png-palette-8bit.png" << 24 << 0;
     QTest::newRow("TIFF LZW") << "tiff-rgb-lzw.tif" << 24 << 0;
+    QTest::newRow("WebP lossy") << "webp-lossy.webp" << 24 << 0;
+    QTest::newRow("AVIF 12 bits") << "avif-12bit-422.avif" << 24 << 0;
+    QTest::newRow("HEIC") << "heic-8bit.heic" << 24 << 0;
+    QTest::newRow("JPEG XL turned") << "jxl-turned.jxl" << 24 << 0;
 }
 
 void tst_fMain::OpensEveryFormat() {
@@ -493,6 +502,12 @@ void tst_fMain::SaveAsWritesTheChosenType_data() {
     QTest::newRow("TIFF, the name's own extension cut") << "copy.gif"
                                                         << "TIFF"
                                                         << "copy.tif" << false;
+    QTest::newRow("WebP") << "copy"
+                          << "WebP"
+                          << "copy.webp" << false;
+    QTest::newRow("AVIF") << "copy"
+                          << "AVIF"
+                          << "copy.avif" << false;
 }
 
 void tst_fMain::SaveAsWritesTheChosenType() {
@@ -514,6 +529,75 @@ void tst_fMain::SaveAsWritesTheChosenType() {
     fMain reader;
     QVERIFY(reader.OpenFile(path));
     QCOMPARE(reader.Document().DIB.Width(), m_window->Document().DIB.Width());
+}
+
+void tst_fMain::DialogsListTheTypes_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<bool>>("qualityShown");
+    QTest::newRow("Open") << true << QStringList{"Supported files",     "Bitmap files (*.bmp)",
+                                                 "GIF files (*.gif)",   "JPEG files (*.jpg)",
+                                                 "PNG files (*.png)",   "TIFF files (*.tif)",
+                                                 "WebP files (*.webp)", "AVIF files (*.avif)",
+                                                 "HEIC files (*.heic)", "JPEG XL files (*.jxl)"}
+                          << QList<bool>(10, false);
+    QTest::newRow("Save as") << false
+                             << QStringList{"Bitmap (*.bmp)", "GIF (*.gif)",  "JPEG (*.jpg)",
+                                            "PNG (*.png)",    "TIFF (*.tif)", "WebP (*.webp)",
+                                            "AVIF (*.avif)"}
+                             << QList<bool>{false, false, true, false, false, true, true};
+}
+
+// Each type in its place, the quality box beside those written at a quality, and every
+// pattern a type the program reads (Open: by name too, and Page Down walks to it) or writes.
+void tst_fMain::DialogsListTheTypes() {
+    QFETCH(bool, open);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<bool>, qualityShown);
+    QVERIFY(m_window->OpenFile(Copy("png-rgb-8bit.png", "types.png")));
+    QStringList shownCaptions, filters;
+    QList<bool> shownQuality;
+    cModalAnswer look([&](QWidget*) {
+        QFileDialog* dialog = mDialogEx::CurrentDialog();
+        if (!dialog || !dialog->isVisible()) return false;
+        filters = dialog->nameFilters();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* pane = dialog->findChild<fDialogEx*>();
+        for (int i = 0; i < types->count(); ++i) {
+            shownCaptions << types->itemText(i);
+            types->setCurrentIndex(i);
+            emit types->activated(i);
+            emit types->textActivated(types->itemText(i));
+            shownQuality << pane->JPEGOptions()->isVisible();
+        }
+        dialog->reject();
+        return true;
+    });
+    if (open)
+        m_window->Open();
+    else
+        m_window->SaveAs();
+    QVERIFY(look.Answered());
+    QCOMPARE(shownCaptions, captions);
+    QCOMPARE(shownQuality, qualityShown);
+
+    const auto patternsOf = [](const QString& filter) {
+        const qsizetype from = filter.lastIndexOf('(') + 1;
+        return filter.mid(from, filter.size() - 1 - from).split(' ');
+    };
+    const QStringList all = open ? patternsOf(filters.first()) : QStringList();
+    for (const QString& filter : filters)
+        for (const QString& pattern : patternsOf(filter)) {
+            const std::string name = "a" + pattern.mid(1).toStdString();
+            if (open) {
+                QVERIFY2(mFileBytes::FromName(name) != mFileBytes::Kind::Unknown, name.c_str());
+                QVERIFY2(mFolderWalk::IsPictureName(name), name.c_str());
+                QVERIFY2(all.contains(pattern), qPrintable(pattern));
+            } else {
+                QVERIFY2(mDocumentFile::SaveTypeFor(name) != mDocumentFile::FileType::None,
+                         name.c_str());
+            }
+        }
 }
 
 void tst_fMain::AFailedSaveChangesNothing() {
