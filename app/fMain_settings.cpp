@@ -4,40 +4,14 @@
 #include "app/fMain.h"
 
 #include "app/mSettings.h"
+#include "view/mPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cmath>
-
 namespace {
 
 constexpr float kTwips = mSettings::kTwipsPerPixel;
-
-int Pixels(float twips) {
-    return static_cast<int>(std::nearbyint(twips / kTwips));
-}
-
-// The frame rectangle moved onto the screen nearest to it when it shows on none.
-QRect OntoAScreen(QRect frame) {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty()) return frame;
-    for (const QScreen* s : screens)
-        if (s->availableGeometry().intersects(frame)) return frame;
-    const QScreen* nearest = screens.front();
-    qint64 best = -1;
-    for (const QScreen* s : screens) {
-        const QRect a = s->availableGeometry();
-        const qint64 dx = std::max({0, a.left() - frame.right(), frame.left() - a.right()});
-        const qint64 dy = std::max({0, a.top() - frame.bottom(), frame.top() - a.bottom()});
-        if (best < 0 || dx * dx + dy * dy < best) best = dx * dx + dy * dy, nearest = s;
-    }
-    const QRect a = nearest->availableGeometry();
-    frame.setSize(frame.size().boundedTo(a.size()));
-    frame.moveLeft(std::clamp(frame.left(), a.left(), a.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), a.top(), a.bottom() - frame.height() + 1));
-    return frame;
-}
 
 } // namespace
 
@@ -51,9 +25,9 @@ void fMain::LoadMainSettings() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QSize screen = primary ? primary->size() : QSize(1024, 768);
     mSettings::LoadMainSettings(s, float(screen.width()) * kTwips, float(screen.height()) * kTwips);
-    const QRect frame =
-        OntoAScreen(QRect(Pixels(s.Left), Pixels(s.Top), std::max(1, Pixels(s.Width)),
-                          std::max(1, Pixels(s.Height))));
+    const QRect frame = mPlacement::OntoAScreen(
+        QRect(mPlacement::Pixels(s.Left), mPlacement::Pixels(s.Top),
+              std::max(1, mPlacement::Pixels(s.Width)), std::max(1, mPlacement::Pixels(s.Height))));
     resize(frame.size());
     move(frame.topLeft());
     m_lastPath = QString::fromStdString(s.LastPath);

@@ -7,6 +7,7 @@
 #include "image/cDIBPal.h"
 #include "io/mBrowseFolder.h"
 #include "io/mImageFile.h"
+#include "view/mPlacement.h"
 #include "view/mResources.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
@@ -163,7 +164,9 @@ void fTexturize::ReadSettings() {
     mSettings::cTexturize s;
     s.Folder = BundledFolder().toStdString();
     mSettings::LoadTexturizeSettings(s);
-    move(qRound(s.Left / mSettings::kTwipsPerPixel), qRound(s.Top / mSettings::kTwipsPerPixel));
+    move(mPlacement::OntoAScreen(
+             QRect(QPoint(mPlacement::Pixels(s.Left), mPlacement::Pixels(s.Top)), sizeHint()))
+             .topLeft());
     sbWeight->setValue(s.Weight);
     chkInvertTexture->setChecked(s.Invert != 0);
     m_lastInvert = s.Invert != 0;

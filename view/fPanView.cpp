@@ -1,8 +1,8 @@
 #include "view/fPanView.h"
 
 #include "app/mSettings.h"
-#include "image/mMath.h"
 #include "view/mDrawDIB.h"
+#include "view/mPlacement.h"
 #include "view/ucCanvas.h"
 
 #include <QCloseEvent>
@@ -13,7 +13,6 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <cmath>
 
 // The client area below the menu bar: paints through the window and hands it the mouse.
 class fPanView::cClient : public QWidget {
@@ -163,13 +162,12 @@ void fPanView::closeEvent(QCloseEvent* event) {
 void fPanView::LoadSettings() {
     mSettings::cPanView settings;
     mSettings::LoadPanViewSettings(settings);
-    // A hand-edited file may hold any number: keep it within what a screen can be.
-    auto pixels = [](float twips) {
-        const double v = double(twips) / mSettings::kTwipsPerPixel;
-        return std::isfinite(v) ? mMath::RoundHalfEven(std::clamp(v, -100000.0, 100000.0)) : 0;
-    };
-    resize(std::max(1, pixels(settings.Width)), std::max(1, pixels(settings.Height)));
-    move(pixels(settings.Left), pixels(settings.Top));
+    const QRect frame = mPlacement::OntoAScreen(
+        QRect(mPlacement::Pixels(settings.Left), mPlacement::Pixels(settings.Top),
+              std::max(1, mPlacement::Pixels(settings.Width)),
+              std::max(1, mPlacement::Pixels(settings.Height))));
+    resize(frame.size());
+    move(frame.topLeft());
 }
 
 void fPanView::SaveSettings() const {

@@ -5,6 +5,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   view/mDrawDIB.cpp
   view/fPanView.cpp
   view/mPanView.cpp
+  view/mPlacement.cpp
   view/mResources.cpp
   view/ucCanvas.cpp
   view/ucInfo.cpp

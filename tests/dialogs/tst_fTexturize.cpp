@@ -3,6 +3,7 @@
 // and the folder fallbacks.
 #include "app/fMain.h"
 #include "app/mColors.h"
+#include "app/mINI.h"
 #include "app/mTexturize.h"
 #include "dialogs/fTexturize.h"
 #include "tests/cModalAnswer.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,7 @@ class tst_fTexturize : public QObject {
     void MissingFolderFallsBack();
     void StoredIndexBeyondTheList();
     void MenuAndQuickButtonOpenIt();
+    void StoredPlaceOffEveryScreen();
 
   private:
     fTexturize& Open();
@@ -291,6 +294,14 @@ void tst_fTexturize::MenuAndQuickButtonOpenIt() {
     QCOMPARE(m_main->DIBbpp(), 4);
     QVERIFY(!m_main->mnuFilter[4]->isEnabled());
     QVERIFY(!m_main->Quick().IsButtonEnabled(21));
+}
+
+void tst_fTexturize::StoredPlaceOffEveryScreen() {
+    const std::string ini = m_dir.filePath("Pixmoor.ini").toStdString();
+    mINI::WriteINI(ini, "Forms", "TexturizeLeft", "3e38");
+    mINI::WriteINI(ini, "Forms", "TexturizeTop", "-3e38");
+    const fTexturize& d = Open();
+    QVERIFY(d.screen()->availableGeometry().intersects(d.geometry()));
 }
 
 QTEST_MAIN(tst_fTexturize)

@@ -1,0 +1,16 @@
+// mPlacement: where a window comes back from the places the settings keep in twips. A
+// hand-edited file may hold any number, and the screen a window was closed on may be gone.
+#pragma once
+
+#include <QRect>
+
+namespace mPlacement {
+
+// Twips to whole pixels, held within what any desktop can be.
+int Pixels(float Twips);
+
+// The frame as it is when it shows on some screen; else moved onto the nearest one (and made
+// no larger than it).
+QRect OntoAScreen(QRect Frame);
+
+} // namespace mPlacement
