@@ -13,3 +13,9 @@ list(APPEND PIXMOOR_CORE_SOURCES
   filters/mSaltAndPepper.cpp
   filters/mSpill.cpp
 )
+# The filter browser (window)
+list(APPEND PIXMOOR_GUI_SOURCES
+  filters/fFilter.cpp
+  filters/fFilter_build.cpp
+  filters/fFilter_view.cpp
+)

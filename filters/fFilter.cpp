@@ -1,0 +1,260 @@
+// fFilter: initialisation, the entry and its parameters, the after box, Preview, Apply,
+// Close, and the dialog's own Undo and Redo.
+#include "filters/fFilter.h"
+
+#include "app/fMain.h"
+#include "view/ucCanvas.h"
+#include "view/ucToolbar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+// The main bar is drawn at once for every row it is given, which for a tall picture costs
+// more than the filter; a row every 15 ms still moves it smoothly.
+void fFilter::cRelay::Progress(int p) {
+    if (!m_owner.m_previewing) return;
+    if (m_shown.isValid() && m_shown.elapsed() < kProgressMs) return;
+    m_owner.m_owner.DIBFilter_Progress(p);
+    m_shown.start();
+}
+
+void fFilter::cRelay::ProgressEnd() {
+    m_shown.invalidate();
+    if (m_owner.m_previewing) m_owner.m_owner.DIBFilter_ProgressEnd();
+}
+
+fFilter::fFilter(fMain& Owner) : QDialog(&Owner), m_owner(Owner), m_relay(*this) {
+    BuildControls();
+    ReadSettings();
+    m_owner.CheckUndoRedoState();
+    CheckUndoRedoState();
+}
+
+fFilter::~fFilter() {
+    Unload();
+}
+
+bool fFilter::TrueColour() const {
+    return m_owner.DIBbpp() > 8;
+}
+
+void fFilter::On(cFilterBrowserState::eEvent e) {
+    m_state.On(e, m_filterID, TrueColour());
+    cmdPreview->setEnabled(m_state.PreviewEnabled());
+    cmdApply->setEnabled(m_state.ApplyEnabled());
+}
+
+void fFilter::TakeBeforeImage() {
+    const cDIB& main = m_owner.Document().DIB;
+    cDIB& before = iBfrCanvas->DIB();
+    if (before.Width() != main.Width() || before.Height() != main.Height() || !before.hDIB())
+        before.Create(main.Width(), main.Height());
+    before.LoadBlt(main, 0, 0);
+    iBfrCanvas->Resize();
+}
+
+void fFilter::Initialize(int FilterID) {
+    TakeBeforeImage();
+    FitAfter();
+    if (FilterID == 0) m_after.DIB.LoadDIBBlt(iBfrCanvas->DIB());
+    // The list starts with nothing selected, so selecting any entry runs the handling.
+    cbFilter->setCurrentIndex(FilterID < 0 || FilterID >= mFilterEntries::kCount ? 0 : FilterID);
+}
+
+// DIBAfter: the before image's size fitted into the after box (never enlarged), centred.
+void fFilter::FitAfter() {
+    int x = 0, y = 0, w = 0, h = 0;
+    iBfrCanvas->DIB().GetBestFitInfo(m_aftInner->width(), m_aftInner->height(), x, y, w, h, false);
+    m_afterRect = QRect(x, y, w, h);
+    if (m_after.DIB.Width() != w || m_after.DIB.Height() != h || !m_after.HasImage())
+        m_after.DIB.Create(w, h);
+    m_after.DIBbpp = 24;
+    m_aftInner->update();
+}
+
+void fFilter::cbFilter_Click(int Index) {
+    if (Index < 0) return;
+    m_filterID = Index;
+    SetupFilter(true);
+    On(cFilterBrowserState::eEvent::Select);
+    m_owner.SetLastFilterID(m_filterID);
+}
+
+void fFilter::SetupFilter(bool ResetParams) {
+    if (ResetParams) {
+        m_paramsReady = false;
+        fraParams->hide();
+        for (QFrame* row : fraParam) row->hide();
+        fraColorSelection->hide();
+        const mFilterEntries::Entry& e = mFilterEntries::Get(m_filterID);
+        for (std::size_t i = 0; i < e.Rows.size(); ++i) SetParam(int(i), e.Rows[i]);
+        PlaceRows(int(e.Rows.size()));
+        if (e.Colours == mFilterEntries::eColours::FromAndTo) ShowColorSelection(-1);
+        if (e.Colours == mFilterEntries::eColours::FromOnly) ShowColorSelection(1);
+        m_paramsReady = true;
+        fraParams->show();
+    }
+    ScheduleAfter();
+    FlushAfter();
+}
+
+void fFilter::SetParam(int i, const mFilterEntries::Row& Row) {
+    lblParamName[i]->setText(QString::fromUtf8(Row.Name));
+    sbParam[i]->setMinimum(Row.Min);
+    sbParam[i]->setMaximum(Row.Max);
+    sbParam[i]->setValue(Row.Value);
+    // setValue is silent when the value is already there; the row still shows it.
+    lblParamValue[i]->setText(QString::number(sbParam[i]->value()));
+}
+
+void fFilter::PlaceRows(int nRows) {
+    const std::vector<int> tops = mFilterEntries::RowTops(nRows);
+    for (int i = 0; i < nRows; ++i) {
+        fraParam[i]->move(fraParam[i]->x(), tops[i]);
+        fraParam[i]->show();
+    }
+}
+
+void fFilter::ShowColorSelection(int Disabled) {
+    for (int i = 0; i < 2; ++i) {
+        SetSwatch(i, 0);
+        lblColor[i]->setEnabled(i != Disabled);
+        lblColorT[i]->setEnabled(i != Disabled);
+    }
+    fraColorSelection->show();
+}
+
+void fFilter::sbParam_Change(int i) {
+    lblParamValue[i]->setText(QString::number(sbParam[i]->value()));
+    // Drawn before the after box is recomputed: the update is queued ahead of it.
+    lblParamValue[i]->update();
+    ScheduleAfter();
+    On(cFilterBrowserState::eEvent::ChangeParam);
+}
+
+// A change only marks the after box stale; the recomputation runs once the events queued
+// behind the change (the rest of a drag) have been taken in, with the values then standing.
+void fFilter::ScheduleAfter() {
+    if (m_afterPending) return;
+    m_afterPending = true;
+    QTimer::singleShot(0, this, &fFilter::FlushAfter);
+}
+
+void fFilter::FlushAfter() {
+    if (!m_afterPending) return;
+    m_afterPending = false;
+    RecomputeAfter();
+}
+
+void fFilter::RecomputeAfter() {
+    if (!m_after.HasImage()) return;
+    m_after.DIB.LoadDIBBlt(iBfrCanvas->DIB());
+    ApplyFilter(m_after, &m_relay);
+    m_aftInner->update();
+    emit AfterUpdated();
+}
+
+mFilterEntries::Setting fFilter::CurrentSetting() const {
+    mFilterEntries::Setting s;
+    for (int i = 0; i < mFilterEntries::kMaxRows; ++i) s.P[i] = sbParam[i]->value();
+    s.From = m_colors[0];
+    s.To = m_colors[1];
+    return s;
+}
+
+bool fFilter::ApplyFilter(cDocument& Doc, cProgressListener* Listener) {
+    if (!m_paramsReady) return true;
+    return bool(mFilterEntries::Run(m_filterID, CurrentSetting(), Doc, Listener));
+}
+
+void fFilter::cmdPreview_Click() {
+    // The after box first, so that the random sequence is drawn in the order of the changes.
+    FlushAfter();
+    m_previewing = true;
+    m_owner.SetPreviewing(true);
+    // The main image differs from the before image only while it holds an earlier preview.
+    if (m_state.MainHoldsPreview()) m_owner.Document().DIB.LoadBlt(iBfrCanvas->DIB(), 0, 0);
+    const bool ok = ApplyFilter(m_owner.Document(), &m_relay);
+    m_owner.SetPreviewing(false);
+    m_previewing = false;
+    // A filter that could not run (no memory for its copy) changed nothing: nothing to apply.
+    if (!ok) return;
+    if (chkResetValues->isChecked()) SetupFilter(true);
+    On(cFilterBrowserState::eEvent::Preview);
+    cmdApply->setFocus();
+}
+
+void fFilter::cmdApply_Click() {
+    m_owner.DIBFilter_ProgressEnd();
+    CheckUndoRedoState();
+    if (chkNoClose->isChecked()) {
+        iBfrCanvas->DIB().LoadBlt(m_owner.Document().DIB, 0, 0);
+        iBfrCanvas->Repaint();
+        On(cFilterBrowserState::eEvent::ApplyKeepOpen);
+        SetupFilter(false);
+        return;
+    }
+    On(cFilterBrowserState::eEvent::Apply);
+    accept();
+}
+
+void fFilter::RestoreMainImage() {
+    if (!m_state.MainHoldsPreview()) return;
+    m_owner.Document().DIB.LoadBlt(iBfrCanvas->DIB(), 0, 0);
+    m_owner.Canvas().Repaint();
+}
+
+void fFilter::Command_ButtonClick(int Index) {
+    if (Index != 1 && Index != 2) return;
+    // An unapplied preview is not part of the history: undo and redo start from the image
+    // the history knows.
+    RestoreMainImage();
+    if (Index == 1)
+        m_owner.Undo();
+    else
+        m_owner.Redo();
+    CheckUndoRedoState();
+    TakeBeforeImage();
+    // An undone resize or turn gives the picture another shape; the after box follows it.
+    FitAfter();
+    SetupFilter(true);
+    EnableControls(TrueColour());
+    On(cFilterBrowserState::eEvent::UndoRedo);
+}
+
+// Every control but the toolbar and the three buttons follows the depth; the zoom buttons stay
+// off in fit mode, and the swatch an entry leaves unused stays disabled.
+void fFilter::EnableControls(bool bEnable) {
+    for (QWidget* w : ControlsToEnable()) w->setEnabled(bEnable);
+    cmdZoomIn->setEnabled(bEnable && !chkFit->isChecked());
+    cmdZoomOut->setEnabled(bEnable && !chkFit->isChecked());
+    if (mFilterEntries::Get(m_filterID).Colours == mFilterEntries::eColours::FromOnly) {
+        lblColor[1]->setEnabled(false);
+        lblColorT[1]->setEnabled(false);
+    }
+}
+
+void fFilter::done(int r) {
+    Unload();
+    QDialog::done(r);
+}
+
+void fFilter::Unload() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    RestoreMainImage();
+    On(cFilterBrowserState::eEvent::Close);
+    WriteSettings();
+    iBfrCanvas->DIB().Destroy();
+    m_after.DIB.Destroy();
+}
+
+void fFilter::CheckUndoRedoState() {
+    Command->EnableButton(1, m_owner.Quick().IsButtonEnabled(4));
+    Command->EnableButton(2, m_owner.Quick().IsButtonEnabled(5));
+}

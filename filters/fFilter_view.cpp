@@ -1,0 +1,108 @@
+// fFilter: the before canvas (fit, zoom, colour picking), the colour swatches, the after box's
+// painting and the mouse wheel over a parameter row.
+#include "filters/fFilter.h"
+
+#include "io/mChooseColor.h"
+#include "view/mDrawDIB.h"
+#include "view/ucCanvas.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int kMaxZoom = 10;
+
+QColor FromColorRef(std::uint32_t c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+} // namespace
+
+void fFilter::chkFit_Click() {
+    iBfrCanvas->SetFitMode(chkFit->isChecked());
+    iBfrCanvas->Resize();
+    cmdZoomIn->setEnabled(!chkFit->isChecked());
+    cmdZoomOut->setEnabled(!chkFit->isChecked());
+}
+
+void fFilter::chkPickColor_Click() {
+    iBfrCanvas->SetWorkMode(chkPickColor->isChecked() ? 2 : 0);
+}
+
+void fFilter::Zoom(int Delta) {
+    const int z = iBfrCanvas->Zoom();
+    if (Delta > 0 && z < kMaxZoom) iBfrCanvas->SetZoom(z + 1);
+    if (Delta < 0) iBfrCanvas->SetZoom(z - 1);
+    iBfrCanvas->Resize();
+}
+
+void fFilter::SetSwatch(int i, std::uint32_t Color) {
+    m_colors[i] = Color;
+    QPalette p = lblColor[i]->palette();
+    p.setColor(QPalette::Window, FromColorRef(Color));
+    lblColor[i]->setPalette(p);
+}
+
+std::uint32_t fFilter::Swatch(int i) const {
+    return m_colors[i];
+}
+
+void fFilter::lblColor_Click(int i) {
+    const int chosen = mChooseColor::ShowColorDialog(this, int(Swatch(i)), true);
+    if (chosen != -1) SetSwatch(i, std::uint32_t(chosen));
+    ScheduleAfter();
+    On(cFilterBrowserState::eEvent::ChangeColour);
+}
+
+// A press or drag with a button held: the left button picks From, any other To.
+void fFilter::iBfrCanvas_Pick(int Button, int x, int y) {
+    if (!chkPickColor->isChecked() || Button == 0) return;
+    const int i = (Button & 1) ? 0 : 1;
+    if (lblColor[i]->isEnabled()) SetSwatch(i, iBfrCanvas->DIB().GetPixel(x, y));
+    if (chkLock->isChecked() && lblColor[1]->isEnabled()) SetSwatch(1, Swatch(0));
+    ScheduleAfter();
+    On(cFilterBrowserState::eEvent::ChangeColour);
+}
+
+// One notch steps the row by one within its range; a fine wheel adds its parts up to notches.
+void fFilter::WheelOverRow(int i, int Delta) {
+    QScrollBar* sb = sbParam[i];
+    if (!sb->isEnabled()) return;
+    for (int n = m_wheel[i].Add(Delta); n != 0; n += n > 0 ? -1 : 1) {
+        if (n > 0 && sb->value() < sb->maximum()) sb->setValue(sb->value() + 1);
+        if (n < 0 && sb->value() > sb->minimum()) sb->setValue(sb->value() - 1);
+    }
+}
+
+void fFilter::PaintAfter() {
+    QPainter painter(m_aftInner);
+    mDrawDIB::Draw(painter, m_after.DIB, m_afterRect.topLeft());
+}
+
+bool fFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_aftInner && event->type() == QEvent::Paint) {
+        PaintAfter();
+        return true;
+    }
+    if (watched == fraParams && event->type() == QEvent::Resize) LayoutParams();
+    for (int i = 0; i < 3; ++i)
+        if ((watched == fraParam[i] || watched == sbParam[i]) && event->type() == QEvent::Wheel) {
+            WheelOverRow(i, static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+    for (int i = 0; i < 2; ++i)
+        if (watched == lblColor[i] && event->type() == QEvent::MouseButtonRelease &&
+            lblColor[i]->isEnabled()) {
+            lblColor_Click(i);
+            return true;
+        }
+    return QDialog::eventFilter(watched, event);
+}
