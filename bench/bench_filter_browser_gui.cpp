@@ -8,9 +8,9 @@
 // behind the running one (the "recomputations" counter says how many ran; more than two is
 // an error).
 //
-// BM_PreviewOnMain: Preview of Outline (at the menu's -50, 5) on the main image, with its progress
-// on the main bar and the main canvas painted, against the same step on a copy of the picture
-// followed by one paint of the main canvas (BM_PreviewStep): at most 1.15 x.
+// BM_PreviewOnMain: Preview of Outline (Level -50, Shift 5) on the main image, with its
+// progress on the main bar and the main canvas painted, against the same step on a copy of
+// the picture followed by one paint of the main canvas (BM_PreviewStep): at most 1.15 x.
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
 #include "bench/mBench.h"

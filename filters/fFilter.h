@@ -143,7 +143,7 @@ class fFilter : public QDialog {
     void On(cFilterBrowserState::eEvent e);
     bool TrueColour() const;
 
-    // fFilter_colors.cpp
+    // fFilter_view.cpp
     void lblColor_Click(int i);
     void iBfrCanvas_Pick(int Button, int x, int y);
     void SetSwatch(int i, std::uint32_t Color);
@@ -158,7 +158,7 @@ class fFilter : public QDialog {
     cRelay m_relay;
     cDocument m_after; // DIBAfter, run through the same steps as the main image
     QRect m_afterRect;
-    QWidget* m_aftInner = nullptr; // iAft's inner 150 x 150, where DIBAfter is drawn
+    QWidget* m_aftInner = nullptr;  // iAft's inner 150 x 150, where DIBAfter is drawn
     QFrame* m_paramsLine = nullptr; // the separator between the rows and the colours
     std::array<cWheelNotches, 3> m_wheel{};
     cFilterBrowserState m_state;

@@ -9,8 +9,8 @@
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
-#include <QCheckBox>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -99,8 +99,8 @@ QString ColourText(std::uint32_t colorRef) {
 
 void Wheel(QWidget* w, int delta) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &e);
 }
 
@@ -206,8 +206,7 @@ void tst_fFilter::rows_data() {
                         << 0;
     QTest::newRow("22") << 22 << "Saturation" << QList<sRow>{{"Level", -100, 250, 0}} << 0;
     QTest::newRow("23") << 23 << "Scanlines"
-                        << QList<sRow>{{"Black point", 0, 100, 0}, {"White point", 0, 100, 0}}
-                        << 0;
+                        << QList<sRow>{{"Black point", 0, 100, 0}, {"White point", 0, 100, 0}} << 0;
     QTest::newRow("24") << 24 << "Sepia" << QList<sRow>{} << 0;
     QTest::newRow("25") << 25 << "Sharpen" << level25 << 0;
     QTest::newRow("26") << 26 << "Shift"
@@ -266,25 +265,19 @@ void tst_fFilter::states_data() {
     QTest::addColumn<bool>("noClose");
     QTest::addColumn<QList<sAction>>("actions");
     QTest::addColumn<QString>("states"); // per action: N, F, P or C
-    QTest::newRow("none, then an entry") << 0 << false
-                                         << QList<sAction>{{Select, 0}, {Select, 13}, {Select, 0}}
-                                         << "NFN";
+    QTest::newRow("none, then an entry")
+        << 0 << false << QList<sAction>{{Select, 0}, {Select, 13}, {Select, 0}} << "NFN";
     QTest::newRow("preview, change, preview, apply")
-        << 2 << false
-        << QList<sAction>{{PreviewIt, 0}, {Change, 7}, {PreviewIt, 0}, {ApplyIt, 0}} << "PFPC";
+        << 2 << false << QList<sAction>{{PreviewIt, 0}, {Change, 7}, {PreviewIt, 0}, {ApplyIt, 0}}
+        << "PFPC";
     QTest::newRow("colour change after preview")
         << 18 << false << QList<sAction>{{PreviewIt, 0}, {Pick, 0}, {CloseIt, 0}} << "PFC";
-    QTest::newRow("apply kept open, undo") << 10 << true
-                                           << QList<sAction>{{Change, 50},
-                                                             {PreviewIt, 0},
-                                                             {ApplyIt, 0},
-                                                             {PreviewIt, 0},
-                                                             {UndoIt, 0},
-                                                             {CloseIt, 0}}
-                                           << "FPFPFC";
-    QTest::newRow("select in previewed") << 13 << false
-                                         << QList<sAction>{{PreviewIt, 0}, {Select, 12}, {Select, 0}}
-                                         << "PFN";
+    QTest::newRow("apply kept open, undo")
+        << 10 << true << QList<sAction>{{Change, 50},   {PreviewIt, 0}, {ApplyIt, 0},
+                                        {PreviewIt, 0}, {UndoIt, 0},    {CloseIt, 0}}
+        << "FPFPFC";
+    QTest::newRow("select in previewed")
+        << 13 << false << QList<sAction>{{PreviewIt, 0}, {Select, 12}, {Select, 0}} << "PFN";
 }
 
 void tst_fFilter::states() {
@@ -522,9 +515,9 @@ void tst_fFilter::undoToAPaletteDepthDisablesTheControls() {
     QCOMPARE(m.Main.DIBbpp(), 8);
     QVERIFY(!dlg.Command->IsButtonEnabled(1));
     QVERIFY(dlg.Command->IsButtonEnabled(2));
-    for (QWidget* w : std::initializer_list<QWidget*>{dlg.cbFilter, dlg.sbParam[0], dlg.chkFit,
-                                                      dlg.cmdZoomIn, dlg.iBfrCanvas,
-                                                      dlg.lblColor[0], dlg.chkResetValues})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dlg.cbFilter, dlg.sbParam[0], dlg.chkFit, dlg.cmdZoomIn,
+                                         dlg.iBfrCanvas, dlg.lblColor[0], dlg.chkResetValues})
         QVERIFY(!w->isEnabled());
     QVERIFY(!dlg.cmdPreview->isEnabled());
     QVERIFY(!dlg.cmdApply->isEnabled());
@@ -557,7 +550,6 @@ void tst_fFilter::entriesAgainstTheCommandLine_data() {
     row(2, {37}, "ShiftRGB=37,37,37");
     row(3, {90, 33, 7}, "Colorize=-0.6,0.33,0.07");
     row(3, {100, 50, 100}, "Colorize=0,0.5,1");
-    row(4, {}, "Contour");
     row(4, {}, "Contour");
     row(5, {-100}, "Contrast=-100");
     row(5, {250}, "Contrast=250");
