@@ -17,6 +17,7 @@
 #include "dialogs/fOrientation.h"
 #include "dialogs/fResize.h"
 #include "dialogs/fTexturize.h"
+#include "filters/fFilter.h"
 #include "io/fProperties.h"
 #include "view/fPanView.h"
 #include "view/ucCanvas.h"
@@ -109,9 +110,8 @@ bool fMain::DialogAvailable(eDialog Dialog) const {
     case eDialog::Resize:
     case eDialog::Orientation:
     case eDialog::Properties:
-        return true;
     case eDialog::FilterBrowser:
-        return false;
+        return true;
     }
     return false;
 }
@@ -125,10 +125,6 @@ void fMain::DisableMissingDialogs() {
     };
     off(eDialog::Resize, {mnuEdit[6]}, {12});
     off(eDialog::Orientation, {mnuEdit[7]}, {13});
-    off(eDialog::FilterBrowser,
-        {mnuAdjust[0], mnuAdjust[1], mnuAdjust[2], mnuAdjust[4], mnuColorFilter[4],
-         mnuColorFilter[5], mnuColorFilter[6], mnuColorFilter[7]},
-        {17, 18, 19, 20});
     off(eDialog::Texturize, {mnuSpecial[6]}, {21});
     off(eDialog::Properties, {mnuView[3]}, {});
     off(eDialog::PanView, {mnuView[1]}, {});
@@ -159,9 +155,13 @@ void fMain::RunDialog(eDialog Dialog, int FilterID) {
         dialog.exec();
         return;
     }
-    case eDialog::FilterBrowser:
-        (void)FilterID;
+    case eDialog::FilterBrowser: {
+        // Made afresh for every opening: each starts with the identifier it is given.
+        fFilter browser(*this);
+        browser.Initialize(FilterID);
+        browser.exec();
         break;
+    }
     case eDialog::Texturize: {
         fTexturize dialog(*this);
         dialog.exec();

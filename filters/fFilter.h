@@ -21,7 +21,6 @@
 
 #include "app/cDocument.h"
 #include "app/cFilterBrowserState.h"
-#include "app/cWheelNotches.h"
 #include "app/mFilterEntries.h"
 #include "image/cProgressListener.h"
 
@@ -152,7 +151,6 @@ class fFilter : public QDialog {
     void chkFit_Click();
     void Zoom(int Delta);
     void PaintAfter();
-    void WheelOverRow(int i, int Delta);
 
     fMain& m_owner;
     cRelay m_relay;
@@ -160,7 +158,6 @@ class fFilter : public QDialog {
     QRect m_afterRect;
     QWidget* m_aftInner = nullptr;  // iAft's inner 150 x 150, where DIBAfter is drawn
     QFrame* m_paramsLine = nullptr; // the separator between the rows and the colours
-    std::array<cWheelNotches, 3> m_wheel{};
     cFilterBrowserState m_state;
     std::array<std::uint32_t, 2> m_colors{};
     int m_filterID = 0;

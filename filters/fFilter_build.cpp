@@ -17,6 +17,7 @@
 #include "filters/fFilter.h"
 
 #include "app/fMain.h"
+#include "app/mHook.h"
 #include "app/mSettings.h"
 #include "view/mDrawDIB.h"
 #include "view/mResources.h"
@@ -94,6 +95,8 @@ void fFilter::BuildControls() {
     fraParams->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     fraParams->setFixedHeight(kParamsHeight);
     for (int i = 0; i < 3; ++i) fraParam[i] = BuildParamRow(i);
+    mHook::HookFilterParams({fraParam[0], fraParam[1], fraParam[2]},
+                            {sbParam[0], sbParam[1], sbParam[2]});
     m_paramsLine = EtchedLine(fraParams);
     fraColorSelection = BuildColorSelection();
     fraColorSelection->move(kRowMargin, kColorsY);
@@ -187,8 +190,6 @@ QFrame* fFilter::BuildParamRow(int i) {
     layout->addWidget(sbParam[i], 1);
     layout->addWidget(lblParamValue[i]);
     row->hide();
-    row->installEventFilter(this); // the mouse wheel steps the row
-    sbParam[i]->installEventFilter(this);
     connect(sbParam[i], &QScrollBar::valueChanged, this, [this, i] { sbParam_Change(i); });
     return row;
 }

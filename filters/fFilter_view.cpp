@@ -1,5 +1,5 @@
 // fFilter: the before canvas (fit, zoom, colour picking), the colour swatches, the after box's
-// painting and the mouse wheel over a parameter row.
+// painting.
 #include "filters/fFilter.h"
 
 #include "io/mChooseColor.h"
@@ -13,8 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 namespace {
 
@@ -72,16 +70,6 @@ void fFilter::iBfrCanvas_Pick(int Button, int x, int y) {
     On(cFilterBrowserState::eEvent::ChangeColour);
 }
 
-// One notch steps the row by one within its range; a fine wheel adds its parts up to notches.
-void fFilter::WheelOverRow(int i, int Delta) {
-    QScrollBar* sb = sbParam[i];
-    if (!sb->isEnabled()) return;
-    for (int n = m_wheel[i].Add(Delta); n != 0; n += n > 0 ? -1 : 1) {
-        if (n > 0 && sb->value() < sb->maximum()) sb->setValue(sb->value() + 1);
-        if (n < 0 && sb->value() > sb->minimum()) sb->setValue(sb->value() - 1);
-    }
-}
-
 void fFilter::PaintAfter() {
     QPainter painter(m_aftInner);
     mDrawDIB::Draw(painter, m_after.DIB, m_afterRect.topLeft());
@@ -93,11 +81,6 @@ bool fFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == fraParams && event->type() == QEvent::Resize) LayoutParams();
-    for (int i = 0; i < 3; ++i)
-        if ((watched == fraParam[i] || watched == sbParam[i]) && event->type() == QEvent::Wheel) {
-            WheelOverRow(i, static_cast<QWheelEvent*>(event)->angleDelta().y());
-            return true;
-        }
     for (int i = 0; i < 2; ++i)
         if (watched == lblColor[i] && event->type() == QEvent::MouseButtonRelease &&
             lblColor[i]->isEnabled()) {

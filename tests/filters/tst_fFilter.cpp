@@ -6,6 +6,7 @@
 #include "app/mDocumentFile.h"
 #include "filters/fFilter.h"
 #include "filters/mRandom.h"
+#include "tests/cModalAnswer.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
@@ -65,7 +66,9 @@ class cMain {
         std::string error;
         Input = Dir.filePath(QStringLiteral("in.bmp"));
         Saved = mDocumentFile::Save(doc, Input.toStdString(), 90, error);
-        Opened = Saved && Main.OpenFile(Input);
+        // A shown window takes the first undo snapshot as soon as the file is open.
+        Main.show();
+        Opened = Saved && QTest::qWaitForWindowExposed(&Main) && Main.OpenFile(Input);
         Original = Cells(Main.Document().DIB);
     }
     QTemporaryDir Dir;
@@ -141,6 +144,8 @@ class tst_fFilter : public QObject {
     void undoToAPaletteDepthDisablesTheControls();
     void entriesAgainstTheCommandLine_data();
     void entriesAgainstTheCommandLine();
+    void openedByTheWindowsCommands_data();
+    void openedByTheWindowsCommands();
 
   private:
     QTemporaryDir m_settings;
@@ -628,6 +633,60 @@ void tst_fFilter::entriesAgainstTheCommandLine() {
     std::string error;
     QVERIFY(mDocumentFile::Open(expected, out.toStdString(), error));
     QCOMPARE(Cells(m.Main.Document().DIB), Cells(expected.DIB));
+}
+
+// The Adjust items, the colour filters with an ellipsis and the quick bar's four buttons open
+// the browser with their identifier; the browser's item and button with the last one chosen.
+// Apply from there records one undo step.
+void tst_fFilter::openedByTheWindowsCommands_data() {
+    QTest::addColumn<QString>("menu"); // "adjust", "color" or "quick"
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("id");
+    QTest::newRow("Brightness") << "adjust" << 0 << 2;
+    QTest::newRow("Contrast") << "adjust" << 1 << 5;
+    QTest::newRow("Saturation") << "adjust" << 2 << 22;
+    QTest::newRow("Filter browser") << "adjust" << 4 << 13;
+    QTest::newRow("Colorize") << "color" << 4 << 3;
+    QTest::newRow("Replace HS") << "color" << 5 << 18;
+    QTest::newRow("Replace L") << "color" << 6 << 19;
+    QTest::newRow("Shift") << "color" << 7 << 26;
+    QTest::newRow("quick Brightness") << "quick" << 17 << 2;
+    QTest::newRow("quick Contrast") << "quick" << 18 << 5;
+    QTest::newRow("quick Saturation") << "quick" << 19 << 22;
+    QTest::newRow("quick Filter browser") << "quick" << 20 << 13;
+}
+
+void tst_fFilter::openedByTheWindowsCommands() {
+    QFETCH(QString, menu);
+    QFETCH(int, index);
+    QFETCH(int, id);
+    cMain m;
+    QVERIFY(m.Opened);
+    m.Main.SetLastFilterID(13);
+    const int undoPos = m.Main.UndoPos();
+    int shown = -1;
+    cModalAnswer answer([&](QWidget* w) {
+        auto* dlg = qobject_cast<fFilter*>(w);
+        if (!dlg) return false;
+        shown = dlg->FilterID();
+        dlg->cmdPreview->click();
+        dlg->cmdApply->click();
+        return true;
+    });
+    if (menu == QLatin1String("adjust")) {
+        QVERIFY(m.Main.mnuAdjust[index]->isEnabled());
+        m.Main.mnuAdjust[index]->trigger();
+    } else if (menu == QLatin1String("color")) {
+        QVERIFY(m.Main.mnuColorFilter[index]->isEnabled());
+        m.Main.mnuColorFilter[index]->trigger();
+    } else {
+        QVERIFY(m.Main.Quick().IsButtonEnabled(index));
+        emit m.Main.Quick().ButtonClick(index, 0, 0);
+    }
+    QCOMPARE(shown, id);
+    QCOMPARE(m.Main.LastFilterID(), id);
+    QCOMPARE(m.Main.UndoPos(), undoPos + 1);
+    QVERIFY(m.CanUndo());
 }
 
 QTEST_MAIN(tst_fFilter)
