@@ -18,6 +18,7 @@
 #include "filters/fFilter.h"
 #include "view/ucCanvas.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
