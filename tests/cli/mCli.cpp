@@ -34,13 +34,18 @@ std::string Binary() {
 
 cRun RunCli(const std::vector<std::string>& args, const std::string& prefix,
             const std::string& Stdin) {
-    cTempDir io;
     std::string cmd = prefix + (prefix.empty() ? "" : "; ") + "exec " + Quote(Binary());
     for (const std::string& a : args) {
         cmd += ' ';
         cmd += Quote(a);
     }
-    cmd += " >" + Quote(io / "out") + " 2>" + Quote(io / "err") + " <" + Quote(Stdin);
+    return RunShell(cmd, Stdin);
+}
+
+cRun RunShell(const std::string& command, const std::string& Stdin) {
+    cTempDir io;
+    const std::string cmd = "{ " + command + "\n} >" + Quote(io / "out") + " 2>" +
+                            Quote(io / "err") + " <" + Quote(Stdin);
     const int status = std::system(cmd.c_str());
     cRun r;
     r.Code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;

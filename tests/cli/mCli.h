@@ -22,6 +22,8 @@ std::string Binary();
 // before it in the same shell (limits, traps); Stdin a file for its standard input.
 cRun RunCli(const std::vector<std::string>& args, const std::string& prefix = "",
             const std::string& Stdin = "/dev/null");
+// Runs shell text, its output and exit code taken as RunCli takes them.
+cRun RunShell(const std::string& command, const std::string& Stdin = "/dev/null");
 
 using mTestFiles::cTempDir;
 using mTestFiles::ReadAll;

@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 using mCli::RunCli;
 namespace fs = std::filesystem;
@@ -242,36 +241,29 @@ TEST(CliCommandLine, ResizeByOneSideOrAPercentage) {
 // A batch reads and writes the metadata of several files at once; each keeps its own.
 TEST(CliCommandLine, ABatchKeepsEachFilesMetadata) {
     mCli::cTempDir dir;
-    std::string tagging;
+    std::ostringstream tagging; // one exiftool command per picture
     std::vector<std::string> args, outs;
     for (int i = 0; i < 12; ++i) {
         cDocument doc;
         mCli::MakeTrueColour(doc, 40 + i, 30, std::uint32_t(i + 1));
-        const std::string name = "p" + std::to_string(i) + ".jpg";
+        const std::string n = std::to_string(i), name = "p" + n + ".jpg";
         mCli::Save(doc, dir / name);
-        tagging += "-XMP-dc:Title=picture " + std::to_string(i) + "\n-Make=Cam" +
-                   std::to_string(i) + "\n" + (dir / name) + "\n-execute\n";
+        tagging << "-XMP-dc:Title=picture " << i << "\n-Make=Cam" << i << '\n'
+                << (dir / name) << "\n-execute\n";
         args.push_back(dir / name);
         outs.push_back(dir / ("out/" + name));
     }
-    const std::string argFile = dir / "args";
-    mCli::WriteAll(argFile, std::vector<std::uint8_t>(tagging.begin(), tagging.end()));
-    ASSERT_EQ(std::system(
-                  ("exiftool -@ '" + argFile + "' -common_args -q -q -overwrite_original").c_str()),
-              0);
+    const std::string argFile = dir / "args", argText = tagging.str();
+    mCli::WriteAll(argFile, std::vector<std::uint8_t>(argText.begin(), argText.end()));
+    const mCli::cRun tag =
+        mCli::RunShell("exiftool -@ '" + argFile + "' -common_args -q -q -overwrite_original");
+    ASSERT_EQ(tag.Code, 0) << tag.Err;
     args.insert(args.end(), {"Negative", "-o", dir / "out/"});
     const mCli::cRun r = RunCli(args, "export PIXMOOR_THREADS=16");
     ASSERT_EQ(r.Code, 0) << r.Err;
     std::string cmd = "exiftool -T -Title -Make";
     for (const std::string& o : outs) cmd += " '" + o + "'";
-    std::string got;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) got += buf;
-        pclose(p);
-    }
-    std::string want;
-    for (int i = 0; i < 12; ++i)
-        want += "picture " + std::to_string(i) + "\tCam" + std::to_string(i) + "\n";
-    EXPECT_EQ(got, want);
+    std::ostringstream want;
+    for (int i = 0; i < 12; ++i) want << "picture " << i << "\tCam" << i << '\n';
+    EXPECT_EQ(mCli::RunShell(cmd).Out, want.str());
 }

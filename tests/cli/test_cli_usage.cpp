@@ -1,5 +1,6 @@
 // pixmoor-cli's arguments: usage errors, --help, --version, --list.
 #include "app/mSteps.h"
+#include "app/mVersion.h"
 #include "mCli.h"
 
 #include <gtest/gtest.h>
@@ -96,11 +97,16 @@ TEST(CliUsage, HelpVersionAndList) {
         EXPECT_NE(list.Out.find(text), std::string::npos) << text;
 }
 
-// The installed manual names every option the help text does.
+// The installed manual names every option the help text does and the program's version, and
+// groff finds nothing malformed in it.
 TEST(CliUsage, TheManualNamesEveryOption) {
-    const std::vector<std::uint8_t> bytes =
-        mCli::ReadAll(std::string(PIXMOOR_SOURCE_DIR) + "/docs/man/pixmoor-cli.1");
+    const std::string path = std::string(PIXMOOR_SOURCE_DIR) + "/docs/man/pixmoor-cli.1";
+    const std::vector<std::uint8_t> bytes = mCli::ReadAll(path);
     const std::string man(bytes.begin(), bytes.end());
+    const mCli::cRun groff = mCli::RunShell("groff -man -ww -z '" + path + "'");
+    EXPECT_EQ(groff.Code, 0);
+    EXPECT_EQ(groff.Err, "");
+    EXPECT_NE(man.find(std::string("\"Pixmoor ") + mVersion::kText + "\""), std::string::npos);
     for (const char* option : {"\\-o", "\\-q", "\\-\\-type", "\\-r", "\\-\\-no\\-clobber",
                                "\\-\\-keep\\-orientation", "\\-v", "\\-\\-quiet", "\\-\\-info",
                                "\\-\\-json", "\\-\\-list", "\\-\\-help", "\\-\\-version", "\\-\\-"})
