@@ -17,13 +17,13 @@ OUT=$WORK/cli-out # below the top of $WORK, which each timed run clears
 mkdir -p "$OUT"
 echo "Batches (200 pictures of 1200 x 800; the 6000 x 4000 photo):"
 if have_cli "--info --json"; then
-  TIMER=median_time bar_faster "--info --json vs identify -format (same facts)" 5 \
+  bar_faster "--info --json vs identify -format (same facts)" 5 \
     "$BIN/pixmoor-cli --info --json $SET/p*" \
     "identify -format '%f %w %h %z %r %k %b %m %x %y %[orientation]\n' $SET/p*"
-  TIMER=median_time bar_faster "-r Resize=50% vs mogrify -path -resize 50%" 5 \
+  bar_faster "-r Resize=50% vs mogrify -path -resize 50%" 5 \
     "rm -rf $OUT/half-ours && $BIN/pixmoor-cli -r $SET Resize=50% -o $OUT/half-ours/" \
     "rm -rf $OUT/half-peer && mkdir -p $OUT/half-peer && mogrify -path $OUT/half-peer -resize 50% $SET/p*"
-  TIMER=median_time bar_faster "Colors=bw to PNG vs convert -monochrome" 3 \
+  bar_faster "Colors=bw to PNG vs convert -monochrome" 3 \
     "$BIN/pixmoor-cli $WORK/photo.bmp Colors=bw -o $OUT/bw-ours.png" \
     "$IM_CONVERT $WORK/photo.bmp -monochrome $OUT/bw-peer.png"
   # convert's own dither leaves far more white on this picture than ours (which the Colors menu

@@ -7,34 +7,40 @@ fresh_outputs() {
   find "$WORK" -maxdepth 1 -type f ! -name 'photo.*' -delete
 }
 
-# Best wall time of three runs of a command, in seconds.
-best_time() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    fresh_outputs
-    t0=$(date +%s%N)
-    eval "$1" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    t=$(( t1 - t0 ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v n="$best" 'BEGIN { printf "%.3f", n / 1e9 }'
+# Wall time of one run of a command, in nanoseconds, its outputs written afresh.
+run_time() {
+  local t0 t1
+  fresh_outputs
+  t0=$(date +%s%N)
+  eval "$1" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(( t1 - t0 ))
 }
 
-# bar_at_most NAME LIMIT "our command" "peer command": ours / peer must be <= LIMIT.
+# side_by_side "our command" "peer command": five runs of each, taken in turn so that both
+# see the same load, and the median of each, in seconds: "OURS PEER".
+side_by_side() {
+  local ours=() peer=() a b
+  for _ in 1 2 3 4 5; do
+    ours+=("$(run_time "$1")")
+    peer+=("$(run_time "$2")")
+  done
+  read -r a _ < <(printf '%s\n' "${ours[@]}" | median_and_slowest)
+  read -r b _ < <(printf '%s\n' "${peer[@]}" | median_and_slowest)
+  echo "$a $b"
+}
+
+# bar_at_most NAME LIMIT "our command" "peer command": ours / peer must be <= LIMIT (medians).
 bar_at_most() {
   local ours peer
-  ours=$(best_time "$3")
-  peer=$(best_time "$4")
+  read -r ours peer < <(side_by_side "$3" "$4")
   report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')" "<=" "$2"
 }
 
-# bar_faster NAME FACTOR "our command" "peer command": peer / ours must be >= FACTOR (best
-# of three runs; TIMER=median_time bar_faster ... compares medians).
+# bar_faster NAME FACTOR "our command" "peer command": peer / ours must be >= FACTOR (medians).
 bar_faster() {
-  local ours peer timer=${TIMER:-best_time}
-  ours=$($timer "$3")
-  peer=$($timer "$4")
+  local ours peer
+  read -r ours peer < <(side_by_side "$3" "$4")
   report "$1" "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')" ">=" "$2"
 }
 
@@ -85,15 +91,10 @@ make_inputs() {
 
 # Median wall time of three runs of a command, in seconds.
 median_time() {
-  local t0 t1 times=()
-  for _ in 1 2 3; do
-    fresh_outputs
-    t0=$(date +%s%N)
-    eval "$1" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    times+=($(( t1 - t0 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 2 { printf "%.3f", $1 / 1e9 }'
+  local times=()
+  for _ in 1 2 3; do times+=("$(run_time "$1")"); done
+  read -r a _ < <(printf '%s\n' "${times[@]}" | median_and_slowest)
+  echo "$a"
 }
 
 # Median and slowest of the nanosecond figures on standard input, in seconds.
@@ -112,14 +113,8 @@ print_load() {
 # back, the slowest at most 1.5 x the median; with a peer, its median of three runs must be
 # FACTOR x our median.
 bar_steady() {
-  local t0 t1 times=() median slowest spread ok peer
-  for _ in $(seq "$2"); do
-    fresh_outputs
-    t0=$(date +%s%N)
-    eval "$3" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    times+=($(( t1 - t0 )))
-  done
+  local times=() median slowest spread ok peer
+  for _ in $(seq "$2"); do times+=("$(run_time "$3")"); done
   read -r median slowest < <(printf '%s\n' "${times[@]}" | median_and_slowest)
   spread=$(awk -v a="$slowest" -v b="$median" 'BEGIN { printf "%.2f", a / b }')
   ok=$(awk -v r="$spread" 'BEGIN { print (r <= 1.5) ? "ok" : "MISSED" }')

@@ -13,13 +13,12 @@ bar_at_most "PNG -> BMP vs vips copy in.png out.v" 0.8 \
 bar_at_most "BMP -> PNG vs vips copy in.v out.png" 1.0 \
   "$BIN/pixmoor-cli $WORK/photo.bmp -o $WORK/io-ours.png" \
   "vips copy $WORK/photo.v $WORK/io-peer.png"
-ours_size=$(stat -c %s "$WORK/io-ours.png")
-peer_size=$(stat -c %s "$WORK/io-peer.png")
-size_ratio=$(awk -v a="$ours_size" -v b="$peer_size" 'BEGIN { printf "%.2f", a / b }')
-size_ok=$(awk -v r="$size_ratio" 'BEGIN { print (r <= 1.1) ? "ok" : "MISSED" }')
-[ "$size_ok" = ok ] || failed=$((failed + 1))
-printf '  %-44s ours %9d B  peer %9d B  ratio %5.2f x (at most 1.1) %s\n' \
-  "BMP -> PNG file size vs vips" "$ours_size" "$peer_size" "$size_ratio" "$size_ok"
+# The sizes from one more run of each, below the top of $WORK, which each timed run clears.
+SIZES=$WORK/io-sizes
+mkdir -p "$SIZES"
+"$BIN/pixmoor-cli" "$WORK/photo.bmp" -o "$SIZES/ours.png"
+vips copy "$WORK/photo.v" "$SIZES/peer.png"
+bar_size_at_most "BMP -> PNG file size vs vips" 1.1 "$SIZES/ours.png" "$SIZES/peer.png"
 echo "Saves replacing a file (synced to the disk before the rename) against new files:"
 print_load
 sync_cost "BMP, 24 bits" "$BIN/pixmoor-cli $WORK/photo.bmp -o $WORK/io-sync.bmp" "$WORK/io-sync.bmp"
