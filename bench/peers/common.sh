@@ -89,14 +89,6 @@ make_inputs() {
   [ -f "$WORK/photo.v" ] || vips copy "$WORK/photo.bmp" "$WORK/photo.v"
 }
 
-# Median wall time of three runs of a command, in seconds.
-median_time() {
-  local times=()
-  for _ in 1 2 3; do times+=("$(run_time "$1")"); done
-  read -r a _ < <(printf '%s\n' "${times[@]}" | median_and_slowest)
-  echo "$a"
-}
-
 # Median and slowest of the nanosecond figures on standard input, in seconds.
 median_and_slowest() {
   sort -n | awk '{ t[NR] = $1 } END {
@@ -110,10 +102,10 @@ print_load() {
 }
 
 # bar_steady NAME RUNS "our command" [FACTOR "peer name" "peer command"]: RUNS runs back to
-# back, the slowest at most 1.5 x the median; with a peer, its median of three runs must be
-# FACTOR x our median.
+# back, the slowest at most 1.5 x the median; with a peer, ours must be FACTOR x faster,
+# medians side by side.
 bar_steady() {
-  local times=() median slowest spread ok peer
+  local times=() median slowest spread ok
   for _ in $(seq "$2"); do times+=("$(run_time "$3")"); done
   read -r median slowest < <(printf '%s\n' "${times[@]}" | median_and_slowest)
   spread=$(awk -v a="$slowest" -v b="$median" 'BEGIN { printf "%.2f", a / b }')
@@ -122,9 +114,7 @@ bar_steady() {
   printf '  %-44s median %7.3f s  slowest %7.3f s  spread %5.2f x (at most 1.5) %s\n' \
     "$1, $2 runs" "$median" "$slowest" "$spread" "$ok"
   [ $# -ge 6 ] || return 0
-  peer=$(median_time "$6")
-  report "  median vs $5" "$median" "$peer" \
-    "$(awk -v a="$median" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')" ">=" "$4"
+  bar_faster "  median vs $5" "$4" "$3" "$6"
 }
 
 # sync_cost NAME "command writing OUTPUT" OUTPUT: what the sync of a save replacing a file
