@@ -17,8 +17,9 @@ QImage mDrawDIB::Wrap(const cDIB& DIB) {
                   QImage::Format_RGB32);
 }
 
-// Whole-pixel blocks: Qt's own scaling is exact at whole factors.
-static void Blocks(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
+// Qt's own drawing, through the flip: exact one to one (and whatever a painter that scales by
+// itself asks for).
+static void QtDraw(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
     // Keep only the source inside the image, and the destination that shows it.
     const QRect inside = Src.intersected(QRect(0, 0, DIB.Width(), DIB.Height()));
     if (inside.isEmpty()) return;
@@ -36,54 +37,87 @@ static void Blocks(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const Q
     Painter.restore();
 }
 
+namespace {
+
+// The samples of the seen span [seen0, seen0 + n) of a destination span of dw pixels showing a
+// source span of sw pixels from sx, those inside [0, size) only (one run, as samples only
+// grow); seen0 and n are narrowed to them.
+std::vector<int> Samples(int sx, int sw, int dw, int dst0, int& seen0, int& n, int size) {
+    std::vector<int> at;
+    at.reserve(std::size_t(std::max(n, 0)));
+    int first = seen0;
+    for (int i = 0; i < n; ++i) {
+        const int s = mMath::CentreSample(sx, sw, dw, seen0 - dst0 + i);
+        if (s < 0) first = seen0 + i + 1;
+        if (s < 0 || s >= size) continue;
+        at.push_back(s);
+    }
+    seen0 = first;
+    n = int(at.size());
+    return at;
+}
+
+} // namespace
+
 void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
     if (!DIB.hDIB() || Src.isEmpty() || Dst.isEmpty()) return;
-    const bool whole = Dst.width() % Src.width() == 0 && Dst.height() % Src.height() == 0;
-    if (whole || Painter.transform().type() > QTransform::TxTranslate) {
-        Blocks(DIB, Painter, Dst, Src);
+    if (Dst.size() == Src.size() || Painter.transform().type() > QTransform::TxTranslate) {
+        QtDraw(DIB, Painter, Dst, Src);
         return;
     }
-    // Other ratios sample as the program's stretch does (Qt's fixed-point stepping picks a
-    // neighbouring pixel now and then): only the part that will be seen, gathered top-down into
-    // a scratch image kept between paints, then copied one to one.
+    // Scaled, sampled as the program's stretch does, at whole factors too: Qt's fixed-point
+    // stepping drifts, so far from the destination's left edge (a wide window at zoom 22) a
+    // block starts a pixel early. Only the part that will be seen is gathered, top-down into
+    // a scratch image kept between paints, one row for each run of seen rows that show the
+    // same picture row; each row is then drawn one to one, tiled down its run.
     QRect seen = Dst;
     if (Painter.hasClipping()) seen &= Painter.clipBoundingRect().toAlignedRect();
     if (Painter.device())
         seen &= Painter.transform().inverted().mapRect(
             QRect(0, 0, Painter.device()->width(), Painter.device()->height()));
     if (seen.isEmpty()) return;
+    int left = seen.x(), width = seen.width(), top = seen.y(), height = seen.height();
+    const std::vector<int> cols =
+        Samples(Src.x(), Src.width(), Dst.width(), Dst.x(), left, width, DIB.Width());
+    const std::vector<int> rows =
+        Samples(Src.y(), Src.height(), Dst.height(), Dst.y(), top, height, DIB.Height());
+    if (width == 0 || height == 0) return;
+    std::vector<int> runTop; // the first seen row of each run, and the end
+    for (int j = 0; j < height; ++j)
+        if (j == 0 || rows[std::size_t(j)] != rows[std::size_t(j) - 1]) runTop.push_back(j);
+    const int runs = int(runTop.size());
+    runTop.push_back(height);
+
     static QImage scratch;
-    if (scratch.size() != seen.size()) scratch = QImage(seen.size(), QImage::Format_RGB32);
+    if (scratch.width() != width || scratch.height() != runs)
+        scratch = QImage(width, runs, QImage::Format_RGB32);
     if (scratch.isNull()) return;
-    const int x0 = seen.x() - Dst.x(), y0 = seen.y() - Dst.y();
-    std::vector<int> cols(std::size_t(seen.width()));
-    for (int i = 0; i < seen.width(); ++i)
-        cols[std::size_t(i)] = mMath::CentreSample(Src.x(), Src.width(), Dst.width(), x0 + i);
-    const int w = DIB.Width(), h = DIB.Height();
-    // The columns that fall inside the picture form one run (the samples only grow).
-    const int iA = int(std::lower_bound(cols.begin(), cols.end(), 0) - cols.begin());
-    const int iB = int(std::lower_bound(cols.begin(), cols.end(), w) - cols.begin());
     std::uint8_t* const bits = scratch.bits();
     const qsizetype stride = scratch.bytesPerLine();
-    const int sw = seen.width();
     mParallel::ForRows(
-        seen.height(),
-        [&](int b0, int b1) {
-            for (int j = b0; j < b1; ++j) {
-                auto* d = reinterpret_cast<std::uint32_t*>(bits + j * stride);
-                const int sr = mMath::CentreSample(Src.y(), Src.height(), Dst.height(), y0 + j);
-                if (sr < 0 || sr >= h) {
-                    std::fill(d, d + sw, 0xFF000000u);
-                    continue;
-                }
-                const std::uint32_t* s = DIB.Row(h - 1 - sr);
-                std::fill(d, d + iA, 0xFF000000u);
-                for (int i = iA; i < iB; ++i) d[i] = s[cols[std::size_t(i)]] | 0xFF000000u;
-                std::fill(d + iB, d + sw, 0xFF000000u);
+        runs,
+        [&](int k0, int k1) {
+            for (int k = k0; k < k1; ++k) {
+                auto* d = reinterpret_cast<std::uint32_t*>(bits + k * stride);
+                const std::uint32_t* s =
+                    DIB.Row(DIB.Height() - 1 - rows[std::size_t(runTop[std::size_t(k)])]);
+                for (int i = 0; i < width; ++i) d[i] = s[cols[std::size_t(i)]] | 0xFF000000u;
             }
         },
-        {}, mParallel::BandRowsFor(sw));
-    Painter.drawImage(seen.topLeft(), scratch);
+        {}, mParallel::BandRowsFor(width));
+    if (runs == height) {
+        Painter.drawImage(left, top, scratch);
+        return;
+    }
+    const QPoint origin = Painter.brushOrigin();
+    for (int k = 0; k < runs; ++k) {
+        const int y = top + runTop[std::size_t(k)];
+        const QImage row(scratch.constBits() + k * stride, width, 1, stride, QImage::Format_RGB32);
+        Painter.setBrushOrigin(left, y);
+        Painter.fillRect(QRect(left, y, width, runTop[std::size_t(k) + 1] - runTop[std::size_t(k)]),
+                         QBrush(row));
+    }
+    Painter.setBrushOrigin(origin);
 }
 
 void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft) {

@@ -1,9 +1,10 @@
 // mDrawDIB: drawing a cDIB with a QPainter, and the picture as it leaves the program.
 //
 // The pixel buffer is wrapped, not copied: a Format_RGB32 QImage over the bottom-up rows,
-// drawn through a vertical flip, so a paint touches only the pixels it shows. Stretching is
-// nearest-pixel (no smoothing): whole-pixel blocks when zooming in, point sampling when
-// shrinking. Source rectangles are in device coordinates (rows from the top); the part of a
+// drawn through a vertical flip, so a paint touches only the pixels it shows. Stretching
+// samples the nearest pixel as cDIB::Stretch does (whole-pixel blocks when zooming in, point
+// sampling when shrinking), gathering only the part the painter draws, so no memory follows
+// the zoom. Source rectangles are in device coordinates (rows from the top); the part of a
 // source rectangle outside the image is not drawn.
 //
 // Pictures that leave the program (clipboard, grabs) are copies made opaque: the buffer's

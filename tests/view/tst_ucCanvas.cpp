@@ -319,15 +319,27 @@ void tst_ucCanvas::doubleClickIsPressAtLastPoint() {
 }
 
 void tst_ucCanvas::paintShowsWholePixelBlocks_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("hPos");
     QTest::addColumn<int>("vPos");
-    QTest::newRow("aligned") << 0 << 0;
-    QTest::newRow("HPos 7 draws column 2 from x = -1") << 7 << 32;
-    QTest::newRow("end of the range") << 100000 << 100000;
+    QTest::newRow("aligned") << 3 << 300 << 0 << 0;
+    QTest::newRow("HPos 7 draws column 2 from x = -1") << 3 << 300 << 7 << 32;
+    QTest::newRow("end of the range") << 3 << 300 << 100000 << 100000;
+    QTest::newRow("zoom 25") << 25 << 300 << 260 << 490;
+    // Blocks far from the drawing's left edge (a maximised window) still start where they should.
+    QTest::newRow("zoom 22 across a wide window") << 22 << 1900 << 1000 << 0;
+    QTest::newRow("zoom 24 across a wide window") << 24 << 1900 << 1000 << 0;
+    // A copy of the picture at this size would not fit in memory: only the seen part is drawn.
+    QTest::newRow("largest zoom, the frame's corner")
+        << ucCanvas::kMaxZoom << 300 << 30 * ucCanvas::kMaxZoom - 150
+        << 20 * ucCanvas::kMaxZoom - 100;
 }
 
 void tst_ucCanvas::paintShowsWholePixelBlocks() {
-    auto canvas = MakeCanvas(300, 200, 150, 90, 3);
+    QFETCH(int, zoom);
+    QFETCH(int, width);
+    auto canvas = MakeCanvas(width, 200, 150, 90, zoom);
     QVERIFY(canvas);
     QFETCH(int, hPos);
     QFETCH(int, vPos);
@@ -336,15 +348,15 @@ void tst_ucCanvas::paintShowsWholePixelBlocks() {
     canvas->Frame().Init(0, 0, 150, 90);
     canvas->Frame().SetFrameRect(10, 20, 30, 40, true);
     const QImage shot = canvas->ImageWindow()->grab().toImage();
-    QCOMPARE(shot.size(), QSize(300, 200));
+    QCOMPARE(shot.size(), QSize(width, 200));
     const cRect border = canvas->Frame().ScaledFrame().Moved(-s.hPos, -s.vPos);
-    QCOMPARE(canvas->Frame().ScaledFrame(), (cRect{30, 60, 90, 120}));
+    QCOMPARE(canvas->Frame().ScaledFrame(), (cRect{10 * zoom, 20 * zoom, 30 * zoom, 40 * zoom}));
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             const bool onBorder = border.Contains(x, y) && !border.Shrunk(1).Contains(x, y);
-            const std::uint32_t want = onBorder
-                                           ? (cFrame::PatternWhite(0, x, y) ? 0xFFFFFFu : 0u)
-                                           : mViewTest::Cell((x + s.hPos) / 3, (y + s.vPos) / 3);
+            const std::uint32_t want =
+                onBorder ? (cFrame::PatternWhite(0, x, y) ? 0xFFFFFFu : 0u)
+                         : mViewTest::Cell((x + s.hPos) / zoom, (y + s.vPos) / zoom);
             if (mViewTest::Rgb(shot, x, y) != want)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
                                      .arg(x)
