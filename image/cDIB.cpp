@@ -90,12 +90,21 @@ bool cDIB::Create(int NewWidth, int NewHeight, std::uint32_t BackColor) {
     m_bits = AllocatePixels(bytes);
     if (!m_bits) return false;
     const std::uint32_t cell = CellFromColorRef(BackColor);
-    if (cell == 0) {
-        std::memset(m_bits, 0, bytes);
-    } else {
-        std::fill_n(reinterpret_cast<std::uint32_t*>(m_bits), std::int64_t{m_width} * m_height,
-                    cell);
-    }
+    // In bands on the pool: the first touch of fresh memory is a page fault that the kernel
+    // answers by clearing the page, and for a large picture that is most of the time taken,
+    // so the faults are taken on every core at once.
+    const std::size_t rowBytes = static_cast<std::size_t>(BytesPerScanLine());
+    mParallel::ForRows(
+        m_height,
+        [&](int y0, int y1) {
+            std::uint8_t* from = m_bits + std::size_t(y0) * rowBytes;
+            if (cell == 0)
+                std::memset(from, 0, std::size_t(y1 - y0) * rowBytes);
+            else
+                std::fill_n(reinterpret_cast<std::uint32_t*>(from),
+                            std::size_t(y1 - y0) * std::size_t(m_width), cell);
+        },
+        {}, mParallel::BandRowsFor(m_width));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -71,18 +72,39 @@ void CmykRowToCells(const JSAMPLE* cmyk, std::uint8_t* out, int w, bool inverted
 }
 
 // libjpeg writes 0xFF into the fourth byte of each cell; ours is 0.
+void ClearRows(std::uint8_t* cells, std::size_t n) {
+    auto* p = reinterpret_cast<std::uint32_t*>(cells);
+    for (std::size_t i = 0; i < n; ++i) p[i] &= 0x00FFFFFF;
+}
+
 void ClearReserved(std::uint8_t* cells, int w, int h) {
     mParallel::ForRows(
         h,
         [&](int y0, int y1) {
-            auto* p = reinterpret_cast<std::uint32_t*>(cells) + std::size_t(y0) * w;
-            for (std::size_t i = 0, n = std::size_t(y1 - y0) * w; i < n; ++i) p[i] &= 0x00FFFFFF;
+            ClearRows(cells + std::size_t(y0) * w * 4, std::size_t(y1 - y0) * w);
         },
         {}, mParallel::BandRowsFor(w));
 }
 
 // The frames libjpeg jumps back to hold plain data only, so that no C++ object's state is in
 // doubt after a longjmp; the outer function keeps the objects.
+
+// A decompressor with our error and progress handlers, destroyed with it.
+struct cDecompressor {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    jpeg_progress_mgr progress{};
+
+    cDecompressor() {
+        cinfo.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = OnError;
+        err.pub.emit_message = OnMessage;
+        progress.progress_monitor = OnProgress;
+    }
+    ~cDecompressor() { jpeg_destroy_decompress(&cinfo); }
+    cDecompressor(const cDecompressor&) = delete;
+    cDecompressor& operator=(const cDecompressor&) = delete;
+};
 
 // Creates the decompressor and reads the header; false once libjpeg has failed (err.message
 // says why).
@@ -116,20 +138,71 @@ int ReadRows(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, J
     return cinfo->output_scanline == cinfo->output_height ? 1 : 0;
 }
 
+// Large single-scan pictures decode in bands, each by a decompressor of its own that skips to
+// its first row. A skipped row is only entropy-decoded, at about kSkipShare of the cost of a
+// decoded one, so each band is shorter than the one above it by that share of the rows above,
+// and all end together: four bands take about half the time of one decode, for twice the work.
+constexpr std::int64_t kBandedPixels = std::int64_t{1} << 20;
+constexpr int kMaxBands = 4;
+constexpr double kSkipShare = 0.45;
+
+// First rows of n bands of h rows (and h at the end): the k-th band (1 - kSkipShare)^k times
+// as tall as the first.
+std::vector<int> BandStarts(int h, int n) {
+    double total = 0, height = 1;
+    for (int k = 0; k < n; ++k, height *= 1 - kSkipShare) total += height;
+    std::vector<int> starts{0};
+    double at = 0;
+    height = h / total;
+    for (int k = 1; k < n; ++k, height *= 1 - kSkipShare)
+        starts.push_back(static_cast<int>((at += height) + 0.5));
+    starts.push_back(h);
+    return starts;
+}
+
+// Decodes rows [y0, y1) into rows, their fourth bytes cleared: 1 complete, 0 cut short, -1
+// failed.
+int ReadBand(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, int y0, int y1) {
+    if (setjmp(err->jump)) return -1;
+    jpeg_start_decompress(cinfo);
+    const std::size_t w = cinfo->output_width;
+    if (y0 > 0 && jpeg_skip_scanlines(cinfo, JDIMENSION(y0)) != JDIMENSION(y0)) return 0;
+    while (cinfo->output_scanline < JDIMENSION(y1)) {
+        const JDIMENSION y = cinfo->output_scanline;
+        if (jpeg_read_scanlines(cinfo, &rows[y], JDIMENSION(y1) - y) == 0) return 0;
+        for (JDIMENSION r = y; r < cinfo->output_scanline; ++r) ClearRows(rows[r], w);
+    }
+    return 1;
+}
+
+// The banded decode of a picture already checked by the caller's decompressor; false when
+// any band failed (the caller then decodes the whole picture once more to say why).
+bool ReadBands(const std::uint8_t* data, std::size_t size, JSAMPROW* rows, int h, int bands) {
+    const std::vector<int> starts = BandStarts(h, bands);
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    mParallel::RunWorkers(bands, [&](int) {
+        for (int k; (k = next++) < bands;) {
+            cDecompressor d;
+            if (!ReadHeader(&d.cinfo, &d.err, &d.progress, data, size)) {
+                ok = false;
+                continue;
+            }
+            d.cinfo.out_color_space = JCS_EXT_BGRX;
+            if (ReadBand(&d.cinfo, &d.err, rows, starts[k], starts[k + 1]) != 1) ok = false;
+        }
+    });
+    return ok;
+}
+
 } // namespace
 
 bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
-    jpeg_decompress_struct cinfo{};
-    ErrorManager err{};
-    jpeg_progress_mgr progress{};
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = OnError;
-    err.pub.emit_message = OnMessage;
-    progress.progress_monitor = OnProgress;
-    if (!ReadHeader(&cinfo, &err, &progress, data, size)) {
-        jpeg_destroy_decompress(&cinfo);
-        Error = std::string("damaged JPEG file (") + err.message + ")";
+    cDecompressor d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    if (!ReadHeader(&cinfo, &d.err, &d.progress, data, size)) {
+        Error = std::string("damaged JPEG file (") + d.err.message + ")";
         return false;
     }
     const bool isCmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -157,15 +230,18 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         if (!cells) refusal = "out of memory";
     }
     if (refusal) {
-        jpeg_destroy_decompress(&cinfo);
         Error = refusal;
         return false;
     }
     for (int y = 0; y < h; ++y) rows[y] = cells + std::size_t(h - 1 - y) * w * 4;
-    const int read = ReadRows(&cinfo, &err, rows.data(), cmyk.data(), isCmyk);
-    jpeg_destroy_decompress(&cinfo);
+    const int bands =
+        !isCmyk && !jpeg_has_multiple_scans(&cinfo) && std::int64_t{w} * h >= kBandedPixels
+            ? mParallel::PipelineDepth(kMaxBands)
+            : 1;
+    if (bands > 1 && ReadBands(data, size, rows.data(), h, bands)) return true;
+    const int read = ReadRows(&cinfo, &d.err, rows.data(), cmyk.data(), isCmyk);
     if (read < 0) {
-        Error = std::string("damaged JPEG file (") + err.message + ")";
+        Error = std::string("damaged JPEG file (") + d.err.message + ")";
         return false;
     }
     if (read == 0) {

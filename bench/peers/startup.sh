@@ -1,21 +1,21 @@
 # From starting the viewer on the photo (JPEG, quality 90) to the picture on the screen:
 # pixmoor against feh and qimgv on one bare X server (Xvfb, no window manager), each the
-# median of five runs timed by bench/tools/startup_time.cpp. Sourced by bench/compare-peers.
-echo "Start-up to the picture on the screen (6000 x 4000 JPEG, median of 5):"
-startup_median() {
-  HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
-    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
-    xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 "$@" 2>/dev/null |
-    awk '/^median/ { print $2 }'
-}
+# median of five runs timed by bench/tools/startup_time.cpp, the three taking turns run by run.
+# Sourced by bench/compare-peers.
+echo "Start-up to the picture on the screen (6000 x 4000 JPEG, median of 5, runs in turn):"
 if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
   mkdir -p "$WORK/startup-home"
-  ours=$(startup_median "$BIN/pixmoor" "$WORK/photo.jpg")
+  medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
+    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
+    xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
+      "$BIN/pixmoor" "$WORK/photo.jpg" -- feh "$WORK/photo.jpg" -- qimgv "$WORK/photo.jpg" \
+      2>/dev/null | awk '/^median/ { print $2 }' || true)
+  read -r ours feh qimgv <<<"$(echo $medians)"
   for peer in feh qimgv; do
     limit=0.8
     [ "$peer" = qimgv ] && limit=0.6
-    theirs=$(startup_median "$peer" "$WORK/photo.jpg")
-    if [ -z "$ours" ] || [ -z "$theirs" ]; then
+    theirs=${!peer:-}
+    if [ -z "${ours:-}" ] || [ -z "$theirs" ]; then
       echo "  start-up vs $peer: no figure MISSED"
       failed=$((failed + 1))
       continue

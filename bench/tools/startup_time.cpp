@@ -1,5 +1,7 @@
-// startup-time RUNS COMMAND [ARG...]: how long COMMAND takes from its start until the X
-// screen shows what it shows once it has settled, as the median of RUNS runs (seconds).
+// startup-time RUNS COMMAND [ARG...] [-- COMMAND [ARG...]]...: how long each COMMAND takes
+// from its start until the X screen shows what it shows once it has settled, as the median of
+// RUNS runs (seconds). With several commands the runs take turns (first, second, ..., first,
+// ...), so a machine that gets busier or quieter during the measurement weighs on all alike.
 //
 // Meant for a bare X server (Xvfb without a window manager), where nothing else draws. A
 // second run (after one that may write the program's settings) is left until the screen
@@ -8,8 +10,8 @@
 // from just before the program starts until every one of them shows the goal's colour. The
 // program is ended after each run, and the next waits for the empty screen again.
 //
-// Prints "median S runs S S S ..." on standard output; exit code 2 for usage, 3 when the
-// program never draws anything or never reaches its goal.
+// Prints "median S runs S S S ..." on standard output, a line per command in their order; exit
+// code 2 for usage, 3 when a program never draws anything or never reaches its goal.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -115,13 +117,68 @@ void WaitForEmpty(const cScreen& screen, const std::vector<unsigned long>& empty
 
 } // namespace
 
+namespace {
+
+// What a command's settled screen shows where it differs from the empty screen: a few hundred
+// points on a 7-pixel grid. Empty when the command drew nothing.
+std::vector<cPoint> Goal(const cScreen& screen, const std::vector<unsigned long>& empty,
+                         char** command) {
+    // A first run writes whatever the program keeps between runs (its window's place, say),
+    // so the goal is what every later run shows.
+    std::vector<unsigned long> goal;
+    for (int pass = 0; pass < 2; ++pass) {
+        const pid_t pid = Start(command);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        goal = Settle(screen, std::chrono::milliseconds(1500), std::chrono::seconds(30));
+        Stop(pid);
+        WaitForEmpty(screen, empty);
+    }
+    std::vector<cPoint> changed;
+    for (int y = 3; y < screen.height; y += 7)
+        for (int x = 3; x < screen.width; x += 7) {
+            const std::size_t at = std::size_t(y) * screen.width + x;
+            if (!Near(goal[at], empty[at])) changed.push_back({x, y, goal[at]});
+        }
+    std::vector<cPoint> points;
+    const std::size_t step = std::max<std::size_t>(1, changed.size() / 200);
+    for (std::size_t i = 0; i < changed.size(); i += step) points.push_back(changed[i]);
+    return points;
+}
+
+// Seconds from the start of command until every point shows its goal; negative after 30 s.
+double TimeOnce(const cScreen& screen, const std::vector<unsigned long>& empty, char** command,
+                const std::vector<cPoint>& points) {
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = Start(command);
+    bool reached = false;
+    while (Clock::now() - t0 < std::chrono::seconds(30)) {
+        if (AllAtGoal(screen, points)) {
+            reached = true;
+            break;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    Stop(pid);
+    WaitForEmpty(screen, empty);
+    return reached ? seconds : -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup-time RUNS COMMAND [ARG...]\n");
+        std::fprintf(stderr,
+                     "usage: startup-time RUNS COMMAND [ARG...] [-- COMMAND [ARG...]]...\n");
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    char** command = argv + 2;
+    // The commands, each ended by a null where its "--" stood.
+    std::vector<char**> commands{argv + 2};
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0) {
+            argv[i] = nullptr;
+            if (i + 1 < argc) commands.push_back(argv + i + 1);
+        }
     cScreen screen;
     screen.display = XOpenDisplay(nullptr);
     if (!screen.display || runs < 1) {
@@ -133,57 +190,31 @@ int main(int argc, char** argv) {
     screen.height = DisplayHeight(screen.display, DefaultScreen(screen.display));
 
     const std::vector<unsigned long> empty = screen.Grab();
-    // A first run writes whatever the program keeps between runs (its window's place, say),
-    // so the goal is what every later run shows.
-    std::vector<unsigned long> goal;
-    pid_t pid;
-    for (int pass = 0; pass < 2; ++pass) {
-        pid = Start(command);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        goal = Settle(screen, std::chrono::milliseconds(1500), std::chrono::seconds(30));
-        Stop(pid);
-        WaitForEmpty(screen, empty);
-    }
-
-    // Every changed pixel on a 7-pixel grid, thinned to a few hundred points.
-    std::vector<cPoint> changed;
-    for (int y = 3; y < screen.height; y += 7)
-        for (int x = 3; x < screen.width; x += 7) {
-            const std::size_t at = std::size_t(y) * screen.width + x;
-            if (!Near(goal[at], empty[at])) changed.push_back({x, y, goal[at]});
-        }
-    if (changed.empty()) {
-        std::fprintf(stderr, "startup-time: %s drew nothing\n", command[0]);
-        return 3;
-    }
-    std::vector<cPoint> points;
-    const std::size_t step = std::max<std::size_t>(1, changed.size() / 200);
-    for (std::size_t i = 0; i < changed.size(); i += step) points.push_back(changed[i]);
-
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        const Clock::time_point t0 = Clock::now();
-        pid = Start(command);
-        bool reached = false;
-        while (Clock::now() - t0 < std::chrono::seconds(30)) {
-            if (AllAtGoal(screen, points)) {
-                reached = true;
-                break;
-            }
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        Stop(pid);
-        WaitForEmpty(screen, empty);
-        if (!reached) {
-            std::fprintf(stderr, "startup-time: %s never showed its picture again\n", command[0]);
+    std::vector<std::vector<cPoint>> goals;
+    for (char** command : commands) {
+        goals.push_back(Goal(screen, empty, command));
+        if (goals.back().empty()) {
+            std::fprintf(stderr, "startup-time: %s drew nothing\n", command[0]);
             return 3;
         }
-        times.push_back(seconds);
     }
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("median %.3f runs", sorted[sorted.size() / 2]);
-    for (double t : times) std::printf(" %.3f", t);
-    std::printf("\n");
+    std::vector<std::vector<double>> times(commands.size());
+    for (int r = 0; r < runs; ++r)
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const double seconds = TimeOnce(screen, empty, commands[c], goals[c]);
+            if (seconds < 0) {
+                std::fprintf(stderr, "startup-time: %s never showed its picture again\n",
+                             commands[c][0]);
+                return 3;
+            }
+            times[c].push_back(seconds);
+        }
+    for (const std::vector<double>& t : times) {
+        std::vector<double> sorted = t;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("median %.3f runs", sorted[sorted.size() / 2]);
+        for (double v : t) std::printf(" %.3f", v);
+        std::printf("\n");
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
-// The JPEG reader on four-channel files written here with libjpeg: CMYK and YCCK with
-// Adobe's marker (inverted ink) and CMYK without it.
+// The JPEG reader on files written here with libjpeg: CMYK and YCCK with Adobe's marker
+// (inverted ink) and CMYK without it; large pictures, decoded in bands, against libjpeg's own
+// decode of the whole picture; a cut file.
+#include "image/mParallel.h"
 #include "io/mDecoders.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,99 @@ TEST(JPEGReader, FourChannelFilesBecomeInkTimesBlack) {
                 ASSERT_EQ(cell[3], 0);
             }
     }
+}
+
+// A w x h colour picture of every sampling libjpeg writes, with restart markers or without.
+Bytes EncodeColour(int w, int h, int hSample, int vSample, J_COLOR_SPACE stored, int restart) {
+    std::mt19937 rng(5);
+    Bytes rgb(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = rgb.data() + (std::size_t(y) * w + x) * 3;
+            // Smooth ramps with noise: edges and flats for the upsampling to get wrong.
+            p[0] = std::uint8_t((x * 255) / w ^ (rng() & 15));
+            p[1] = std::uint8_t((y * 255) / h + (rng() & 7));
+            p[2] = std::uint8_t(((x + y) & 64) ? 200 : 30);
+        }
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = w, c.image_height = h, c.input_components = 3, c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, stored);
+    jpeg_set_quality(&c, 90, TRUE);
+    c.comp_info[0].h_samp_factor = hSample;
+    c.comp_info[0].v_samp_factor = vSample;
+    c.restart_in_rows = restart;
+    jpeg_start_compress(&c, TRUE);
+    for (int y = 0; y < h; ++y) {
+        JSAMPROW row = rgb.data() + std::size_t(y) * w * 3;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes file(out, out + size);
+    std::free(out);
+    return file;
+}
+
+// libjpeg's decode of the whole picture in one pass, as cells (blue, green, red, 0), bottom row
+// first.
+Bytes DecodeWhole(const Bytes& file, int w, int h) {
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, file.data(), file.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&d);
+    Bytes cells(std::size_t(w) * h * 4);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = cells.data() + std::size_t(h - 1 - int(d.output_scanline)) * w * 4;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    for (std::size_t i = 3; i < cells.size(); i += 4) cells[i] = 0;
+    return cells;
+}
+
+TEST(JPEGReader, LargePicturesInBandsAreLibjpegsWholeDecode) {
+    // Over a megapixel, and odd sizes, so rows and iMCU rows meet band edges unevenly.
+    constexpr int w = 1203, h = 1001;
+    struct Case {
+        const char* name;
+        int hSample, vSample;
+        J_COLOR_SPACE stored;
+        int restart;
+    } cases[] = {{"4:2:0", 2, 2, JCS_YCbCr, 0},    {"4:2:2", 2, 1, JCS_YCbCr, 0},
+                 {"4:4:4", 1, 1, JCS_YCbCr, 0},    {"4:4:0", 1, 2, JCS_YCbCr, 0},
+                 {"grey", 1, 1, JCS_GRAYSCALE, 0}, {"4:2:0 with restarts", 2, 2, JCS_YCbCr, 3}};
+    const int threads = mParallel::ThreadCount();
+    mParallel::SetThreadCount(4);
+    for (const Case& c : cases) {
+        const Bytes file = EncodeColour(w, h, c.hSample, c.vSample, c.stored, c.restart);
+        cPicture p;
+        cDecodeTarget target(p);
+        std::string error;
+        ASSERT_EQ(target.Finish(mDecoders::JPEG(file.data(), file.size(), target, error)), 24)
+            << c.name << ": " << error;
+        ASSERT_EQ(p.Bits, DecodeWhole(file, w, h)) << c.name;
+    }
+    // Cut short, the last band fails: the file is refused as truncated, as a whole decode says.
+    Bytes cut = EncodeColour(w, h, 2, 2, JCS_YCbCr, 0);
+    cut.resize(cut.size() * 3 / 4);
+    cPicture p;
+    cDecodeTarget target(p);
+    std::string error;
+    EXPECT_EQ(target.Finish(mDecoders::JPEG(cut.data(), cut.size(), target, error)), 0);
+    EXPECT_NE(error.find("Premature end of JPEG file"), std::string::npos) << error;
+    mParallel::SetThreadCount(threads);
 }
 
 } // namespace
