@@ -1,8 +1,6 @@
 # Batch work: pixmoor-cli on a folder of 200 pictures of about 1 MP (JPEG, PNG, TIFF mixed)
 # and on the photo, against ImageMagick printing and doing the same. Sourced by
 # bench/compare-peers.
-IM_CONVERT=/usr/bin/convert
-[ -x "$IM_CONVERT" ] || IM_CONVERT=convert
 SET=$WORK/set-1mp
 if [ ! -f "$SET/.done" ]; then
   rm -rf "$SET" && mkdir -p "$SET"

@@ -6,17 +6,17 @@ print_load
 bar_steady "Colors=256colors" 15 \
   "$BIN/pixmoor-cli $WORK/photo.bmp Colors=256colors -o $WORK/color-ours.bmp" \
   25 "convert -colors 256" \
-  "convert $WORK/photo.bmp -dither FloydSteinberg -colors 256 BMP3:$WORK/color-peer.bmp"
+  "$IM_CONVERT $WORK/photo.bmp -dither FloydSteinberg -colors 256 BMP3:$WORK/color-peer.bmp"
 bar_steady "Colors=16colors" 15 \
   "$BIN/pixmoor-cli $WORK/photo.bmp Colors=16colors -o $WORK/color-ours.bmp"
 bar_steady "Colors=16greys" 15 \
   "$BIN/pixmoor-cli $WORK/photo.bmp Colors=16greys -o $WORK/color-ours.bmp" \
   30 "convert -colors 16 grey" \
-  "convert $WORK/photo.bmp -colorspace Gray -dither FloydSteinberg -colors 16 $WORK/color-peer.bmp"
+  "$IM_CONVERT $WORK/photo.bmp -colorspace Gray -dither FloydSteinberg -colors 16 $WORK/color-peer.bmp"
 bar_steady "Colors=bw" 15 \
   "$BIN/pixmoor-cli $WORK/photo.bmp Colors=bw -o $WORK/color-ours.bmp" \
   30 "convert -monochrome" \
-  "convert $WORK/photo.bmp -monochrome $WORK/color-peer.bmp"
+  "$IM_CONVERT $WORK/photo.bmp -monochrome $WORK/color-peer.bmp"
 print_load
 bar_at_most "--info vs plain load and save" 2 \
   "$BIN/pixmoor-cli --info $WORK/photo.bmp" \

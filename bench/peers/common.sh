@@ -1,16 +1,29 @@
 # Functions shared by the compare-peers fragments. Sourced, not run.
 
-# Removes what earlier runs wrote at the top of $WORK (the inputs, photo.*, stay): every
-# timed run writes its outputs afresh, as a save to a new name. A save that replaces a file
-# also syncs it to the disk; sync_cost measures that apart.
+# fresh_outputs "command": removes the files at the top of $WORK that the command names
+# (the inputs, photo.*, stay), so that every timed run writes its outputs afresh, as a save to
+# a new name; a save that replaces a file also syncs it to the disk, which sync_cost measures
+# apart. What other commands wrote stays for the size bars that follow.
 fresh_outputs() {
-  find "$WORK" -maxdepth 1 -type f ! -name 'photo.*' -delete
+  local word words
+  read -ra words <<< "$1"
+  for word in "${words[@]}"; do
+    word=${word//[\'\"]/}
+    case $word in
+      *"$WORK"/*) word=$WORK/${word#*"$WORK"/} ;; # BMP3:$WORK/x.bmp names $WORK/x.bmp
+      *) continue ;;
+    esac
+    case $word in
+      "$WORK"/photo.* | "$WORK"/*/*) ;;
+      *) if [ -f "$word" ]; then rm -f "$word"; fi ;;
+    esac
+  done
 }
 
 # Wall time of one run of a command, in nanoseconds, its outputs written afresh.
 run_time() {
   local t0 t1
-  fresh_outputs
+  fresh_outputs "$1"
   t0=$(date +%s%N)
   eval "$1" >/dev/null 2>&1
   t1=$(date +%s%N)
@@ -80,6 +93,10 @@ have_cli() {
   failed=$((failed + 1))
   return 1
 }
+
+# ImageMagick's own convert, not whatever else of that name comes first in PATH.
+IM_CONVERT=/usr/bin/convert
+[ -x "$IM_CONVERT" ] || IM_CONVERT=convert
 
 # The 6000 x 4000 photo-like picture in the formats the fragments use.
 make_inputs() {

@@ -8,5 +8,5 @@ echo "Rank, whole commands (6000 x 4000 BMP):"
 if have_cli "pixmoor-cli Despeckle"; then
   bar_faster "pixmoor-cli Despeckle vs convert -despeckle" 5 \
     "'$BIN/pixmoor-cli' '$WORK/photo.bmp' Despeckle -o '$WORK/rank-despeckle.bmp'" \
-    "convert '$WORK/photo.bmp' -despeckle '$WORK/rank-despeckle-peer.bmp'"
+    "'$IM_CONVERT' '$WORK/photo.bmp' -despeckle '$WORK/rank-despeckle-peer.bmp'"
 fi
