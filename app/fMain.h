@@ -187,8 +187,6 @@ class fMain : public QMainWindow {
 
     // The command table (fMain_commands.cpp).
     enum class eDialog { Resize, Orientation, FilterBrowser, Texturize, Properties, PanView };
-    bool DialogAvailable(eDialog Dialog) const;
-    void DisableMissingDialogs();
     void RunDialog(eDialog Dialog, int FilterID = 0);
     // After a resize or a turn: the canvas lays out the new shape, the bar counts its rows.
     void ShowNewGeometry();

@@ -6,9 +6,7 @@
 // which are the menus' values, so a menu command and its pixmoor-cli step give the same
 // pixels. Colors items run mColors, as pixmoor-cli's Colors= does.
 //
-// Windows opened from the menus: DialogAvailable says which exist, RunDialog opens them, and
-// DisableMissingDialogs lists each one's items and buttons. A dialog's issue adds its case to
-// those three; until then its items stay disabled.
+// Windows opened from the menus: RunDialog opens them.
 #include "app/fMain.h"
 
 #include "app/mColors.h"
@@ -66,7 +64,6 @@ void fMain::UpdateMenus() {
     for (QAction* a : mnuColors) a->setEnabled(image);
     mnuView[3]->setEnabled(image);
     for (int b : {2, 3, 12, 13}) m_quick->EnableButton(b, image);
-    DisableMissingDialogs();
 }
 
 void fMain::CheckColorsMenu(int depth) {
@@ -103,35 +100,7 @@ void fMain::mnuEditTop_Show() {
 
 // Dialogs.
 
-bool fMain::DialogAvailable(eDialog Dialog) const {
-    switch (Dialog) {
-    case eDialog::PanView:
-    case eDialog::Texturize:
-    case eDialog::Resize:
-    case eDialog::Orientation:
-    case eDialog::Properties:
-    case eDialog::FilterBrowser:
-        return true;
-    }
-    return false;
-}
-
-void fMain::DisableMissingDialogs() {
-    const auto off = [this](eDialog d, std::initializer_list<QAction*> items,
-                            std::initializer_list<int> buttons) {
-        if (DialogAvailable(d)) return;
-        for (QAction* a : items) a->setEnabled(false);
-        for (int b : buttons) m_quick->EnableButton(b, false);
-    };
-    off(eDialog::Resize, {mnuEdit[6]}, {12});
-    off(eDialog::Orientation, {mnuEdit[7]}, {13});
-    off(eDialog::Texturize, {mnuSpecial[6]}, {21});
-    off(eDialog::Properties, {mnuView[3]}, {});
-    off(eDialog::PanView, {mnuView[1]}, {});
-}
-
 void fMain::RunDialog(eDialog Dialog, int FilterID) {
-    if (!DialogAvailable(Dialog)) return;
     switch (Dialog) {
     case eDialog::PanView:
         ShowPanView(mnuView[1]->isChecked());
@@ -167,8 +136,6 @@ void fMain::RunDialog(eDialog Dialog, int FilterID) {
         dialog.exec();
         break;
     }
-    default:
-        break;
     }
     m_canvas->Repaint();
 }
