@@ -1,6 +1,7 @@
 #include "app/cUndoHistory.h"
 
 #include "app/mDocumentFile.h"
+#include "app/mSnapshotFile.h"
 #include "app/mTempPath.h"
 #include "image/cDIBSave.h"
 
@@ -43,16 +44,29 @@ void cUndoHistory::DropOldestSnapshot() {
         std::rename(SnapshotName(n).c_str(), SnapshotName(n - 1).c_str());
 }
 
-bool cUndoHistory::LoadSnapshot(int n, cDocument& Doc, std::string& Error) const {
-    // Loaded as Open loads a file (all or nothing); the document keeps its name and what its
-    // file said beside the pixels.
+bool cUndoHistory::LoadSnapshot(int n, cDocument& Doc, std::string& Error) {
+    // Loaded all or nothing; the document keeps its name and what its file said beside the
+    // pixels. A true-colour snapshot is read into the pixels the previous step replaced, so
+    // stepping back and forth allocates nothing.
     cDocument loaded;
-    mDocumentFile::cOpenOptions asStored;
-    asStored.KeepOrientation = true;
-    if (!mDocumentFile::Open(loaded, SnapshotName(n), Error, asStored)) return false;
+    switch (mSnapshotFile::ReadPlain24(SnapshotName(n), m_spare, Error)) {
+    case mSnapshotFile::eRead::Done:
+        loaded.DIB.Swap(m_spare);
+        loaded.DIBbpp = 24;
+        break;
+    case mSnapshotFile::eRead::NotPlain: {
+        mDocumentFile::cOpenOptions asStored;
+        asStored.KeepOrientation = true;
+        if (!mDocumentFile::Open(loaded, SnapshotName(n), Error, asStored)) return false;
+        break;
+    }
+    case mSnapshotFile::eRead::Failed:
+        return false;
+    }
     loaded.Filename = Doc.Filename;
     loaded.Metadata = Doc.Metadata;
     Doc.Swap(loaded);
+    m_spare.Swap(loaded.DIB);
     return true;
 }
 
@@ -87,4 +101,5 @@ std::string cUndoHistory::PendingName() const {
 void cUndoHistory::DeleteUndoSnapshots() {
     for (int n = 0; n <= kMaxStates; ++n) unlink(SnapshotName(n).c_str());
     m_undoPos = m_undoTop = 0;
+    m_spare.Destroy();
 }

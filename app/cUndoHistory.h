@@ -19,6 +19,8 @@
 // A snapshot that cannot be written leaves the counters as they were; one that cannot be read
 // back leaves the document and the counters as they were. Files are only ever created afresh
 // by this process (see cDIBSave::Creation::Private), and only this process's are deleted.
+// After an undo or redo the history keeps the pixels it replaced (one picture's worth of
+// memory) and reads the next true-colour step into them (mSnapshotFile).
 #pragma once
 
 #include "app/cDocument.h"
@@ -67,10 +69,11 @@ class cUndoHistory {
 
   private:
     void DropOldestSnapshot();
-    bool LoadSnapshot(int n, cDocument& Doc, std::string& Error) const;
+    bool LoadSnapshot(int n, cDocument& Doc, std::string& Error);
 
     std::string m_tempPath;
     long m_pid;
     int m_undoPos = 0;
     int m_undoTop = 0;
+    cDIB m_spare; // the pixels the last undo or redo replaced, reused by the next one
 };

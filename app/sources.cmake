@@ -15,6 +15,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mRecovery.cpp
   app/mSaveNames.cpp
   app/mSettings.cpp
+  app/mSnapshotFile.cpp
   app/mSteps.cpp
   app/mSteps_color.cpp
   app/mSteps_geometry.cpp
