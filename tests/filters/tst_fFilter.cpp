@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -139,6 +140,9 @@ class tst_fFilter : public QObject {
     void afterBoxCoalescesABurst();
     void picking_data();
     void picking();
+    void chooserOnASwatch_data();
+    void chooserOnASwatch();
+    void settingsComeBack();
     void wheelStaysInTheRange();
     void zoomStopsAtTen();
     void undoToAPaletteDepthDisablesTheControls();
@@ -458,6 +462,79 @@ void tst_fFilter::picking() {
     // The after box is refreshed in every case, also when nothing could be picked.
     QVERIFY(spy.wait());
     QCOMPARE(dlg.State().State(), cFilterBrowserState::eState::FilterChosen);
+}
+
+void tst_fFilter::chooserOnASwatch_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// A click on a swatch opens the colour chooser at its colour; a chosen colour is taken, a
+// cancelled chooser leaves the swatch; the after box is refreshed either way.
+void tst_fFilter::chooserOnASwatch() {
+    QFETCH(bool, accept);
+    cMain m;
+    QVERIFY(m.Opened);
+    fFilter dlg(m.Main);
+    dlg.Initialize(19);
+    dlg.show();
+    dlg.FlushAfter();
+    QSignalSpy spy(&dlg, &fFilter::AfterUpdated);
+    const QColor chosen(10, 200, 30);
+    QColor shownAt;
+    cModalAnswer answer([&](QWidget* w) {
+        auto* chooser = qobject_cast<QColorDialog*>(w);
+        if (!chooser) return false;
+        shownAt = chooser->currentColor();
+        chooser->setCurrentColor(chosen);
+        if (accept)
+            chooser->accept();
+        else
+            chooser->reject();
+        return true;
+    });
+    QTest::mouseClick(dlg.lblColor[1], Qt::LeftButton);
+    QVERIFY(answer.Answered());
+    QCOMPARE(shownAt, QColor(Qt::black));
+    QCOMPARE(Swatch(dlg, 1), accept ? chosen : QColor(Qt::black));
+    QCOMPARE(Swatch(dlg, 0), QColor(Qt::black));
+    QVERIFY(spy.wait());
+}
+
+// A first run checks Fit and Pick color and leaves the other two; what the user leaves comes
+// back at the next opening, with the place of the dialog.
+void tst_fFilter::settingsComeBack() {
+    cMain m;
+    QVERIFY(m.Opened);
+    {
+        fFilter dlg(m.Main);
+        dlg.Initialize(0);
+        dlg.show();
+        QVERIFY(dlg.chkFit->isChecked());
+        QVERIFY(dlg.chkPickColor->isChecked());
+        QVERIFY(!dlg.chkResetValues->isChecked());
+        QVERIFY(!dlg.chkNoClose->isChecked());
+        QVERIFY(dlg.iBfrCanvas->FitMode());
+        QCOMPARE(dlg.iBfrCanvas->WorkMode(), 2);
+        QVERIFY(!dlg.cmdZoomIn->isEnabled());
+        dlg.chkFit->setChecked(false);
+        dlg.chkPickColor->setChecked(false);
+        dlg.chkResetValues->setChecked(true);
+        dlg.chkNoClose->setChecked(true);
+        dlg.move(40, 30);
+        dlg.cmdClose->click();
+    }
+    fFilter dlg(m.Main);
+    dlg.Initialize(0);
+    QVERIFY(!dlg.chkFit->isChecked());
+    QVERIFY(!dlg.chkPickColor->isChecked());
+    QVERIFY(dlg.chkResetValues->isChecked());
+    QVERIFY(dlg.chkNoClose->isChecked());
+    QVERIFY(!dlg.iBfrCanvas->FitMode());
+    QCOMPARE(dlg.iBfrCanvas->WorkMode(), 0);
+    QVERIFY(dlg.cmdZoomIn->isEnabled());
+    QCOMPARE(dlg.pos(), QPoint(40, 30));
 }
 
 void tst_fFilter::wheelStaysInTheRange() {
