@@ -13,6 +13,7 @@
 #include "view/ucToolbar.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,31 @@ class cAnswerEvery {
     QTimer m_timer;
 };
 
+// Closes every window that comes up modal while it lives: a message box is answered No where
+// there is a No, else OK, and its text kept; any other dialog is cancelled.
+class cCloseEvery {
+  public:
+    cCloseEvery() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                Texts << box->text();
+                QAbstractButton* b = box->button(QMessageBox::No);
+                (b ? b : box->button(QMessageBox::Ok))->click();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList Texts;
+
+  private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 class tst_fMain_commands : public QObject {
@@ -94,6 +120,7 @@ class tst_fMain_commands : public QObject {
     void Keys();
     void WheelZoomsWhileThereIsAPicture();
     void FilterItemsGiveTheStepsPixels();
+    void EveryEnabledCommandRunsOnTheSamplePicture();
     void SettingsFirstRunAndRoundTrip();
     void SettingsMaximisedCloseKeepsTheNormalPlace();
     void SettingsOptionsAndGarbage_data();
@@ -444,6 +471,54 @@ void tst_fMain_commands::FilterItemsGiveTheStepsPixels() {
         QVERIFY2(mSteps::RunStep(ref, r.Step, nullptr), r.Step);
         QVERIFY2(PixelsOf(w.Document().DIB) == PixelsOf(ref.DIB), r.Step);
     }
+}
+
+void tst_fMain_commands::EveryEnabledCommandRunsOnTheSamplePicture() {
+    // Every enabled menu item and quick-bar button, in menu order, on the bundled picture
+    // (copied, as Save writes beside it): none reports an error or loses the picture.
+    const QString sample = m_dir.filePath(QStringLiteral("sample.jpg"));
+    QFile::remove(sample);
+    QVERIFY(QFile::copy(QStringLiteral(PIXMOOR_SOURCE_DIR "/resources/sample.jpg"), sample));
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(sample));
+    const QStringList harmless{"Sorry, no printers installed."};
+    cCloseEvery closer;
+    int ran = 0;
+    const auto check = [&](const QString& what) {
+        for (const QString& t : closer.Texts)
+            QVERIFY2(harmless.contains(t), qPrintable(what + ": " + t));
+        closer.Texts.clear();
+        QVERIFY2(w.Document().HasImage(), qPrintable(what));
+        ++ran;
+    };
+    const auto menu = [&](auto& items) {
+        for (QAction* a : items) {
+            if (a->isSeparator() || a->menu() || a == w.mnuFile[6]) continue; // Exit stays
+            emit w.mnuEditTop->aboutToShow();
+            if (!a->isEnabled()) continue;
+            a->trigger();
+            check(a->text());
+        }
+    };
+    menu(w.mnuFile);
+    menu(w.mnuEdit);
+    menu(w.mnuZoom);
+    menu(w.mnuColors);
+    menu(w.mnuAdjust);
+    menu(w.mnuColorFilter);
+    menu(w.mnuDefinition);
+    menu(w.mnuEdges);
+    menu(w.mnuSpecial);
+    menu(w.mnuView);
+    menu(w.mnuHelp);
+    for (int b = 1; b <= 21; ++b) {
+        if (!w.Quick().IsButtonEnabled(b)) continue;
+        w.Quick().ButtonClick(b, 0, 0);
+        check(QStringLiteral("button %1").arg(b));
+    }
+    QCOMPARE(w.DIBbpp(), 24); // "True color" came last among the Colors items
+    QVERIFY(ran > 60);
+    QVERIFY(w.UndoPos() > 1);
 }
 
 void tst_fMain_commands::SettingsFirstRunAndRoundTrip() {
