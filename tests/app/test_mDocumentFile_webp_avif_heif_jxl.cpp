@@ -21,7 +21,8 @@ std::string Tag(const std::vector<std::uint8_t>& exif, const char* key) {
 
 // Each fixture holds the EXIF of one JPEG: orientation 6, a camera and a date (see
 // make-fixtures-isobmff-webp-jxl.sh). WebP follows its EXIF, AVIF and JPEG XL their own
-// turn (their tools moved the EXIF turn there), HEIF only its container's, which is none.
+// turn (their tools moved the EXIF turn there), HEIF only its container's: none, or a quarter
+// turn beside the same EXIF as a phone writes it (turned once, not twice).
 TEST(OpenSave, PhotosOfTheNewFormatsStandUprightAndKeepTheirExif) {
     const struct {
         const char* file;
@@ -30,6 +31,7 @@ TEST(OpenSave, PhotosOfTheNewFormatsStandUprightAndKeepTheirExif) {
         {"exif-webp.webp", 7, 13},
         {"exif-avif.avif", 7, 13},
         {"exif-heic.heic", 13, 7},
+        {"exif-heic-turned.heic", 7, 13},
         {"exif-jxl.jxl", 7, 13},
     };
     mTestFiles::cTempDir dir;

@@ -127,6 +127,7 @@ const Fixture kFixtures[] = {
     {"heic-8bit.heic", 24, 0},
     {"heic-alpha.heic", 24, 0},
     {"heic-10bit.heic", 24, 1},
+    {"exif-heic-turned.heic", 24, 0},
     {"jxl-lossy.jxl", 24, 0},
     {"jxl-lossless.jxl", 24, 0},
     {"jxl-lossy-alpha.jxl", 24, 0},
