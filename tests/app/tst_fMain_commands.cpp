@@ -114,6 +114,7 @@ class tst_fMain_commands : public QObject {
     void EnablingRules_data();
     void EnablingRules();
     void TheEditMenuFollowsTheCountersWhenItOpens();
+    void ColorsItemsThatReduceNothing();
     void ZoomLimits();
     void FitAndWorkModesStayInStepWithTheQuickBar();
     void Keys_data();
@@ -322,6 +323,25 @@ void tst_fMain_commands::TheEditMenuFollowsTheCountersWhenItOpens() {
     emit w.mnuEditTop->aboutToShow();
     QVERIFY(w.mnuEdit[0]->isEnabled());
     QVERIFY(!w.mnuEdit[1]->isEnabled());
+}
+
+void tst_fMain_commands::ColorsItemsThatReduceNothing() {
+    // At 16 greys: the checked item does nothing at all, and "16 colors" keeps the greys (the
+    // document stays grey) without a new state.
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("g.bmp"), 40, 30, 4)));
+    QVERIFY(w.mnuColors[1]->isChecked());
+    const Pixels before = PixelsOf(w.Document().DIB);
+    for (int item : {1, 5}) {
+        w.Info().SetTextInfo(QStringLiteral("-"));
+        Trigger(w.mnuColors[item]);
+        QCOMPARE(w.UndoPos(), 1);
+        QCOMPARE(w.DIBbpp(), 4);
+        QVERIFY(w.mnuColors[1]->isChecked());
+        QVERIFY(!w.mnuColors[5]->isChecked());
+        QVERIFY(PixelsOf(w.Document().DIB) == before);
+        QCOMPARE(w.Info().TextInfo(), item == 1 ? QString("-") : QString("40x30x4bpp"));
+    }
 }
 
 void tst_fMain_commands::ZoomLimits() {
