@@ -1,8 +1,9 @@
 // mImageFile: opening a picture file as the Open command does.
 //
 // The loader is chosen by the file's signature: BMP, GIF and JPEG go to the palette-keeping
-// picture loader (palette pictures keep their colour table and indices), PNG and TIFF to the
-// codec bridge. Only when the content says nothing does the name decide.
+// picture loader (palette pictures keep their colour table and indices); PNG, TIFF, WebP,
+// AVIF, HEIF and JPEG XL to the codec bridge's readers, as true colour. Only when the content
+// says nothing does the name decide.
 #pragma once
 
 #include "image/cDIB.h"
