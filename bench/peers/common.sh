@@ -167,22 +167,3 @@ bar_size_at_most() {
   printf '  %-44s ours %9d B  peer %9d B  ratio %5.2f x (at most %s) %s\n' \
     "$1" "$ours" "$peer" "$ratio" "$2" "$ok"
 }
-
-# bar_side_by_side NAME LIMIT "our command" "peer command": five rounds, each running both
-# (in turn first) on a freshly cleared folder; the medians compared, ours / peer <= LIMIT.
-# The last round's outputs stay for a size bar.
-bar_side_by_side() {
-  local t0 t1 ours=() peer=() a b
-  for round in 1 2 3 4 5; do
-    fresh_outputs
-    for who in $(( round % 2 )) $(( 1 - round % 2 )); do
-      t0=$(date +%s%N)
-      if [ "$who" -eq 1 ]; then eval "$3" >/dev/null 2>&1; else eval "$4" >/dev/null 2>&1; fi
-      t1=$(date +%s%N)
-      if [ "$who" -eq 1 ]; then ours+=($(( t1 - t0 ))); else peer+=($(( t1 - t0 ))); fi
-    done
-  done
-  read -r a _ < <(printf '%s\n' "${ours[@]}" | median_and_slowest)
-  read -r b _ < <(printf '%s\n' "${peer[@]}" | median_and_slowest)
-  report "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')" "<=" "$2"
-}
