@@ -20,6 +20,7 @@
 #include "app/mHook.h"
 #include "app/mSettings.h"
 #include "view/mDrawDIB.h"
+#include "view/mPlacement.h"
 #include "view/mResources.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
@@ -28,7 +29,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -228,7 +228,7 @@ std::vector<QWidget*> fFilter::ControlsToEnable() const {
     return v;
 }
 
-// The place is kept in twips; a place on no screen any more is left to the window system.
+// The place is kept in twips; a place on no screen any more is moved onto the nearest one.
 void fFilter::ReadSettings() {
     mSettings::cFilter f;
     f.Top = float(y() * mSettings::kTwipsPerPixel);
@@ -236,9 +236,8 @@ void fFilter::ReadSettings() {
     const mSettings::cFilter current = f;
     mSettings::LoadFilterSettings(f);
     if (f.Top != current.Top || f.Left != current.Left) {
-        const QPoint at(int(f.Left / mSettings::kTwipsPerPixel),
-                        int(f.Top / mSettings::kTwipsPerPixel));
-        if (QGuiApplication::screenAt(at + QPoint(width() / 2, 8))) move(at);
+        const QPoint at(mPlacement::Pixels(f.Left), mPlacement::Pixels(f.Top));
+        move(mPlacement::OntoAScreen(QRect(at, size())).topLeft());
     }
     chkFit->setChecked(f.BeforeFit != 0);
     chkPickColor->setChecked(f.BeforePickColor != 0);

@@ -4,6 +4,7 @@
 #include "app/fMain.h"
 #include "app/mColors.h"
 #include "app/mDocumentFile.h"
+#include "app/mINI.h"
 #include "filters/fFilter.h"
 #include "filters/mRandom.h"
 #include "tests/cModalAnswer.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -535,6 +537,14 @@ void tst_fFilter::settingsComeBack() {
     QCOMPARE(dlg.iBfrCanvas->WorkMode(), 0);
     QVERIFY(dlg.cmdZoomIn->isEnabled());
     QCOMPARE(dlg.pos(), QPoint(40, 30));
+
+    // A hand-edited place far off every screen comes back on one.
+    const std::string ini = m_settings.filePath(QStringLiteral("Pixmoor.ini")).toStdString();
+    mINI::WriteINI(ini, "Forms", "FilterLeft", "3e38");
+    mINI::WriteINI(ini, "Forms", "FilterTop", "-3e38");
+    fFilter far(m.Main);
+    far.Initialize(0);
+    QVERIFY(far.screen()->availableGeometry().intersects(far.geometry()));
 }
 
 void tst_fFilter::wheelStaysInTheRange() {
