@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mPeer {
 
@@ -41,15 +42,27 @@ inline double Seconds(const std::function<void()>& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The best of repeats runs, setup (not timed) before each.
-inline double BestOf(int repeats, const std::function<void()>& setup,
-                     const std::function<void()>& run) {
-    double best = 1e30;
+struct cMedians {
+    double Ours, Peer; // seconds
+};
+
+// Repeats runs of ours and as many of the peer's, taken in turn so that both meet the same
+// machine state, and the median of each; setup (not timed) before every run.
+inline cMedians SideBySide(int repeats, const std::function<void()>& setup,
+                           const std::function<void()>& ours, const std::function<void()>& peer) {
+    std::vector<double> a, b;
     for (int i = 0; i < repeats; ++i) {
         setup();
-        best = std::min(best, Seconds(run));
+        a.push_back(Seconds(ours));
+        setup();
+        b.push_back(Seconds(peer));
     }
-    return best;
+    const auto median = [](std::vector<double>& t) {
+        std::sort(t.begin(), t.end());
+        const std::size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    };
+    return {median(a), median(b)};
 }
 
 // "bar NAME ours SECONDS peer SECONDS ratio R limit L", NAME with underscores for spaces.

@@ -4,7 +4,8 @@
 //   peer-neighbourhood [REPEATS]
 //
 // Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit L", each figure
-// the best of REPEATS runs (default 5); bench/peers/neighbourhood.sh turns them into bars.
+// the median of REPEATS runs of each, taken in turn (default 5); bench/peers/neighbourhood.sh
+// turns them into bars.
 #include "bench/peers/mPeer.h"
 #include "filters/cDIBFilter.h"
 
@@ -55,11 +56,8 @@ int main(int argc, char** argv) {
         {"Soften(95)", [&] { filter.Soften(image, 95); }, blur, "cv::blur_3x3", 1.0},
     };
     for (const Case& c : cases) {
-        // Each bar times the peer next to ours, so both see the same machine state.
-        const double peer = mPeer::BestOf(
-            repeats, [] {}, c.peer);
-        const double ours = mPeer::BestOf(repeats, restore, c.run);
-        mPeer::PrintBar(std::string(c.name) + "_vs_" + c.peerName, ours, peer, c.limit);
+        const mPeer::cMedians t = mPeer::SideBySide(repeats, restore, c.run, c.peer);
+        mPeer::PrintBar(std::string(c.name) + "_vs_" + c.peerName, t.Ours, t.Peer, c.limit);
     }
     return 0;
 }

@@ -4,7 +4,7 @@
 //   peer-rank [REPEATS]
 //
 // Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit L" (NAME with
-// underscores for spaces), each figure the best of REPEATS runs (default 7);
+// underscores for spaces), each figure the median of REPEATS runs, taken in turn (default 7);
 // bench/peers/rank.sh turns them into bars.
 #include "bench/peers/mPeer.h"
 #include "filters/cDIBFilter.h"
@@ -54,15 +54,8 @@ int main(int argc, char** argv) {
          [&] { cv::medianBlur(src, dst, 5); }},
     };
     for (const Bar& bar : bars) {
-        // Turn by turn, so that both see the same machine state; each starts from the photo.
-        double ours = 1e30, peer = 1e30;
-        for (int i = 0; i < repeats; ++i) {
-            restore();
-            ours = std::min(ours, mPeer::Seconds(bar.ours));
-            restore();
-            peer = std::min(peer, mPeer::Seconds(bar.peer));
-        }
-        mPeer::PrintBar(bar.name, ours, peer, bar.limit);
+        const mPeer::cMedians t = mPeer::SideBySide(repeats, restore, bar.ours, bar.peer);
+        mPeer::PrintBar(bar.name, t.Ours, t.Peer, bar.limit);
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 //   peer-spatial [REPEATS]
 //
 // Prints one line per bar, "bar NAME ours SECONDS peer SECONDS ratio R limit 1.0", each figure
-// the best of REPEATS runs (default 5); bench/peers/spatial.sh turns them into bars.
+// the median of REPEATS runs of each, taken in turn (default 5); bench/peers/spatial.sh turns
+// them into bars.
 #include "bench/peers/mPeer.h"
 #include "filters/cDIBFilter.h"
 
@@ -59,11 +60,9 @@ int main(int argc, char** argv) {
         {"Texturize(128x128)", [&] { filter.Texturize(image, tile); }},
     };
     for (const Case& c : cases) {
-        // Each bar times the peer next to ours, so both see the same machine state.
-        const double peer = mPeer::BestOf(
-            repeats, [] {}, [&] { cv::blur(src, dst, cv::Size(3, 3)); });
-        const double ours = mPeer::BestOf(repeats, restore, c.run);
-        mPeer::PrintBar(std::string(c.name) + "_vs_cv::blur_3x3", ours, peer, 1.0);
+        const mPeer::cMedians t =
+            mPeer::SideBySide(repeats, restore, c.run, [&] { cv::blur(src, dst, cv::Size(3, 3)); });
+        mPeer::PrintBar(std::string(c.name) + "_vs_cv::blur_3x3", t.Ours, t.Peer, 1.0);
     }
     return 0;
 }
