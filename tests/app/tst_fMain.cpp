@@ -588,7 +588,7 @@ void tst_fMain::DialogsListTheTypes() {
     const QStringList all = open ? patternsOf(filters.first()) : QStringList();
     for (const QString& filter : filters)
         for (const QString& pattern : patternsOf(filter)) {
-            const std::string name = "a" + pattern.mid(1).toStdString();
+            const std::string name = (u'a' + pattern.mid(1)).toStdString();
             if (open) {
                 QVERIFY2(mFileBytes::FromName(name) != mFileBytes::Kind::Unknown, name.c_str());
                 QVERIFY2(mFolderWalk::IsPictureName(name), name.c_str());
