@@ -9,6 +9,7 @@ const std::string kOpen = "Supported files|*.bmp;*.gif;*.jpg;*.png;*.tif|Bitmap 
                           "(*.png)|*.png|TIFF files (*.tif)|*.tif";
 const std::string kSave = "Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG "
                           "(*.png)|*.png|TIFF (*.tif)|*.tif";
+const std::string kLater = "Bitmap|*.bmp|WebP|*.webp|JPEG XL|*.jxl";
 } // namespace
 
 TEST(FileFilter, IndexFromFileName) {
@@ -17,9 +18,19 @@ TEST(FileFilter, IndexFromFileName) {
         const char* name;
         int index;
     } cases[] = {
-        {kSave, "photo.jpg", 3}, {kOpen, "photo.jpg", 4},   {kOpen, "/a/b/PIC.PNG", 5},
-        {kSave, "x.bmp", 1},     {kSave, "x.tif", 5},       {kOpen, "x.bmp", 2},
-        {kSave, "x.jpeg", 6},    {kSave, "noextension", 6}, {kOpen, "", 7},
+        {kSave, "photo.jpg", 3},
+        {kOpen, "photo.jpg", 4},
+        {kOpen, "/a/b/PIC.PNG", 5},
+        {kSave, "x.bmp", 1},
+        {kSave, "x.tif", 5},
+        {kOpen, "x.bmp", 2},
+        {kSave, "x.jpeg", 6},
+        {kSave, "noextension", 6},
+        {kOpen, "", 7},
+        // Four-letter extensions fill the last four characters; three-letter ones after a dot.
+        {kLater, "IMG.WEBP", 2},
+        {kLater, "a.jxl", 3},
+        {kLater, "a.heif", 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mFileFilter::FilterIndexFromFileName(c.filter, c.name), c.index) << c.name;
