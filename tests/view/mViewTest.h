@@ -4,6 +4,7 @@
 #include "image/cDIB.h"
 
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 
@@ -25,6 +26,15 @@ inline void Fill(cDIB& dib, int Width, int Height) {
 // The colour of a grabbed pixel without its alpha.
 inline std::uint32_t Rgb(const QImage& image, int x, int y) {
     return image.pixel(x, y) & 0x00FFFFFFu;
+}
+
+// What a test says of a grabbed pixel that is not the wanted colour.
+inline QString Mismatch(const QImage& image, int x, int y, std::uint32_t want) {
+    return QStringLiteral("pixel (%1, %2) is %3, not %4")
+        .arg(x)
+        .arg(y)
+        .arg(Rgb(image, x, y), 6, 16)
+        .arg(want, 6, 16);
 }
 
 } // namespace mViewTest

@@ -73,11 +73,7 @@ void tst_mDrawDIB::stretchSamplesEveryRatio() {
                     want = mViewTest::Cell(sx, sy);
             }
             if (mViewTest::Rgb(out, x, y) != want)
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(mViewTest::Rgb(out, x, y), 6, 16)
-                                     .arg(want, 6, 16)));
+                QFAIL(qPrintable(mViewTest::Mismatch(out, x, y, want)));
         }
 }
 

@@ -358,11 +358,7 @@ void tst_ucCanvas::paintShowsWholePixelBlocks() {
                 onBorder ? (cFrame::PatternWhite(0, x, y) ? 0xFFFFFFu : 0u)
                          : mViewTest::Cell((x + s.hPos) / zoom, (y + s.vPos) / zoom);
             if (mViewTest::Rgb(shot, x, y) != want)
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(mViewTest::Rgb(shot, x, y), 6, 16)
-                                     .arg(want, 6, 16)));
+                QFAIL(qPrintable(mViewTest::Mismatch(shot, x, y, want)));
         }
 }
 
