@@ -56,7 +56,13 @@ bool cDIBDither::DitherToColorPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffus
                                       levelB[Lane(v, 0) + kSlack]];
         const int i = int(t >> 24);
         const Lanes e = SubLanes(ClampLanes(v), LanesFromBytes(t & 0x00FFFFFF));
-        return Quantised{i, cells[i], SharesOf(KeepIf(e, AbsSum3(e) > 3))};
+        // The shares are formed while the test runs and masked after: the share of 0 is 0.
+        const Lanes keep = AbsSum3Above(e, 3);
+        const Shares s = SharesOf(e);
+        return Quantised{i,
+                         cells[i],
+                         {AndLanes(s.s7, keep), AndLanes(s.s5, keep), AndLanes(s.s1, keep),
+                          AndLanes(s.s3, keep)}};
     };
     mFloydSteinberg::Walk(Diffuse, DIB, ids, stride, bpp, quantise,
                           [this](int y) { RaiseProgress(y); });

@@ -54,11 +54,14 @@ inline Lanes LanesFromBytes(std::uint32_t c) {
     return {{std::int16_t(c & 0xFF), std::int16_t((c >> 8) & 0xFF), std::int16_t((c >> 16) & 0xFF),
              std::int16_t(c >> 24)}};
 }
-inline int AbsSum3(Lanes e) {
-    return std::abs(e.v[0]) + std::abs(e.v[1]) + std::abs(e.v[2]);
+// Every lane -1 where |blue| + |green| + |red| > limit, else every lane 0.
+inline Lanes AbsSum3Above(Lanes e, int limit) {
+    const bool above = std::abs(e.v[0]) + std::abs(e.v[1]) + std::abs(e.v[2]) > limit;
+    const std::int16_t m = above ? -1 : 0;
+    return {{m, m, m, m}};
 }
-inline Lanes KeepIf(Lanes v, bool keep) {
-    return keep ? v : Lanes{};
+inline Lanes AndLanes(Lanes a, Lanes b) {
+    return Map(a, b, [](int x, int y) { return x & y; });
 }
 inline int Lane(Lanes a, int i) {
     return a.v[i];
@@ -101,15 +104,17 @@ inline Lanes MakeLanes(int b, int g, int r) {
 inline Lanes LanesFromBytes(std::uint32_t c) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), _mm_setzero_si128());
 }
-// |blue| + |green| + |red|: pairs of lanes summed into 32 bits, the spare lane cleared.
-inline int AbsSum3(Lanes e) {
+// The sum and the test stay in the register: a round trip through a general register sits
+// on the diffusion's carry chain and costs more than the whole test. Lanes within +-10922,
+// so that the sum fits 16 bits.
+inline Lanes AbsSum3Above(Lanes e, int limit) {
     const __m128i a = _mm_max_epi16(e, _mm_sub_epi16(_mm_setzero_si128(), e));
-    const __m128i low3 = _mm_and_si128(a, _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0));
-    const __m128i pairs = _mm_madd_epi16(low3, _mm_set1_epi16(1));
-    return _mm_cvtsi128_si32(pairs) + _mm_cvtsi128_si32(_mm_srli_si128(pairs, 4));
+    const __m128i sum =
+        _mm_add_epi16(_mm_add_epi16(a, _mm_shufflelo_epi16(a, 0x55)), _mm_shufflelo_epi16(a, 0xAA));
+    return _mm_shufflelo_epi16(_mm_cmpgt_epi16(sum, _mm_set1_epi16(short(limit))), 0);
 }
-inline Lanes KeepIf(Lanes v, bool keep) {
-    return _mm_and_si128(v, _mm_set1_epi16(short(-int(keep))));
+inline Lanes AndLanes(Lanes a, Lanes b) {
+    return _mm_and_si128(a, b);
 }
 inline int Lane(Lanes v, int i) {
     return static_cast<std::int16_t>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(v)) >> (16 * i));

@@ -15,10 +15,15 @@ TEST(mLanes, PlainLanesAreTheArithmetic) {
         ASSERT_EQ(Lane(Div16(a), 0), v / 16);
         ASSERT_EQ(Lane(Div16(a), 1), -v / 16);
         ASSERT_EQ(Lane(ClampLanes(a), 0), v < 0 ? 0 : v > 255 ? 255 : v);
-        ASSERT_EQ(AbsSum3(a), std::abs(v) * 2 + std::abs(v / 3));
+        const int sum = std::abs(v) * 2 + std::abs(v / 3);
+        for (int limit : {sum - 1, sum})
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(Lane(AbsSum3Above(a, limit), i), -int(sum > limit));
     }
     EXPECT_EQ(Lane(LanesFromBytes(0x04030201u), 3), 4);
-    EXPECT_EQ(Lane(KeepIf(MakeLanes(1, 2, 3), false), 2), 0);
+    EXPECT_EQ(Lane(AndLanes(MakeLanes(1, 2, 3), MakeLanes(-1, 0, 6)), 0), 1);
+    EXPECT_EQ(Lane(AndLanes(MakeLanes(1, 2, 3), MakeLanes(-1, 0, 6)), 1), 0);
+    EXPECT_EQ(Lane(AndLanes(MakeLanes(1, 2, 3), MakeLanes(-1, 0, 6)), 2), 2);
 }
 
 #if defined(__SSE2__)
@@ -41,8 +46,11 @@ TEST(mLanes, Sse2LanesMatchPlainLanes) {
         ASSERT_TRUE(same(S::ClampLanes(sa), P::ClampLanes(pa)));
         ASSERT_TRUE(same(S::AddLanes(sa, sb), P::AddLanes(pa, pb)));
         ASSERT_TRUE(same(S::SubLanes(sa, sb), P::SubLanes(pa, pb)));
-        ASSERT_EQ(S::AbsSum3(sb), P::AbsSum3(pb));
-        ASSERT_TRUE(same(S::KeepIf(sa, k & 1), P::KeepIf(pa, k & 1)));
+        // The spare lane counts for nothing in the test.
+        const S::Lanes sc = S::AddLanes(sb, S::LanesFromBytes(std::uint32_t(k) << 24));
+        for (int limit : {3, std::abs(b2) + std::abs(g2) + std::abs(r2)})
+            ASSERT_TRUE(same(S::AbsSum3Above(sc, limit), P::AbsSum3Above(pb, limit)));
+        ASSERT_TRUE(same(S::AndLanes(sa, sb), P::AndLanes(pa, pb)));
         const std::uint32_t cell = std::uint32_t(b * 7919 + g * 104729 + r);
         ASSERT_TRUE(same(S::LanesFromBytes(cell), P::LanesFromBytes(cell)));
         std::int16_t stored[4];
