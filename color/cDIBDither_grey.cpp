@@ -3,9 +3,7 @@
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
-#include "image/mMath.h"
 
-#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -14,9 +12,6 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
     const int bpp = mDitherRow::DepthFor(count);
     if (!DIB.hDIB() || bpp == 0) return false;
 
-    constexpr int kSlack = mFloydSteinberg::kCarrySlack;
-    std::array<int, 256 + 2 * kSlack> clamped;
-    for (int v = -kSlack; v < 256 + kSlack; ++v) clamped[v + kSlack] = mMath::Clamp255(v);
     // Index, output cell and the shares of the error passed on (only when 3 |e| > 3) per
     // grey; grey / 17 never lies half-way, so there is no tie to break.
     struct Level {
@@ -35,11 +30,13 @@ bool cDIBDither::DitherToGreyPalette(cDIB& DIB, const cDIBPal& Pal, bool Diffuse
 
     std::uint8_t* ids = InitializePalID(DIB.Width(), DIB.Height(), bpp);
     const std::int64_t stride = PalIDStride();
+    // The weighted sum formed in the vector register: the lanes' way out through a general
+    // register and tables sat on the diffusion's carry chain.
     auto quantise = [&](mFloydSteinberg::Lanes v, std::uint32_t cell) {
-        using mFloydSteinberg::Lane;
-        const Level& l =
-            levels[mDitherRow::GreyOf(clamped[Lane(v, 0) + kSlack], clamped[Lane(v, 1) + kSlack],
-                                      clamped[Lane(v, 2) + kSlack])];
+        using namespace mFloydSteinberg;
+        const Lanes c = ClampLanes(v);
+        const Level& l = levels[mDitherRow::GreyOfSum(Dot3(c, 114, 587, 299), Lane(c, 0),
+                                                      Lane(c, 1), Lane(c, 2))];
         return mFloydSteinberg::Quantised{l.index, (cell & 0xFF000000u) | l.cell, l.shares};
     };
     mFloydSteinberg::Walk(Diffuse, DIB, ids, stride, bpp, quantise,

@@ -55,11 +55,14 @@ inline int RoundSmall(double v) {
 // order and rounded halves to even, without the doubles: the double sum is S / 1000 to within
 // 1e-12, S = 114 b + 587 g + 299 r, so it rounds as S / 1000 does, except where S / 1000 lies
 // exactly half-way; there the double sum itself decides.
-inline int GreyOf(int b, int g, int r) {
-    const int s = 114 * b + 587 * g + 299 * r + 500;
-    const int q = s / 1000;
-    if (s != q * 1000) return q;
+// GreyOfSum takes S formed already (as a vector sum can form it).
+inline int GreyOfSum(int S, int b, int g, int r) {
+    const unsigned s = unsigned(S) + 500, q = s / 1000;
+    if (s != q * 1000) return int(q);
     return RoundSmall(0.114 * b + 0.587 * g + 0.299 * r);
+}
+inline int GreyOf(int b, int g, int r) {
+    return GreyOfSum(114 * b + 587 * g + 299 * r, b, g, r);
 }
 
 } // namespace mDitherRow

@@ -63,6 +63,9 @@ inline Lanes AbsSum3Above(Lanes e, int limit) {
 inline Lanes AndLanes(Lanes a, Lanes b) {
     return Map(a, b, [](int x, int y) { return x & y; });
 }
+inline int Dot3(Lanes v, int wb, int wg, int wr) {
+    return wb * v.v[0] + wg * v.v[1] + wr * v.v[2];
+}
 inline int Lane(Lanes a, int i) {
     return a.v[i];
 }
@@ -115,6 +118,12 @@ inline Lanes AbsSum3Above(Lanes e, int limit) {
 }
 inline Lanes AndLanes(Lanes a, Lanes b) {
     return _mm_and_si128(a, b);
+}
+// wb blue + wg green + wr red, the spare lane not counted.
+inline int Dot3(Lanes v, int wb, int wg, int wr) {
+    const __m128i pairs =
+        _mm_madd_epi16(v, _mm_setr_epi16(short(wb), short(wg), short(wr), 0, 0, 0, 0, 0));
+    return _mm_cvtsi128_si32(_mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 1)));
 }
 inline int Lane(Lanes v, int i) {
     return static_cast<std::int16_t>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(v)) >> (16 * i));
