@@ -19,9 +19,10 @@
 namespace mParallel {
 namespace {
 
-// Looks at a counter before a waiting thread sleeps: some tens of microseconds, longer than a
-// pipeline stage normally runs ahead of the next.
-constexpr int kSpins = 2000;
+// Looks at a counter before a waiting thread sleeps: about half a millisecond. A diffusion
+// stage is mostly a few microseconds ahead of the next but now and then some hundred; a sleep
+// then wakes too late and holds up every stage behind, which costs more than the spin.
+constexpr int kSpins = 20000;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
