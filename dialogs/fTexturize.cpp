@@ -44,7 +44,7 @@ fTexturize::fTexturize(fMain& Main) : QDialog(&Main), m_main(Main) {
 
     txtFolder = new QLineEdit;
     txtFolder->setReadOnly(true);
-    auto* cmdBrowse = new QPushButton(QString(QChar(0x2026)));
+    cmdBrowse = new QPushButton(QString(QChar(0x2026)));
     cmdBrowse->setToolTip("Browse...");
     cmdBrowse->setAutoDefault(false);
     cmdBrowse->setFixedWidth(cmdBrowse->sizeHint().height());
@@ -314,10 +314,9 @@ void fTexturize::Command_ButtonClick(int Index) {
     const bool colour = m_main.DIBbpp() > 8;
     for (QWidget* w : {static_cast<QWidget*>(txtFolder), static_cast<QWidget*>(flTextures),
                        static_cast<QWidget*>(cmdRotate90), static_cast<QWidget*>(sbWeight),
-                       static_cast<QWidget*>(chkInvertTexture), static_cast<QWidget*>(chkNoClose)})
+                       static_cast<QWidget*>(chkInvertTexture), static_cast<QWidget*>(chkNoClose),
+                       static_cast<QWidget*>(cmdBrowse)})
         w->setEnabled(colour);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->toolTip() == "Browse...") b->setEnabled(colour);
     for (QLabel* l : findChildren<QLabel*>()) l->setEnabled(colour);
     for (QGroupBox* g : findChildren<QGroupBox*>()) g->setEnabled(colour);
     cmdPreview->setEnabled(colour && flTextures->currentRow() >= 0);

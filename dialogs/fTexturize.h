@@ -89,6 +89,7 @@ class fTexturize : public QDialog {
     QString m_folder;
 
     QLineEdit* txtFolder;
+    QPushButton* cmdBrowse;
     QListWidget* flTextures;
     ucCanvas* m_preview;
     QCheckBox* chkFitMode;

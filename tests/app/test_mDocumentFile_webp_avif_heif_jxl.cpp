@@ -28,11 +28,8 @@ TEST(OpenSave, PhotosOfTheNewFormatsStandUprightAndKeepTheirExif) {
         const char* file;
         int w, h;
     } cases[] = {
-        {"exif-webp.webp", 7, 13},
-        {"exif-avif.avif", 7, 13},
-        {"exif-heic.heic", 13, 7},
-        {"exif-heic-turned.heic", 7, 13},
-        {"exif-jxl.jxl", 7, 13},
+        {"exif-webp.webp", 7, 13},        {"exif-avif.avif", 7, 13}, {"exif-heic.heic", 13, 7},
+        {"exif-heic-turned.heic", 7, 13}, {"exif-jxl.jxl", 7, 13},
     };
     mTestFiles::cTempDir dir;
     for (const auto& c : cases) {
