@@ -110,7 +110,7 @@ bool cDIBDither::DitherToBlackAndWhite(cDIB& DIB, int PalWeight) {
     const int x1 = w - 2, x2 = w - 3; // shares reach x + 1 while x < x1, x + 2 while x < x2
     constexpr int kChunk = 256;       // a multiple of 8: chunks never share an index byte
     wave.Run(
-        [&](int y) {
+        [&](int y, int) {
             // Row y is the first to write the slot of row y + 2; it last served row y + 2 - ring.
             wave.WaitFinished(y + 2 - ring);
             std::fill_n(slot(y + 2), n, 0);

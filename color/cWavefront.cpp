@@ -27,7 +27,8 @@ void cWavefront::WaitFinished(int y) const {
     if (y >= 0) WaitFor(y, kFinished);
 }
 
-void cWavefront::Run(const std::function<void(int)>& row, const std::function<void(int)>& rowDone) {
+void cWavefront::Run(const std::function<void(int, int)>& row,
+                     const std::function<void(int)>& rowDone) {
     int reported = 0;
     auto report = [&] {
         while (reported < m_rows &&
@@ -38,7 +39,7 @@ void cWavefront::Run(const std::function<void(int)>& row, const std::function<vo
     // raises the events of the rows finished so far after each of its own.
     mParallel::RunWorkers(m_threads, [&](int worker) {
         for (int y; (y = m_next.fetch_add(1, std::memory_order_relaxed)) < m_rows;) {
-            row(y);
+            row(y, worker);
             Publish(y, kFinished);
             if (worker == 0) report();
         }

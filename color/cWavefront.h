@@ -36,9 +36,11 @@ class cWavefront {
     // Blocks until row y has finished (true at once for y < 0).
     void WaitFinished(int y) const;
 
-    // row(y) for every row, rows taken in order by the threads; rowDone(y) is called on the
-    // calling thread for y = 0, 1, ... in order once row y has finished.
-    void Run(const std::function<void(int y)>& row, const std::function<void(int y)>& rowDone);
+    // row(y, worker) for every row, rows taken in order by the threads (worker 0 .. Threads() - 1
+    // names the thread, for state of its own); rowDone(y) is called on the calling thread for
+    // y = 0, 1, ... in order once row y has finished.
+    void Run(const std::function<void(int y, int worker)>& row,
+             const std::function<void(int y)>& rowDone);
 
   private:
     static constexpr int kFinished = 0x7FFFFFFF;

@@ -15,21 +15,23 @@ inline int DepthFor(int count) {
     return count == 256 ? 8 : count == 16 ? 4 : count == 2 ? 1 : 0;
 }
 
-// Writes w indices into a row of the index buffer at bpp bits: 4 bits put the even x in the
-// high nibble, 1 bit puts x in bit 7 - x % 8. Padding bytes are left as they are (0).
-// Hot loops collect indices as 16-bit values: a byte store may alias anything and would
-// make the compiler reload every table pointer after it.
-template <class Index> void Pack(const Index* ids, int w, int bpp, std::uint8_t* out) {
+// Writes w indices, Step apart in ids, into a row of the index buffer at bpp bits: 4 bits put
+// the even x in the high nibble, 1 bit puts x in bit 7 - x % 8. Padding bytes are left as they
+// are (0). Hot loops collect indices as 16-bit values: a byte store may alias anything and
+// would make the compiler reload every table pointer after it.
+template <int Step = 1, class Index>
+void Pack(const Index* ids, int w, int bpp, std::uint8_t* out) {
+    auto at = [ids](int x) { return ids[Step * x]; };
     if (bpp == 8) {
-        for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(ids[x]);
+        for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(at(x));
     } else if (bpp == 4) {
         for (int x = 0; x + 1 < w; x += 2)
-            out[x >> 1] = static_cast<std::uint8_t>((ids[x] << 4) | (ids[x + 1] & 0x0F));
-        if (w & 1) out[w >> 1] = static_cast<std::uint8_t>(ids[w - 1] << 4);
+            out[x >> 1] = static_cast<std::uint8_t>((at(x) << 4) | (at(x + 1) & 0x0F));
+        if (w & 1) out[w >> 1] = static_cast<std::uint8_t>(at(w - 1) << 4);
     } else {
         for (int x0 = 0; x0 < w; x0 += 8) {
             std::uint8_t byte = 0;
-            for (int x = x0; x < x0 + 8 && x < w; ++x) byte |= (ids[x] & 1) << (7 - (x - x0));
+            for (int x = x0; x < x0 + 8 && x < w; ++x) byte |= (at(x) & 1) << (7 - (x - x0));
             out[x0 >> 3] = byte;
         }
     }

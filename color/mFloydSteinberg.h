@@ -60,107 +60,129 @@ struct Quantised {
     Shares shares;
 };
 
-// One row being walked: its values (four lanes a pixel) and the row above's. Passed by
-// value and the carry returned, so that both stay in registers: a lane store may alias
-// anything in memory and would make the compiler reload them after each one.
-struct RowWalk {
-    const std::int16_t* cur;
-    std::int16_t* next;
-    std::uint32_t* pixels;
-    std::uint16_t* ids;
-};
-
-// next = clamp(next + share), at pixel x of the row above.
-inline void AddShare(std::int16_t* next, int x, Lanes share) {
-    StoreLanes(next + 4 * x, ClampLanes(AddLanes(LoadLanes(next + 4 * x), share)));
+// next = clamp(next + share), for the four lanes at p.
+inline void AddShare(std::int16_t* p, Lanes share) {
+    StoreLanes(p, ClampLanes(AddLanes(LoadLanes(p), share)));
 }
 
-// Pixel x of a row, given the share of the pixel before (carry); returns this pixel's share
+// The rows of one unit of the walk (see Diffuse), as one worker holds them: the values of the
+// unit's kRows rows interleaved, pixel x of row k at lanes[4 * (kRows * x + k)], with a spare
+// pixel at each end; the indices interleaved the same way; the values of the row above the
+// unit (the next unit's lowest row), which its shares go into; the picture rows.
+template <int kRows> struct UnitRows {
+    std::int16_t* lanes;
+    std::uint16_t* ids;
+    std::int16_t* above;
+    std::uint32_t* pixels[kRows];
+};
+
+// Pixel x of row k, given the share of the pixel before (carry); returns this pixel's share
 // for the next. An error that is not passed on is 0: every value is in 0..255 already, so
 // adding 0 and clamping changes nothing, and the walk has no branch to miss.
-template <class Quantise>
-inline Lanes Step(RowWalk r, int x, Lanes carry, const Quantise& quantise) {
-    const Lanes v = AddLanes(LoadLanes(r.cur + 4 * x), carry);
-    const Quantised q = quantise(v, r.pixels[x]);
-    r.ids[x] = static_cast<std::uint16_t>(q.index);
-    r.pixels[x] = q.cell;
-    AddShare(r.next, x, q.shares.s5);
-    AddShare(r.next, x + 1, q.shares.s1);
-    AddShare(r.next, x - 1, q.shares.s3);
+template <int k, int kRows, class Quantise>
+inline Lanes Step(const UnitRows<kRows>& r, int x, Lanes carry, const Quantise& quantise) {
+    std::int16_t* at = r.lanes + 4 * (kRows * x + k);
+    const Lanes v = AddLanes(LoadLanes(at), carry);
+    const Quantised q = quantise(v, r.pixels[k][x]);
+    r.ids[kRows * x + k] = static_cast<std::uint16_t>(q.index);
+    r.pixels[k][x] = q.cell;
+    // The same pixel of the row above, and its step to the next pixel.
+    std::int16_t* up = k + 1 < kRows ? at + 4 : r.above + 4 * x;
+    const int next = k + 1 < kRows ? 4 * kRows : 4;
+    AddShare(up, q.shares.s5);
+    AddShare(up + next, q.shares.s1);
+    AddShare(up - next, q.shares.s3);
     return q.shares.s7;
+}
+
+// Pixel x - k * lag of every row k of a unit, lowest row first; with Guard, only the rows for
+// which that pixel lies in 0 .. w - 1.
+template <bool Guard, int kRows, int lag, class Quantise, int... k>
+inline void StepRows(const UnitRows<kRows>& r, int x, int w, Lanes (&carry)[kRows],
+                     const Quantise& quantise, std::integer_sequence<int, k...>) {
+    ((!Guard || (x - k * lag >= 0 && x - k * lag < w)
+          ? void(carry[k] = Step<k>(r, x - k * lag, carry[k], quantise))
+          : void()),
+     ...);
 }
 
 template <class Quantise, class RowDone>
 void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Quantise& quantise,
              const RowDone& rowDone) {
     const int w = dib.Width(), h = dib.Height();
-    // Rows go in pairs: one thread walks both, the upper kLag pixels behind the lower, so
-    // that the two dependency chains overlap in the core. A pair is one wavefront row.
-    constexpr int kLag = 3;
-    const int pairs = (h + 1) / 2;
-    cWavefront wave(pairs);
-    // Row y's values live in ring slot y % ring; the row below adds its shares there, row y
-    // only reads them. A pair loads the slots of its upper row and of the row above it.
-    // No more slots than rows (and the spare one above): a slot is only reused once the
-    // pair that last used it has finished, which the pair about to use it waits for.
-    const int ring = std::min(2 * wave.RingRows(2), h + 2);
-    const std::size_t n = 4 * (std::size_t(w) + 2);
-    std::vector<std::int16_t> buffers(std::size_t(ring) * n);
-    auto slot = [&](int y) { return &buffers[std::size_t(y % ring) * n + 4]; };
-    auto load = [&](int y) {
+    // Rows go in units of kRows: one thread walks them together, each row kLag pixels behind
+    // the one below, so that their dependency chains overlap in the core. A unit is one
+    // wavefront row; only its lowest row's values come from another thread, copied as the
+    // unit below publishes them, and the rest stay in the worker's own buffers.
+    constexpr int kRows = 4, kLag = 3;
+    constexpr int kChunk = 256; // a multiple of 8, so chunks never share an index byte
+    constexpr auto kEach = std::make_integer_sequence<int, kRows>{};
+    const int units = (h + kRows - 1) / kRows;
+    cWavefront wave(units);
+    const std::size_t spanned = std::size_t(w) + 2; // pixels with the spare at each end
+    // A worker's buffers; the row above goes to two in turn: the next unit may still be
+    // reading the last one. When a worker takes a unit, its unit before last and the unit
+    // after that have finished (units finish in order), so the buffer is free again.
+    struct Worker {
+        std::vector<std::int16_t> lanes, above[2];
+        std::vector<std::uint16_t> ids;
+        std::vector<std::uint32_t> pastTop; // the picture rows of rows beyond the last
+        int turn = 0;
+    };
+    // Made here, not in the workers: a failed allocation there would leave the others waiting.
+    // Zeros are values too: rows beyond the last walk whatever their buffers hold.
+    std::vector<Worker> workers(std::size_t(wave.Threads()));
+    for (Worker& own : workers) {
+        own.lanes.assign(4 * kRows * spanned, 0);
+        for (auto& a : own.above) a.assign(4 * spanned, 0);
+        own.ids.assign(kRows * std::size_t(w), 0);
+        own.pastTop.assign(std::size_t(w), 0);
+    }
+    std::vector<const std::int16_t*> aboveOf(
+        static_cast<std::size_t>(units)); // set before unit u publishes
+    auto load = [&](int y, std::int16_t* lanes, int step) {
         const std::uint32_t* row = dib.Row(y);
-        std::int16_t* lanes = slot(y);
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 4; ++c)
-                lanes[4 * x + c] = c < 3 ? std::int16_t((row[x] >> (8 * c)) & 0xFF) : 0;
+                lanes[step * x + c] = c < 3 ? std::int16_t((row[x] >> (8 * c)) & 0xFF) : 0;
     };
-    load(0);
-    constexpr int kChunk = 256; // a multiple of 8, so chunks never share an index byte
     wave.Run(
-        [&](int p) {
-            const int y0 = 2 * p, y1 = y0 + 1;
-            const bool two = y1 < h;
-            // The slots loaded here last served rows y0 + 1 - ring and y0 + 2 - ring, whose
-            // pairs have finished. On the last row the shares for the row above land in a
-            // slot that is never read.
-            if (y0 + 2 >= ring) wave.WaitFinished((y0 + 2 - ring) / 2);
-            if (two) load(y1);
-            if (y0 + 2 < h) load(y0 + 2);
-            std::vector<std::uint16_t> rowIds(2 * static_cast<std::size_t>(w));
-            RowWalk walks[2];
-            for (int k = 0; k < 2; ++k)
-                walks[k] = {slot(y0 + k), slot(y0 + k + 1), dib.Row(std::min(y0 + k, h - 1)),
-                            rowIds.data() + k * w};
-            const RowWalk lower = walks[0], upper = walks[1];
-            Lanes carryLower = ZeroLanes(), carryUpper = ZeroLanes();
+        [&](int u, int worker) {
+            Worker& own = workers[std::size_t(worker)];
+            const int y0 = kRows * u, rows = std::min(kRows, h - y0);
+            UnitRows<kRows> r{
+                own.lanes.data() + 4 * kRows, own.ids.data(), own.above[own.turn].data() + 4, {}};
+            own.turn ^= 1;
+            aboveOf[std::size_t(u)] = r.above;
+            for (int k = 0; k < kRows; ++k)
+                r.pixels[k] = k < rows ? dib.Row(y0 + k) : own.pastTop.data();
+            for (int k = u == 0 ? 0 : 1; k < rows; ++k) load(y0 + k, r.lanes + 4 * k, 4 * kRows);
+            if (y0 + kRows < h) load(y0 + kRows, r.above, 4);
+            Lanes carry[kRows];
+            for (Lanes& c : carry) c = ZeroLanes();
+            constexpr int kRamp = (kRows - 1) * kLag; // pixels before the top row starts
             for (int x0 = 0; x0 < w; x0 += kChunk) {
                 const int x1 = std::min(w, x0 + kChunk);
-                // Pixel x needs every share of the row below up to its pixel x + 1: the row
-                // below is the upper row of the pair before, which publishes its own count.
-                if (p > 0) wave.WaitFor(p - 1, std::min(w, x1 + 1));
-                if (two) {
-                    int x = x0;
-                    for (; x < x1 && x < kLag; ++x)
-                        carryLower = Step(lower, x, carryLower, quantise);
-                    for (; x < x1; ++x) {
-                        carryLower = Step(lower, x, carryLower, quantise);
-                        carryUpper = Step(upper, x - kLag, carryUpper, quantise);
-                    }
-                    wave.Publish(p, std::max(0, x1 - kLag));
-                } else {
-                    for (int x = x0; x < x1; ++x) carryLower = Step(lower, x, carryLower, quantise);
-                    wave.Publish(p, x1);
+                if (u > 0) {
+                    // Pixel x needs every share of the row below up to its pixel x + 1.
+                    wave.WaitFor(u - 1, std::min(w, x1 + 1));
+                    const std::int16_t* below = aboveOf[std::size_t(u) - 1];
+                    for (int x = x0; x < x1; ++x)
+                        StoreLanes(r.lanes + 4 * kRows * x, LoadLanes(below + 4 * x));
                 }
+                int x = x0;
+                for (; x < x1 && x < kRamp; ++x)
+                    StepRows<true, kRows, kLag>(r, x, w, carry, quantise, kEach);
+                for (; x < x1; ++x) StepRows<false, kRows, kLag>(r, x, w, carry, quantise, kEach);
+                wave.Publish(u, std::max(0, x1 - kRamp));
             }
-            if (two)
-                for (int x = std::max(0, w - kLag); x < w; ++x)
-                    carryUpper = Step(upper, x, carryUpper, quantise);
-            mDitherRow::Pack(lower.ids, w, bpp, ids + y0 * stride);
-            if (two) mDitherRow::Pack(upper.ids, w, bpp, ids + y1 * stride);
+            for (int x = w; x < w + kRamp; ++x)
+                StepRows<true, kRows, kLag>(r, x, w, carry, quantise, kEach);
+            for (int k = 0; k < rows; ++k)
+                mDitherRow::Pack<kRows>(r.ids + k, w, bpp, ids + (y0 + k) * stride);
         },
-        [&](int p) {
-            rowDone(2 * p);
-            if (2 * p + 1 < h) rowDone(2 * p + 1);
+        [&](int u) {
+            for (int y = kRows * u; y < std::min(h, kRows * (u + 1)); ++y) rowDone(y);
         });
 }
 

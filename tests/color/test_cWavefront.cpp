@@ -25,7 +25,7 @@ std::vector<std::uint32_t> Walk(int w, int h, const std::set<int>& sleepers,
     auto at = [&](int x, int y) -> std::uint32_t& { return cells[std::size_t(y) * w + x]; };
     cWavefront wave(h);
     wave.Run(
-        [&](int y) {
+        [&](int y, int) {
             std::uint32_t left = 0x9E3779B9u * std::uint32_t(y + 1);
             for (int x0 = 0; x0 < w; x0 += kChunk) {
                 const int x1 = std::min(w, x0 + kChunk);
