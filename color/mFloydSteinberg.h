@@ -3,9 +3,9 @@
 //
 // A reduction supplies quantise(value, cell) -> Quantised: the palette index, the new 32-bit
 // cell and the shares of the error it passes on (SharesOf; 0 when it passes none). The value comes
-// as blue, green, red lanes (spare lane 0) that may lie outside 0..255 by the share of the left
-// neighbour not yet clamped (kCarrySlack either way); the quantiser clamps them itself,
-// which its tables do for free.
+// as blue, green, red lanes that may lie outside 0..255 by the share of the left neighbour not
+// yet clamped (at most 111 either way); the quantiser clamps them itself. The spare lane holds
+// whatever a quantiser leaves there, within 0..255 like the others, and counts for nothing.
 // The walk stores the indices packed at bpp into the index buffer and the cells into the
 // image, and calls rowDone(y) after each memory row, rows from 0 (the bottom) upward.
 //
@@ -36,9 +36,6 @@ namespace mFloydSteinberg {
 
 using namespace mLanes;
 
-// A share is at most 255 * 7 / 16 = 111, so unclamped components stay within -128 .. 383.
-constexpr int kCarrySlack = 128;
-
 // The four Floyd-Steinberg shares of an error, e * 7 / 16, e * 5 / 16, e / 16, e * 3 / 16,
 // each truncated toward zero. e * 7, e * 5 and e * 3 (at most 1785 in size) are sums of
 // doublings, all within 16 bits.
@@ -54,6 +51,30 @@ inline Shares SharesOf(Lanes e) {
 
 // A pixel's palette index, its new cell, and the shares of the error it passes on (blue,
 // green, red lanes; all 0 when the error is not passed on).
+// The shares of e where keep is -1 in every lane, all 0 where it is 0.
+inline Shares SharesKept(Lanes e, Lanes keep) {
+#if defined(__SSE2__)
+    // Two shares a multiplication: |e| in both halves of a register times 7 * 4096 and
+    // 5 * 4096 (or 4096 and 3 * 4096) has |e| * k / 16 rounded down in its high 16 bits; the
+    // sign put back after makes that a truncation toward zero.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_and_si128(_mm_max_epi16(e, _mm_sub_epi16(zero, e)), keep);
+    const __m128i both = _mm_unpacklo_epi64(a, a);
+    const __m128i negative = _mm_srai_epi16(e, 15);
+    const __m128i sign = _mm_unpacklo_epi64(negative, negative);
+    auto signed16 = [sign](__m128i p) { return _mm_sub_epi16(_mm_xor_si128(p, sign), sign); };
+    constexpr short k1 = 4096, k3 = 3 * 4096, k5 = 5 * 4096, k7 = 7 * 4096;
+    const __m128i s75 =
+        signed16(_mm_mulhi_epu16(both, _mm_set_epi16(k5, k5, k5, k5, k7, k7, k7, k7)));
+    const __m128i s31 =
+        signed16(_mm_mulhi_epu16(both, _mm_set_epi16(k3, k3, k3, k3, k1, k1, k1, k1)));
+    return {s75, _mm_srli_si128(s75, 8), s31, _mm_srli_si128(s31, 8)};
+#else
+    const Shares s = SharesOf(e);
+    return {AndLanes(s.s7, keep), AndLanes(s.s5, keep), AndLanes(s.s1, keep), AndLanes(s.s3, keep)};
+#endif
+}
+
 struct Quantised {
     int index;
     std::uint32_t cell;

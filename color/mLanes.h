@@ -47,6 +47,10 @@ inline Lanes ClampLanes(Lanes a) {
 inline Lanes Div16(Lanes a) {
     return Map(a, a, [](int x, int) { return x / 16; });
 }
+// (v + 8) / 17 for v in 0..255: the nearest of the 16 levels 0, 17, .., 255.
+inline Lanes Levels17(Lanes a) {
+    return Map(a, a, [](int x, int) { return (x + 8) / 17; });
+}
 inline Lanes MakeLanes(int b, int g, int r) {
     return {{std::int16_t(b), std::int16_t(g), std::int16_t(r), 0}};
 }
@@ -99,6 +103,12 @@ inline Lanes ClampLanes(Lanes v) {
 inline Lanes Div16(Lanes v) {
     return _mm_srai_epi16(
         _mm_add_epi16(v, _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(15))), 4);
+}
+// (v + 8) / 17 for v in 0..255, as (v + 8) * 3856 >> 16: 3856 / 65536 exceeds 1 / 17 by less
+// than 0.004 / 263, too little to reach the next whole number from any fraction of a
+// seventeenth.
+inline Lanes Levels17(Lanes v) {
+    return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(8)), _mm_set1_epi16(3856));
 }
 inline Lanes MakeLanes(int b, int g, int r) {
     return _mm_setr_epi16(short(b), short(g), short(r), 0, 0, 0, 0, 0);

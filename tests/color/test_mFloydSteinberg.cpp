@@ -78,4 +78,21 @@ TEST(mFloydSteinberg, DiffusionGivesTheOneThreadResultWhateverHoldsItsWorkersUp)
     }
 }
 
+TEST(mFloydSteinberg, SharesAreTruncatedTowardZeroAndKeptOrNot) {
+    using namespace mFloydSteinberg;
+    for (int e = -255; e <= 255; ++e)
+        for (const bool kept : {true, false}) {
+            const Lanes keep = kept ? MakeLanes(-1, -1, -1) : ZeroLanes();
+            const Shares s = SharesKept(MakeLanes(e, -e, e / 3), keep);
+            const int lanes[3] = {e, -e, e / 3};
+            for (int i = 0; i < 3; ++i) {
+                auto share = [&](int k) { return kept ? lanes[i] * k / 16 : 0; };
+                ASSERT_EQ(Lane(s.s7, i), share(7)) << e << " lane " << i;
+                ASSERT_EQ(Lane(s.s5, i), share(5)) << e << " lane " << i;
+                ASSERT_EQ(Lane(s.s1, i), share(1)) << e << " lane " << i;
+                ASSERT_EQ(Lane(s.s3, i), share(3)) << e << " lane " << i;
+            }
+        }
+}
+
 } // namespace

@@ -58,6 +58,12 @@ TEST(mLanes, Sse2LanesMatchPlainLanes) {
         S::StoreLanes(stored, sa);
         ASSERT_TRUE(same(S::LoadLanes(stored), P::LoadLanes(stored)));
     }
+    for (int v = 0; v < 256; ++v) {
+        ASSERT_EQ(P::Lane(P::Levels17(P::MakeLanes(v, 255 - v, v / 2)), 1), (255 - v + 8) / 17);
+        ASSERT_TRUE(same(S::Levels17(S::MakeLanes(v, 255 - v, v / 2)),
+                         P::Levels17(P::MakeLanes(v, 255 - v, v / 2))))
+            << v;
+    }
 }
 #endif
 
