@@ -80,15 +80,18 @@ void TurnTile(const std::uint32_t* src, std::uint32_t* dst, int w, int h, int c0
 
 } // namespace
 
-bool cDIB::Create(int NewWidth, int NewHeight, std::uint32_t BackColor) {
+bool cDIB::CreateUnfilled(int NewWidth, int NewHeight) {
     Destroy();
     m_width = NewWidth;
     m_height = NewHeight;
     if (NewWidth <= 0 || NewHeight <= 0) return false;
     if (std::int64_t{NewWidth} * NewHeight > kMaxPixels) return false;
-    const std::size_t bytes = static_cast<std::size_t>(Size());
-    m_bits = AllocatePixels(bytes);
-    if (!m_bits) return false;
+    m_bits = AllocatePixels(static_cast<std::size_t>(Size()));
+    return m_bits != nullptr;
+}
+
+bool cDIB::Create(int NewWidth, int NewHeight, std::uint32_t BackColor) {
+    if (!CreateUnfilled(NewWidth, NewHeight)) return false;
     const std::uint32_t cell = CellFromColorRef(BackColor);
     // In bands on the pool: the first touch of fresh memory is a page fault that the kernel
     // answers by clearing the page, and for a large picture that is most of the time taken,

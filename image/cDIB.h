@@ -35,6 +35,9 @@ class cDIB : public cProgressSource {
     // when a side is not positive or the memory can't be had; Width/Height/Size then hold the
     // requested values.
     bool Create(int NewWidth, int NewHeight, std::uint32_t BackColor = 0);
+    // Create without the fill, for a caller that writes every pixel itself: the contents are
+    // undefined, and the first touch of the fresh memory is left to that caller's writes.
+    bool CreateUnfilled(int NewWidth, int NewHeight);
     void Destroy();
     // Exchanges the pictures (pixels and sizes) of two images; listeners stay where they are.
     void Swap(cDIB& other) noexcept {

@@ -2,11 +2,12 @@
 
 #include <new>
 
-std::uint8_t* cDecodeTarget::TrueColour(int Width, int Height) {
+std::uint8_t* cDecodeTarget::TrueColour(int Width, int Height, bool EveryCell) {
     m_depth = 24;
     if (m_dib) {
-        // The cDIB memory comes back filled, so every page is already touched.
-        return m_dib->Create(Width, Height, 0) ? m_dib->lpBits() : nullptr;
+        const bool made =
+            EveryCell ? m_dib->CreateUnfilled(Width, Height) : m_dib->Create(Width, Height, 0);
+        return made ? m_dib->lpBits() : nullptr;
     }
     try {
         m_picture->Bits.resize(std::size_t(Width) * 4 * std::size_t(Height));

@@ -27,9 +27,13 @@ bool mDecoders::ByKind(mFileBytes::Kind kind, const std::uint8_t* data, std::siz
     }
 }
 
-int mDecoders::Decode(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size,
-                      cDecodeTarget& Target, std::string& Error) {
-    const int depth = Target.Finish(ByKind(kind, data, size, Target, Error));
+int mDecoders::Complete(bool Decoded, cDecodeTarget& Target, std::string& Error) {
+    const int depth = Target.Finish(Decoded);
     if (depth == 0 && Error.empty()) Error = "the picture could not be made into an image";
     return depth;
+}
+
+int mDecoders::Decode(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size,
+                      cDecodeTarget& Target, std::string& Error) {
+    return Complete(ByKind(kind, data, size, Target, Error), Target, Error);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "io/cDecodeTarget.h"
+#include "io/cInputFile.h"
 #include "io/mFileBytes.h"
 
 #include <cstddef>
@@ -15,6 +16,9 @@
 namespace mDecoders {
 
 bool BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// The same from an open file: true-colour rows are read in pieces straight into the picture,
+// with no copy of the whole file in memory; a palette file is read whole first.
+bool BMPFile(const cInputFile& File, cDecodeTarget& Target, std::string& Error);
 bool GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
@@ -31,7 +35,11 @@ bool JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std:
 bool ByKind(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size,
             cDecodeTarget& Target, std::string& Error);
 
-// Runs ByKind and Finish: the depth, or 0 with Error set.
+// Ends the target after a decoder that returned Decoded (cDecodeTarget::Finish): the depth,
+// or 0 with Error set.
+int Complete(bool Decoded, cDecodeTarget& Target, std::string& Error);
+
+// Runs ByKind and Complete.
 int Decode(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
            std::string& Error);
 

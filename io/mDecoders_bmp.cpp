@@ -4,9 +4,12 @@
 #include "io/mPixelLimit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -218,8 +221,17 @@ bool ReadRLE(const std::uint8_t* d, std::size_t size, const Header& h, cPicture&
     return true;
 }
 
+// Where the pixel rows come from: the n bytes at offset At of the file, in place when the whole
+// file is in memory, else read into the caller's Scratch; null when they can't be read.
+using cFetch = std::function<const std::uint8_t*(std::size_t At, std::size_t n,
+                                                 std::vector<std::uint8_t>& Scratch)>;
+
+// Rows are fetched in pieces of about this size, which stay in the core's cache between the
+// read and the conversion.
+constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+
 // 16, 24 and 32 bits into 32-bit cells, in row bands.
-bool ReadTrueColour(const std::uint8_t* d, std::size_t size, const Header& h, cDecodeTarget& target,
+bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDecodeTarget& target,
                     std::string& Error) {
     const std::size_t S = static_cast<std::size_t>(cPicture::StrideFor(int(h.width), h.bpp));
     const std::size_t used = static_cast<std::size_t>(h.width * (h.bpp / 8));
@@ -236,32 +248,46 @@ bool ReadTrueColour(const std::uint8_t* d, std::size_t size, const Header& h, cD
     const bool plain32 =
         h.bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
     const int w = static_cast<int>(h.width);
-    std::uint8_t* cells = target.TrueColour(w, static_cast<int>(h.height));
+    std::uint8_t* cells = target.TrueColour(w, static_cast<int>(h.height), true);
     if (!cells) return Fail(Error, "out of memory");
+    const int pieceRows = static_cast<int>(std::max<std::size_t>(1, kPieceBytes / S));
+    std::atomic<bool> unread{false};
     mParallel::ForRows(
         static_cast<int>(h.height),
         [&](int r0, int r1) {
-            for (int row = r0; row < r1; ++row) {
-                const std::uint8_t* s = d + h.pixelOffset + std::size_t(row) * S;
-                auto* out = reinterpret_cast<std::uint32_t*>(
-                    cells + std::size_t(h.topDown ? h.height - 1 - row : row) * w * 4);
-                if (h.bpp == 24) {
-                    for (int x = 0; x < w; ++x)
-                        out[x] = s[3 * x] | (std::uint32_t{s[3 * x + 1]} << 8) |
-                                 (std::uint32_t{s[3 * x + 2]} << 16);
-                } else if (plain32) {
-                    for (int x = 0; x < w; ++x) out[x] = U32(s + 4 * x) & 0x00FFFFFF;
-                } else {
-                    for (int x = 0; x < w; ++x) {
-                        const std::uint32_t v = h.bpp == 16 ? U16(s + 2 * x) : U32(s + 4 * x);
-                        out[x] = b.Of(v) | (std::uint32_t{g.Of(v)} << 8) |
-                                 (std::uint32_t{r.Of(v)} << 16);
+            std::vector<std::uint8_t> scratch;
+            for (int p0 = r0; p0 < r1 && !unread; p0 += pieceRows) {
+                const int p1 = std::min(r1, p0 + pieceRows);
+                // The last row may lack its padding.
+                const std::size_t at = h.pixelOffset + std::size_t(p0) * S;
+                const std::uint8_t* piece =
+                    fetch(at, std::min(size - at, std::size_t(p1 - p0) * S), scratch);
+                if (!piece) {
+                    unread = true;
+                    return;
+                }
+                for (int row = p0; row < p1; ++row) {
+                    const std::uint8_t* s = piece + std::size_t(row - p0) * S;
+                    auto* out = reinterpret_cast<std::uint32_t*>(
+                        cells + std::size_t(h.topDown ? h.height - 1 - row : row) * w * 4);
+                    if (h.bpp == 24) {
+                        for (int x = 0; x < w; ++x)
+                            out[x] = s[3 * x] | (std::uint32_t{s[3 * x + 1]} << 8) |
+                                     (std::uint32_t{s[3 * x + 2]} << 16);
+                    } else if (plain32) {
+                        for (int x = 0; x < w; ++x) out[x] = U32(s + 4 * x) & 0x00FFFFFF;
+                    } else {
+                        for (int x = 0; x < w; ++x) {
+                            const std::uint32_t v = h.bpp == 16 ? U16(s + 2 * x) : U32(s + 4 * x);
+                            out[x] = b.Of(v) | (std::uint32_t{g.Of(v)} << 8) |
+                                     (std::uint32_t{r.Of(v)} << 16);
+                        }
                     }
                 }
             }
         },
         {}, mParallel::BandRowsFor(w));
-    return true;
+    return unread ? Fail(Error, "read failed") : true;
 }
 
 } // namespace
@@ -270,7 +296,10 @@ bool mDecoders::BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
                     std::string& Error) {
     Header h;
     if (!ParseHeader(data, size, h, Error)) return false;
-    if (h.bpp > 8) return ReadTrueColour(data, size, h, Target, Error);
+    if (h.bpp > 8)
+        return ReadTrueColour(
+            [data](std::size_t at, std::size_t, std::vector<std::uint8_t>&) { return data + at; },
+            size, h, Target, Error);
     const std::size_t S = static_cast<std::size_t>(cPicture::StrideFor(int(h.width), h.bpp));
     if (h.compression == kRGB &&
         !RowsFit(size, h, S, static_cast<std::size_t>((h.width * h.bpp + 7) / 8)))
@@ -280,4 +309,24 @@ bool mDecoders::BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
     ReadColourTable(data, h, *pic);
     return h.compression == kRGB ? ReadIndexRows(data, size, h, *pic, Error)
                                  : ReadRLE(data, size, h, *pic, Error);
+}
+
+bool mDecoders::BMPFile(const cInputFile& File, cDecodeTarget& Target, std::string& Error) {
+    // ParseHeader reads nothing past the longest header and its masks; what it checks against
+    // the end of the data it checks against the file's size.
+    std::uint8_t head[256];
+    const std::size_t size = File.Size();
+    if (!File.ReadAt(0, head, std::min(size, sizeof head))) return Fail(Error, "read failed");
+    Header h;
+    if (!ParseHeader(head, size, h, Error)) return false;
+    if (h.bpp <= 8) {
+        cBigBuffer bytes;
+        return File.ReadAll(bytes, Error) && BMP(bytes.data(), bytes.size(), Target, Error);
+    }
+    return ReadTrueColour(
+        [&File](std::size_t at, std::size_t n, std::vector<std::uint8_t>& scratch) {
+            scratch.resize(n);
+            return File.ReadAt(at, scratch.data(), n) ? scratch.data() : nullptr;
+        },
+        size, h, Target, Error);
 }

@@ -10,6 +10,18 @@ mFileBytes::Kind KindOf(const std::string& sFilename, const cBigBuffer& bytes) {
     return kind != mFileBytes::Kind::Unknown ? kind : mFileBytes::FromName(sFilename);
 }
 
+// What a load that succeeded found beside the picture, but for metadata the file's bytes hold.
+mImageFile::cLoadInfo Describe(mFileBytes::Kind kind, std::size_t size,
+                               const cDecodeTarget& target) {
+    mImageFile::cLoadInfo info;
+    info.Kind = kind;
+    info.FileSize = size;
+    info.HadTransparency = target.HadTransparency();
+    info.HadLaterImages = target.HadLaterImages();
+    if (target.Metadata()) info.Metadata = *target.Metadata();
+    return info;
+}
+
 } // namespace
 
 bool mImageFile::LoadImageFile(const std::string& sFilename, cPicture& Picture,
@@ -24,8 +36,24 @@ bool mImageFile::LoadImageFile(const std::string& sFilename, cPicture& Picture,
 
 int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal,
                               cDIBDither& Dither, std::string& Error, cLoadInfo* Info) {
+    cInputFile file;
+    if (!file.Open(sFilename, Error)) {
+        DIB.Destroy();
+        return 0;
+    }
+    // A BMP goes to its reader by its first bytes, as Sniff would send it, and is read from
+    // the file by rows; it holds no metadata.
+    std::uint8_t signature[2];
+    if (file.Size() >= 2 && file.ReadAt(0, signature, 2) &&
+        mFileBytes::Sniff(signature, 2) == mFileBytes::Kind::BMP) {
+        cDecodeTarget target(DIB, Pal, Dither);
+        const int depth =
+            mDecoders::Complete(mDecoders::BMPFile(file, target, Error), target, Error);
+        if (depth && Info) *Info = Describe(mFileBytes::Kind::BMP, file.Size(), target);
+        return depth;
+    }
     cBigBuffer bytes;
-    if (!mFileBytes::Read(sFilename, bytes, Error)) {
+    if (!file.ReadAll(bytes, Error)) {
         DIB.Destroy();
         return 0;
     }
@@ -41,16 +69,10 @@ int mImageFile::LoadImageData(const std::uint8_t* Data, std::size_t Size,
     cDecodeTarget target(DIB, Pal, Dither);
     const int depth = mDecoders::Decode(kind, Data, Size, target, Error);
     if (depth && Info) {
-        *Info = cLoadInfo();
-        Info->Kind = kind;
-        Info->FileSize = Size;
-        Info->HadTransparency = target.HadTransparency();
-        Info->HadLaterImages = target.HadLaterImages();
+        *Info = Describe(kind, Size, target);
         // BMP and GIF carry nothing the metadata library would find; the decoders of the
         // formats it doesn't read give their own.
-        if (target.Metadata())
-            Info->Metadata = *target.Metadata();
-        else if (kind != mFileBytes::Kind::BMP && kind != mFileBytes::Kind::GIF)
+        if (!target.Metadata() && kind != mFileBytes::Kind::BMP && kind != mFileBytes::Kind::GIF)
             mMetadata::Read(Data, Size, Info->Metadata);
     }
     return depth;

@@ -2,6 +2,7 @@
 list(APPEND PIXMOOR_CORE_SOURCES
   io/cBigBuffer.cpp
   io/cDecodeTarget.cpp
+  io/cInputFile.cpp
   io/cPreviewDecoder.cpp
   io/mCells.cpp
   io/mCodecLibs.cpp

@@ -2,9 +2,13 @@
 // colour tables, and the bits that must come out cleared.
 #include "image/cDIBSave.h"
 #include "io/mDecoders.h"
+#include "io/mImageFile.h"
 #include "mTestImages.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -132,6 +136,74 @@ TEST(BMPReader, SixteenBitFieldsRepeatTheirBits) {
     Put32(file, 10, 66); // the masks come first
     const cPicture p = Decode(file);
     EXPECT_EQ(p.Bits, (Bytes{16 << 3 | 16 >> 2, 1 << 2 | 1 >> 4, 255, 0}));
+}
+
+// Bytes of a repeatable noise.
+Bytes Noise(std::size_t n, std::uint32_t seed) {
+    Bytes b(n);
+    for (std::uint8_t& v : b) v = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    return b;
+}
+
+TEST(BMPReader, FromAFileByRowsAsFromMemory) {
+    // A file is read in pieces of rows on every core: large enough for many pieces and bands,
+    // at every depth, bottom-up and top-down, the last row without its padding.
+    constexpr int w = 701, h = 400;
+    struct Case {
+        int bpp;
+        std::uint32_t compression;
+    };
+    mTestImages::cTempDir dir;
+    for (const Case c : {Case{16, 0}, Case{16, 3}, Case{24, 0}, Case{32, 0}, Case{32, 3}})
+        for (const bool topDown : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.bpp) + " bits, compression " +
+                         std::to_string(c.compression) + (topDown ? ", top-down" : ""));
+            const std::size_t S = std::size_t(cPicture::StrideFor(w, c.bpp));
+            const std::size_t used = std::size_t(w * c.bpp / 8);
+            const std::size_t masks = c.compression == 3 ? 12 : 0;
+            Bytes data = Noise(masks + S * h - (S - used), std::uint32_t(c.bpp));
+            if (masks) { // 5-6-5, or 8 bits each above an unused low byte
+                const std::uint32_t m[3] = {c.bpp == 16 ? 0xF800u : 0xFF000000u,
+                                            c.bpp == 16 ? 0x07E0u : 0x00FF0000u,
+                                            c.bpp == 16 ? 0x001Fu : 0x0000FF00u};
+                for (int i = 0; i < 3; ++i) Put32(data, std::size_t(4 * i), m[i]);
+            }
+            Bytes file = Bmp(w, topDown ? -h : h, c.bpp, c.compression, 0, data);
+            if (masks) Put32(file, 10, 66);
+            mTestImages::WriteAll(dir / "a.bmp", file);
+            const cPicture expected = Decode(file);
+            cDIB dib;
+            cDIBPal pal;
+            cDIBDither ids;
+            std::string error;
+            ASSERT_EQ(mImageFile::LoadImageFile(dir / "a.bmp", dib, pal, ids, error), 24) << error;
+            ASSERT_EQ(std::size_t(dib.Size()), expected.Bits.size());
+            EXPECT_EQ(std::memcmp(dib.lpBits(), expected.Bits.data(), expected.Bits.size()), 0);
+        }
+}
+
+TEST(BMPReader, AFileCutWhileBeingReadFailsCleanly) {
+    // The size is taken when the file is opened; a file cut after that fails its reads.
+    mTestImages::cTempDir dir;
+    for (int bpp : {8, 24}) {
+        cTestDocument doc;
+        if (bpp == 24)
+            mTestImages::MakeTrueColour(doc, 300, 200, 9);
+        else
+            mTestImages::MakePalette(doc, 300, 200, bpp, 9);
+        std::string error;
+        ASSERT_TRUE(cDIBSave().Save_BMP(dir / "a.bmp", doc.DIB, doc.Pal, doc.Dither, bpp, error));
+        cInputFile file;
+        ASSERT_TRUE(file.Open(dir / "a.bmp", error)) << error;
+        std::filesystem::resize_file(dir / "a.bmp", file.Size() / 2);
+        cDIB dib;
+        cDIBPal pal;
+        cDIBDither ids;
+        cDecodeTarget target(dib, pal, ids);
+        EXPECT_EQ(mDecoders::Complete(mDecoders::BMPFile(file, target, error), target, error), 0);
+        EXPECT_EQ(error, "read failed") << bpp << " bits";
+        EXPECT_EQ(dib.hDIB(), 0u);
+    }
 }
 
 } // namespace
