@@ -164,8 +164,7 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
     auto load = [&](int y, std::int16_t* lanes, int step) {
         const std::uint32_t* row = dib.Row(y);
         for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c)
-                lanes[step * x + c] = c < 3 ? std::int16_t((row[x] >> (8 * c)) & 0xFF) : 0;
+            StoreLanes(lanes + step * x, LanesFromBytes(row[x] & 0x00FFFFFFu));
     };
     wave.Run(
         [&](int u, int worker) {
