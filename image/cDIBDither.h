@@ -15,6 +15,9 @@
 #include "image/cProgressListener.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class cDIB;
@@ -24,7 +27,7 @@ class cDIBDither : public cProgressSource {
   public:
     // A new zero-filled buffer for nWidth x nHeight at nbpp bits; returns its first byte.
     std::uint8_t* InitializePalID(int nWidth, int nHeight, int nbpp);
-    std::vector<std::uint8_t> PalID() const { return m_ids; }
+    std::vector<std::uint8_t> PalID() const { return {m_ids.begin(), m_ids.end()}; }
     std::uint8_t* PalIDPtr() { return m_ids.data(); }
     const std::uint8_t* PalIDPtr() const { return m_ids.data(); }
 
@@ -58,7 +61,17 @@ class cDIBDither : public cProgressSource {
     void SetIndex(int x, int y, int index);
 
   private:
-    std::vector<std::uint8_t> m_ids;
+    // Elements a resize leaves as they are: InitializePalID clears them itself, on every core.
+    template <class T> struct cUncleared : std::allocator<T> {
+        template <class U> struct rebind { using other = cUncleared<U>; };
+        cUncleared() = default;
+        template <class U> cUncleared(const cUncleared<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+    std::vector<std::uint8_t, cUncleared<std::uint8_t>> m_ids;
     int m_width = 0;
     int m_height = 0;
     int m_bpp = 0;
