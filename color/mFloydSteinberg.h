@@ -37,26 +37,22 @@ namespace mFloydSteinberg {
 using namespace mLanes;
 
 // The four Floyd-Steinberg shares of an error, e * 7 / 16, e * 5 / 16, e / 16, e * 3 / 16,
-// each truncated toward zero. e * 7, e * 5 and e * 3 (at most 1785 in size) are sums of
-// doublings, all within 16 bits.
+// each truncated toward zero. With SSE2 they come two to a register: e * 3 / 16 in the low
+// half and e * 5 / 16 in the high half of s35, e * 7 / 16 and e / 16 in s71, as the row
+// above takes them (see Pending); the share carried to the next pixel is the low half of s71.
+#if defined(__SSE2__)
 struct Shares {
-    Lanes s7, s5, s1, s3;
+    __m128i s35, s71;
 };
 
-inline Shares SharesOf(Lanes e) {
-    const Lanes e2 = AddLanes(e, e), e4 = AddLanes(e2, e2);
-    return {Div16(SubLanes(AddLanes(e4, e4), e)), Div16(AddLanes(e4, e)), Div16(e),
-            Div16(AddLanes(e2, e))};
+inline Lanes Carried(const Shares& s) {
+    return s.s71;
 }
 
-// A pixel's palette index, its new cell, and the shares of the error it passes on (blue,
-// green, red lanes; all 0 when the error is not passed on).
-// The shares of e where keep is -1 in every lane, all 0 where it is 0.
+// The shares of e where keep is -1 in every lane, all 0 where it is 0. |e| in both halves of
+// a register times 3 * 4096 and 5 * 4096 (or 7 * 4096 and 4096) has |e| * k / 16 rounded
+// down in its high 16 bits; the sign put back after makes that a truncation toward zero.
 inline Shares SharesKept(Lanes e, Lanes keep) {
-#if defined(__SSE2__)
-    // Two shares a multiplication: |e| in both halves of a register times 7 * 4096 and
-    // 5 * 4096 (or 4096 and 3 * 4096) has |e| * k / 16 rounded down in its high 16 bits; the
-    // sign put back after makes that a truncation toward zero.
     const __m128i zero = _mm_setzero_si128();
     const __m128i a = _mm_and_si128(_mm_max_epi16(e, _mm_sub_epi16(zero, e)), keep);
     const __m128i both = _mm_unpacklo_epi64(a, a);
@@ -64,27 +60,88 @@ inline Shares SharesKept(Lanes e, Lanes keep) {
     const __m128i sign = _mm_unpacklo_epi64(negative, negative);
     auto signed16 = [sign](__m128i p) { return _mm_sub_epi16(_mm_xor_si128(p, sign), sign); };
     constexpr short k1 = 4096, k3 = 3 * 4096, k5 = 5 * 4096, k7 = 7 * 4096;
-    const __m128i s75 =
-        signed16(_mm_mulhi_epu16(both, _mm_set_epi16(k5, k5, k5, k5, k7, k7, k7, k7)));
-    const __m128i s31 =
-        signed16(_mm_mulhi_epu16(both, _mm_set_epi16(k3, k3, k3, k3, k1, k1, k1, k1)));
-    return {s75, _mm_srli_si128(s75, 8), s31, _mm_srli_si128(s31, 8)};
-#else
-    const Shares s = SharesOf(e);
-    return {AndLanes(s.s7, keep), AndLanes(s.s5, keep), AndLanes(s.s1, keep), AndLanes(s.s3, keep)};
-#endif
+    return {signed16(_mm_mulhi_epu16(both, _mm_set_epi16(k5, k5, k5, k5, k3, k3, k3, k3))),
+            signed16(_mm_mulhi_epu16(both, _mm_set_epi16(k1, k1, k1, k1, k7, k7, k7, k7)))};
 }
 
+inline Shares SharesOf(Lanes e) {
+    return SharesKept(e, _mm_set1_epi16(-1));
+}
+#else
+struct Shares {
+    Lanes s7, s5, s1, s3;
+};
+
+inline Lanes Carried(const Shares& s) {
+    return s.s7;
+}
+
+// e * 7, e * 5 and e * 3 (at most 1785 in size) are sums of doublings, all within 16 bits.
+inline Shares SharesOf(Lanes e) {
+    const Lanes e2 = AddLanes(e, e), e4 = AddLanes(e2, e2);
+    return {Div16(SubLanes(AddLanes(e4, e4), e)), Div16(AddLanes(e4, e)), Div16(e),
+            Div16(AddLanes(e2, e))};
+}
+
+inline Shares SharesKept(Lanes e, Lanes keep) {
+    const Shares s = SharesOf(e);
+    return {AndLanes(s.s7, keep), AndLanes(s.s5, keep), AndLanes(s.s1, keep), AndLanes(s.s3, keep)};
+}
+#endif
+
+// A pixel's palette index, its new cell, and the shares of the error it passes on (blue,
+// green, red lanes; all 0 when the error is not passed on).
 struct Quantised {
     int index;
     std::uint32_t cell;
     Shares shares;
 };
 
-// next = clamp(next + share), for the four lanes at p.
-inline void AddShare(std::int16_t* p, Lanes share) {
-    StoreLanes(p, ClampLanes(AddLanes(LoadLanes(p), share)));
+// The two pixels of the row above that still take shares while a row is at pixel x: x - 1,
+// which has all but the e * 3 / 16 of x, and x, which has the e / 16 of x - 1. Kept in a
+// register, each reaches memory once, when it is final. Every addition is clamped as it is
+// made, in the order of the sequential walk.
+#if defined(__SSE2__)
+struct Pending {
+    __m128i both; // x - 1 in the low half, x in the high half
+};
+
+inline Pending StartPending(const std::int16_t* before, const std::int16_t* first) {
+    return {_mm_unpacklo_epi64(LoadLanes(before), LoadLanes(first))};
 }
+
+// The shares of pixel x: x - 1 is final and goes to `done`; x + 1 comes in from `fresh`.
+inline Pending Spread(Pending p, const Shares& s, std::int16_t* done, const std::int16_t* fresh) {
+    const __m128i q = ClampLanes(_mm_add_epi16(p.both, s.s35));
+    StoreLanes(done, q);
+    // x + 1 read into the high half, where the e / 16 share lies.
+    const __m128i n = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(s.s71), reinterpret_cast<const double*>(fresh)));
+    return {_mm_unpackhi_epi64(q, ClampLanes(_mm_add_epi16(n, s.s71)))};
+}
+
+// After the last pixel, x - 1 is final.
+inline void FinishPending(Pending p, std::int16_t* done) {
+    StoreLanes(done, p.both);
+}
+#else
+struct Pending {
+    Lanes before, at;
+};
+
+inline Pending StartPending(const std::int16_t* before, const std::int16_t* first) {
+    return {LoadLanes(before), LoadLanes(first)};
+}
+
+inline Pending Spread(Pending p, const Shares& s, std::int16_t* done, const std::int16_t* fresh) {
+    StoreLanes(done, ClampLanes(AddLanes(p.before, s.s3)));
+    return {ClampLanes(AddLanes(p.at, s.s5)), ClampLanes(AddLanes(LoadLanes(fresh), s.s1))};
+}
+
+inline void FinishPending(Pending p, std::int16_t* done) {
+    StoreLanes(done, p.before);
+}
+#endif
 
 // The rows of one unit of the walk (see Diffuse), as one worker holds them: the values of the
 // unit's kRows rows interleaved, pixel x of row k at lanes[4 * (kRows * x + k)], with a spare
@@ -95,35 +152,45 @@ template <int kRows> struct UnitRows {
     std::uint16_t* ids;
     std::int16_t* above;
     std::uint32_t* pixels[kRows];
+
+    // Pixel x of the row above row k.
+    template <int k> std::int16_t* Up(int x) const {
+        return k + 1 < kRows ? lanes + 4 * (kRows * x + k + 1) : above + 4 * x;
+    }
 };
 
-// Pixel x of row k, given the share of the pixel before (carry); returns this pixel's share
-// for the next. An error that is not passed on is 0: every value is in 0..255 already, so
-// adding 0 and clamping changes nothing, and the walk has no branch to miss.
+// The state a row carries from pixel to pixel: the share for the next pixel and the pixels
+// of the row above still taking shares.
+struct RowState {
+    Lanes carry;
+    Pending pending;
+};
+
+template <int k, int kRows> inline RowState StartRow(const UnitRows<kRows>& r) {
+    return {ZeroLanes(), StartPending(r.template Up<k>(-1), r.template Up<k>(0))};
+}
+
+// Pixel x of row k. An error that is not passed on is 0: every value is in 0..255 already,
+// so adding 0 and clamping changes nothing, and the walk has no branch to miss.
 template <int k, int kRows, class Quantise>
-inline Lanes Step(const UnitRows<kRows>& r, int x, Lanes carry, const Quantise& quantise) {
-    std::int16_t* at = r.lanes + 4 * (kRows * x + k);
-    const Lanes v = AddLanes(LoadLanes(at), carry);
+inline RowState Step(const UnitRows<kRows>& r, int x, RowState s, const Quantise& quantise) {
+    const Lanes v = AddLanes(LoadLanes(r.lanes + 4 * (kRows * x + k)), s.carry);
     const Quantised q = quantise(v, r.pixels[k][x]);
     r.ids[kRows * x + k] = static_cast<std::uint16_t>(q.index);
     r.pixels[k][x] = q.cell;
-    // The same pixel of the row above, and its step to the next pixel.
-    std::int16_t* up = k + 1 < kRows ? at + 4 : r.above + 4 * x;
-    const int next = k + 1 < kRows ? 4 * kRows : 4;
-    AddShare(up, q.shares.s5);
-    AddShare(up + next, q.shares.s1);
-    AddShare(up - next, q.shares.s3);
-    return q.shares.s7;
+    return {Carried(q.shares),
+            Spread(s.pending, q.shares, r.template Up<k>(x - 1), r.template Up<k>(x + 1))};
 }
 
-// Pixel x - k * lag of every row k of a unit, lowest row first; with Guard, only the rows for
-// which that pixel lies in 0 .. w - 1.
+// Pixel x - k * lag of every row k of a unit, lowest row first. With Guard, only the rows for
+// which that pixel lies in 0 .. w - 1; a row at pixel w stores the last pixel above it.
 template <bool Guard, int kRows, int lag, class Quantise, int... k>
-inline void StepRows(const UnitRows<kRows>& r, int x, int w, Lanes (&carry)[kRows],
+inline void StepRows(const UnitRows<kRows>& r, int x, int w, RowState (&rows)[kRows],
                      const Quantise& quantise, std::integer_sequence<int, k...>) {
     ((!Guard || (x - k * lag >= 0 && x - k * lag < w)
-          ? void(carry[k] = Step<k>(r, x - k * lag, carry[k], quantise))
-          : void()),
+          ? void(rows[k] = Step<k>(r, x - k * lag, rows[k], quantise))
+      : x - k * lag == w ? FinishPending(rows[k].pending, r.template Up<k>(w - 1))
+                         : void()),
      ...);
 }
 
@@ -178,8 +245,11 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
                 r.pixels[k] = k < rows ? dib.Row(y0 + k) : own.pastTop.data();
             for (int k = u == 0 ? 0 : 1; k < rows; ++k) load(y0 + k, r.lanes + 4 * k, 4 * kRows);
             if (y0 + kRows < h) load(y0 + kRows, r.above, 4);
-            Lanes carry[kRows];
-            for (Lanes& c : carry) c = ZeroLanes();
+            RowState state[kRows];
+            [&]<int... k>(std::integer_sequence<int, k...>) {
+                ((state[k] = StartRow<k>(r)), ...);
+            }
+            (kEach);
             constexpr int kRamp = (kRows - 1) * kLag; // pixels before the top row starts
             for (int x0 = 0; x0 < w; x0 += kChunk) {
                 const int x1 = std::min(w, x0 + kChunk);
@@ -192,12 +262,12 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
                 }
                 int x = x0;
                 for (; x < x1 && x < kRamp; ++x)
-                    StepRows<true, kRows, kLag>(r, x, w, carry, quantise, kEach);
-                for (; x < x1; ++x) StepRows<false, kRows, kLag>(r, x, w, carry, quantise, kEach);
+                    StepRows<true, kRows, kLag>(r, x, w, state, quantise, kEach);
+                for (; x < x1; ++x) StepRows<false, kRows, kLag>(r, x, w, state, quantise, kEach);
                 wave.Publish(u, std::max(0, x1 - kRamp));
             }
-            for (int x = w; x < w + kRamp; ++x)
-                StepRows<true, kRows, kLag>(r, x, w, carry, quantise, kEach);
+            for (int x = w; x <= w + kRamp; ++x)
+                StepRows<true, kRows, kLag>(r, x, w, state, quantise, kEach);
             for (int k = 0; k < rows; ++k)
                 mDitherRow::Pack<kRows>(r.ids + k, w, bpp, ids + (y0 + k) * stride);
         },

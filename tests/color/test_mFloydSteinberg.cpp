@@ -78,6 +78,16 @@ TEST(mFloydSteinberg, DiffusionGivesTheOneThreadResultWhateverHoldsItsWorkersUp)
     }
 }
 
+// The shares e * k / 16 for k = 7, 5, 1, 3, lane i, however they are held.
+int ShareLane(const mFloydSteinberg::Shares& s, int k, int i) {
+#if defined(__SSE2__)
+    const __m128i from = k == 7 || k == 1 ? s.s71 : s.s35;
+    return mLanes::Lane(k == 7 || k == 3 ? from : _mm_srli_si128(from, 8), i);
+#else
+    return mLanes::Lane(k == 7 ? s.s7 : k == 5 ? s.s5 : k == 1 ? s.s1 : s.s3, i);
+#endif
+}
+
 TEST(mFloydSteinberg, SharesAreTruncatedTowardZeroAndKeptOrNot) {
     using namespace mFloydSteinberg;
     for (int e = -255; e <= 255; ++e)
@@ -85,13 +95,10 @@ TEST(mFloydSteinberg, SharesAreTruncatedTowardZeroAndKeptOrNot) {
             const Lanes keep = kept ? MakeLanes(-1, -1, -1) : ZeroLanes();
             const Shares s = SharesKept(MakeLanes(e, -e, e / 3), keep);
             const int lanes[3] = {e, -e, e / 3};
-            for (int i = 0; i < 3; ++i) {
-                auto share = [&](int k) { return kept ? lanes[i] * k / 16 : 0; };
-                ASSERT_EQ(Lane(s.s7, i), share(7)) << e << " lane " << i;
-                ASSERT_EQ(Lane(s.s5, i), share(5)) << e << " lane " << i;
-                ASSERT_EQ(Lane(s.s1, i), share(1)) << e << " lane " << i;
-                ASSERT_EQ(Lane(s.s3, i), share(3)) << e << " lane " << i;
-            }
+            for (int i = 0; i < 3; ++i)
+                for (const int k : {7, 5, 1, 3})
+                    ASSERT_EQ(ShareLane(s, k, i), kept ? lanes[i] * k / 16 : 0)
+                        << e << " times " << k << ", lane " << i;
         }
 }
 
