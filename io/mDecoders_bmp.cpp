@@ -11,6 +11,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum : std::uint32_t { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
@@ -221,6 +225,23 @@ bool ReadRLE(const std::uint8_t* d, std::size_t size, const Header& h, cPicture&
     return true;
 }
 
+// A cell stored past the cache: the image's fresh memory was just cleared by the kernel, and
+// a plain store would first read each line of it back from memory. CellsPut, at the end of
+// a band, makes the band's stores visible to the threads that read the image next.
+inline void PutCell(std::uint32_t* at, std::uint32_t v) {
+#if defined(__SSE2__)
+    _mm_stream_si32(reinterpret_cast<int*>(at), static_cast<int>(v));
+#else
+    *at = v;
+#endif
+}
+
+inline void CellsPut() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 // Where the pixel rows come from: the n bytes at offset At of the file, in place when the whole
 // file is in memory, else read into the caller's Scratch; null when they can't be read.
 using cFetch = std::function<const std::uint8_t*(std::size_t At, std::size_t n,
@@ -272,19 +293,20 @@ bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDec
                         cells + std::size_t(h.topDown ? h.height - 1 - row : row) * w * 4);
                     if (h.bpp == 24) {
                         for (int x = 0; x < w; ++x)
-                            out[x] = s[3 * x] | (std::uint32_t{s[3 * x + 1]} << 8) |
-                                     (std::uint32_t{s[3 * x + 2]} << 16);
+                            PutCell(out + x, s[3 * x] | (std::uint32_t{s[3 * x + 1]} << 8) |
+                                                 (std::uint32_t{s[3 * x + 2]} << 16));
                     } else if (plain32) {
-                        for (int x = 0; x < w; ++x) out[x] = U32(s + 4 * x) & 0x00FFFFFF;
+                        for (int x = 0; x < w; ++x) PutCell(out + x, U32(s + 4 * x) & 0x00FFFFFF);
                     } else {
                         for (int x = 0; x < w; ++x) {
                             const std::uint32_t v = h.bpp == 16 ? U16(s + 2 * x) : U32(s + 4 * x);
-                            out[x] = b.Of(v) | (std::uint32_t{g.Of(v)} << 8) |
-                                     (std::uint32_t{r.Of(v)} << 16);
+                            PutCell(out + x, b.Of(v) | (std::uint32_t{g.Of(v)} << 8) |
+                                                 (std::uint32_t{r.Of(v)} << 16));
                         }
                     }
                 }
             }
+            CellsPut();
         },
         {}, mParallel::BandRowsFor(w));
     return unread ? Fail(Error, "read failed") : true;
