@@ -247,9 +247,10 @@ inline void CellsPut() {
 using cFetch = std::function<const std::uint8_t*(std::size_t At, std::size_t n,
                                                  std::vector<std::uint8_t>& Scratch)>;
 
-// Rows are fetched in pieces of about this size, which stay in the core's cache between the
-// read and the conversion.
-constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+// Rows are fetched in pieces of about this size (one row at least), which stay in the core's
+// cache between the read and the conversion. Well below the size from which malloc maps
+// fresh memory for every buffer: a band's scratch then comes back warm from the heap.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 // 16, 24 and 32 bits into 32-bit cells, in row bands.
 bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDecodeTarget& target,
