@@ -2,6 +2,7 @@
 
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
+#include "image/mFreshMemory.h"
 #include "image/mMath.h"
 #include "image/mParallel.h"
 
@@ -81,6 +82,26 @@ void TurnTile(const std::uint32_t* src, std::uint32_t* dst, int w, int h, int c0
 } // namespace
 
 bool cDIB::CreateUnfilled(int NewWidth, int NewHeight) {
+    if (!Allocate(NewWidth, NewHeight)) return false;
+    mFreshMemory::Touch(m_bits, static_cast<std::size_t>(Size()));
+    return true;
+}
+
+bool cDIB::Create(int NewWidth, int NewHeight, std::uint32_t BackColor) {
+    if (!Allocate(NewWidth, NewHeight)) return false;
+    const std::uint32_t cell = CellFromColorRef(BackColor);
+    // The huge page boundaries are multiples of 4, so every piece holds whole cells.
+    mFreshMemory::InPages(m_bits, static_cast<std::size_t>(Size()),
+                          [cell](std::uint8_t* from, std::size_t n) {
+                              if (cell == 0)
+                                  std::memset(from, 0, n);
+                              else
+                                  std::fill_n(reinterpret_cast<std::uint32_t*>(from), n / 4, cell);
+                          });
+    return true;
+}
+
+bool cDIB::Allocate(int NewWidth, int NewHeight) {
     Destroy();
     m_width = NewWidth;
     m_height = NewHeight;
@@ -88,27 +109,6 @@ bool cDIB::CreateUnfilled(int NewWidth, int NewHeight) {
     if (std::int64_t{NewWidth} * NewHeight > kMaxPixels) return false;
     m_bits = AllocatePixels(static_cast<std::size_t>(Size()));
     return m_bits != nullptr;
-}
-
-bool cDIB::Create(int NewWidth, int NewHeight, std::uint32_t BackColor) {
-    if (!CreateUnfilled(NewWidth, NewHeight)) return false;
-    const std::uint32_t cell = CellFromColorRef(BackColor);
-    // In bands on the pool: the first touch of fresh memory is a page fault that the kernel
-    // answers by clearing the page, and for a large picture that is most of the time taken,
-    // so the faults are taken on every core at once.
-    const std::size_t rowBytes = static_cast<std::size_t>(BytesPerScanLine());
-    mParallel::ForRows(
-        m_height,
-        [&](int y0, int y1) {
-            std::uint8_t* from = m_bits + std::size_t(y0) * rowBytes;
-            if (cell == 0)
-                std::memset(from, 0, std::size_t(y1 - y0) * rowBytes);
-            else
-                std::fill_n(reinterpret_cast<std::uint32_t*>(from),
-                            std::size_t(y1 - y0) * std::size_t(m_width), cell);
-        },
-        {}, mParallel::BandRowsFor(m_width));
-    return true;
 }
 
 void cDIB::Destroy() {

@@ -36,7 +36,7 @@ class cDIB : public cProgressSource {
     // requested values.
     bool Create(int NewWidth, int NewHeight, std::uint32_t BackColor = 0);
     // Create without the fill, for a caller that writes every pixel itself: the contents are
-    // undefined, and the first touch of the fresh memory is left to that caller's writes.
+    // undefined (the pages only faulted in, on every core).
     bool CreateUnfilled(int NewWidth, int NewHeight);
     void Destroy();
     // Exchanges the pictures (pixels and sizes) of two images; listeners stay where they are.
@@ -92,6 +92,8 @@ class cDIB : public cProgressSource {
     }
 
   private:
+    // The new image's memory, its contents undefined and its pages not yet touched.
+    bool Allocate(int NewWidth, int NewHeight);
     void MirrorLeftRight();
     void MirrorTopBottom();
     void Rotate90CounterClockwise();

@@ -1,9 +1,6 @@
 #include "image/cDIBDither.h"
 
-#include "image/mParallel.h"
-
-#include <algorithm>
-#include <cstring>
+#include "image/mFreshMemory.h"
 
 std::uint8_t* cDIBDither::InitializePalID(int nWidth, int nHeight, int nbpp) {
     m_width = nWidth > 0 ? nWidth : 0;
@@ -12,14 +9,9 @@ std::uint8_t* cDIBDither::InitializePalID(int nWidth, int nHeight, int nbpp) {
     const std::size_t stride = static_cast<std::size_t>(Stride(m_width, m_bpp));
     m_ids.clear();
     m_ids.resize(stride * std::size_t(m_height));
-    // Cleared in bands on every core: for a large picture the first touch of the fresh pages
-    // is most of the time taken.
-    std::uint8_t* ids = m_ids.data();
-    mParallel::ForRows(
-        m_height,
-        [&](int y0, int y1) { std::memset(ids + y0 * stride, 0, std::size_t(y1 - y0) * stride); },
-        {}, std::max(1, int((std::size_t{64} << 10) / std::max<std::size_t>(1, stride))));
-    return ids;
+    // For a large picture the first touch of the fresh pages is most of the time taken.
+    mFreshMemory::Clear(m_ids.data(), m_ids.size());
+    return m_ids.data();
 }
 
 int cDIBDither::IndexAt(int x, int y) const {

@@ -22,8 +22,8 @@ class cDecodeTarget {
         : m_picture(&m_own), m_dib(&DIB), m_pal(&Pal), m_dither(&Dither) {}
 
     // Memory for a Width x Height true-colour picture; null when it can't be had. It comes
-    // cleared unless the decoder says it writes every cell (EveryCell), when the contents are
-    // undefined and the image's fresh pages are first touched by the decoder's own writes.
+    // cleared unless the decoder says it writes every cell (EveryCell): the contents are then
+    // undefined, which spares the image a pass over its memory.
     std::uint8_t* TrueColour(int Width, int Height, bool EveryCell = false);
     // An all-zero palette picture (indices and table) to fill; null when it can't be had.
     cPicture* PalettePicture(int Width, int Height, int Bpp);

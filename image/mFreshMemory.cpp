@@ -1,0 +1,36 @@
+#include "image/mFreshMemory.h"
+
+#include "image/mParallel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+constexpr std::size_t kPage = 4096;
+} // namespace
+
+void mFreshMemory::InPages(std::uint8_t* p, std::size_t Size,
+                           const std::function<void(std::uint8_t*, std::size_t)>& write) {
+    if (Size == 0) return;
+    // Piece i runs from the i-th huge page boundary after p (p itself for i = 0) to the next.
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = start / kHuge * kHuge;
+    const std::uintptr_t end = start + Size;
+    const int pieces = static_cast<int>((end - first + kHuge - 1) / kHuge);
+    mParallel::ForRows(pieces, [&](int i0, int i1) {
+        const std::uintptr_t from = std::max(start, first + std::uintptr_t(i0) * kHuge);
+        const std::uintptr_t to = std::min(end, first + std::uintptr_t(i1) * kHuge);
+        write(p + (from - start), to - from);
+    });
+}
+
+void mFreshMemory::Clear(std::uint8_t* p, std::size_t Size) {
+    InPages(p, Size, [](std::uint8_t* from, std::size_t n) { std::memset(from, 0, n); });
+}
+
+void mFreshMemory::Touch(std::uint8_t* p, std::size_t Size) {
+    InPages(p, Size, [](std::uint8_t* from, std::size_t n) {
+        for (std::size_t at = 0; at < n; at += kPage) from[at] = 0;
+    });
+}
