@@ -109,8 +109,11 @@ bool cDIBDither::DitherToBlackAndWhite(cDIB& DIB, int PalWeight) {
     const std::int64_t stride = PalIDStride();
     const int x1 = w - 2, x2 = w - 3; // shares reach x + 1 while x < x1, x + 2 while x < x2
     constexpr int kChunk = 256;       // a multiple of 8: chunks never share an index byte
+    // The shares of each pixel's error, kept for the spreading after each chunk: rows of each
+    // worker's own, written before they are read.
+    std::vector<std::vector<int>> shareRows(std::size_t(wave.Threads()), std::vector<int>(4 * n));
     wave.Run(
-        [&](int y, int) {
+        [&](int y, int worker) {
             // Row y is the first to write the slot of row y + 2; it last served row y + 2 - ring.
             wave.WaitFinished(y + 2 - ring);
             std::fill_n(slot(y + 2), n, 0);
@@ -119,10 +122,8 @@ bool cDIBDither::DitherToBlackAndWhite(cDIB& DIB, int PalWeight) {
             int* after = slot(y + 2);
             std::uint32_t* row = DIB.Row(y);
             std::uint8_t* bits = ids + y * stride;
-            // The shares of each pixel's error, kept for the spreading after each chunk.
-            std::vector<int> shareRows(4 * n);
-            int *a8 = &shareRows[0], *a4 = &shareRows[n], *a2 = &shareRows[2 * n],
-                *a1 = &shareRows[3 * n];
+            int* a8 = shareRows[std::size_t(worker)].data();
+            int *a4 = a8 + n, *a2 = a8 + 2 * n, *a1 = a8 + 3 * n;
             int carry1 = 0, carry2 = 0; // current-row shares waiting for x + 1 and x + 2
             unsigned byte = 0;
             // Locals, not captures: the stores of the loop could otherwise alias them and
