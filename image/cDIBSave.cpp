@@ -1,12 +1,13 @@
 #include "image/cDIBSave.h"
 
 #include "image/cAtomicFile.h"
+#include "image/mFreshMemory.h"
 #include "image/mParallel.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -74,22 +75,40 @@ void ConvertRows24(const cDIB& DIB, int y0, int y1, std::int64_t S, std::uint8_t
     }
 }
 
-// Rows go out in chunks of about this many bytes: converted by every core, then written.
-constexpr std::int64_t kChunkBytes = std::int64_t{8} << 20;
+// Rows go out in chunks of about this many bytes, converted by every core into one buffer
+// while the chunk before goes out from the other.
+constexpr std::int64_t kChunkBytes = std::int64_t{4} << 20;
 
 bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
     const int h = DIB.Height();
     const int chunkRows = static_cast<int>(std::clamp<std::int64_t>(kChunkBytes / S, 1, h));
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(S * chunkRows));
-    for (int y0 = 0; y0 < h; y0 += chunkRows) {
-        const int y1 = std::min(h, y0 + chunkRows);
-        mParallel::ForRows(
-            y1 - y0,
-            [&](int r0, int r1) { ConvertRows24(DIB, y0 + r0, y0 + r1, S, chunk.data() + r0 * S); },
-            {}, mParallel::BandRowsFor(DIB.Width()));
-        if (!file.Write(chunk.data(), static_cast<std::size_t>(S * (y1 - y0)))) return false;
+    const int chunks = (h + chunkRows - 1) / chunkRows;
+    const std::size_t chunkBytes = static_cast<std::size_t>(S * chunkRows);
+    std::unique_ptr<std::uint8_t[]> buffers[2];
+    for (auto& buffer : buffers) {
+        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(chunkBytes);
+        mFreshMemory::Touch(buffer.get(), chunkBytes);
     }
-    return true;
+    auto rows = [&](int k) { return std::min(h, (k + 1) * chunkRows) - k * chunkRows; };
+    auto convert = [&](int k) {
+        std::uint8_t* out = buffers[k % 2].get();
+        mParallel::ForRows(
+            rows(k),
+            [&](int r0, int r1) {
+                ConvertRows24(DIB, k * chunkRows + r0, k * chunkRows + r1, S, out + r0 * S);
+            },
+            {}, mParallel::BandRowsFor(DIB.Width()));
+    };
+    convert(0);
+    bool ok = true;
+    for (int k = 0; k < chunks && ok; ++k)
+        mParallel::RunWorkers(k + 1 < chunks ? 2 : 1, [&](int worker) {
+            if (worker == 0)
+                ok = file.Write(buffers[k % 2].get(), static_cast<std::size_t>(S * rows(k)));
+            else
+                convert(k + 1);
+        });
+    return ok;
 }
 
 } // namespace

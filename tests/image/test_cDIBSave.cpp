@@ -211,6 +211,24 @@ TEST_F(SaveBMP, TwentyFourBitRowsOfEveryWidthAroundTheFourPixelGroups) {
     }
 }
 
+TEST_F(SaveBMP, TwentyFourBitRowsGoOutInOrderOverManyChunks) {
+    // Large enough for several of the chunks that are converted while the one before is
+    // written, the last one short.
+    constexpr int w = 1001, h = 3001;
+    ASSERT_TRUE(dib.Create(w, h, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dib.Row(y)[x] = std::uint32_t(y) << 12 ^ std::uint32_t(x);
+    const std::vector<std::uint8_t> b = Save(24);
+    const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
+    ASSERT_EQ(b.size(), 54 + stride * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; x += 97) {
+            const std::size_t at = 54 + stride * std::size_t(y) + 3 * std::size_t(x);
+            ASSERT_EQ(b[at] | b[at + 1] << 8 | b[at + 2] << 16, dib.Row(y)[x] & 0xFFFFFF)
+                << x << "," << y;
+        }
+}
+
 TEST_F(SaveBMP, APrivateFileIsMadeAfreshNotThroughALink) {
     ASSERT_TRUE(dib.Create(2, 2, 0x00112233));
     const fs::path victim = dir / "victim", name = dir / "snap.dat";
