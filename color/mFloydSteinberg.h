@@ -166,8 +166,10 @@ struct RowState {
     Pending pending;
 };
 
-template <int k, int kRows> inline RowState StartRow(const UnitRows<kRows>& r) {
-    return {ZeroLanes(), StartPending(r.template Up<k>(-1), r.template Up<k>(0))};
+template <int kRows, int... k>
+inline void StartRows(const UnitRows<kRows>& r, RowState (&rows)[kRows],
+                      std::integer_sequence<int, k...>) {
+    ((rows[k] = {ZeroLanes(), StartPending(r.template Up<k>(-1), r.template Up<k>(0))}), ...);
 }
 
 // Pixel x of row k. An error that is not passed on is 0: every value is in 0..255 already,
@@ -246,10 +248,7 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
             for (int k = u == 0 ? 0 : 1; k < rows; ++k) load(y0 + k, r.lanes + 4 * k, 4 * kRows);
             if (y0 + kRows < h) load(y0 + kRows, r.above, 4);
             RowState state[kRows];
-            [&]<int... k>(std::integer_sequence<int, k...>) {
-                ((state[k] = StartRow<k>(r)), ...);
-            }
-            (kEach);
+            StartRows(r, state, kEach);
             constexpr int kRamp = (kRows - 1) * kLag; // pixels before the top row starts
             for (int x0 = 0; x0 < w; x0 += kChunk) {
                 const int x1 = std::min(w, x0 + kChunk);
