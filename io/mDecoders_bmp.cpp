@@ -11,7 +11,9 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -242,6 +244,38 @@ inline void CellsPut() {
 #endif
 }
 
+std::uint32_t Cell24(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+}
+
+#if defined(__x86_64__)
+// Cells [x, ...) of a 24-bit row four at a time by one byte shuffle, from the first cell on a
+// 16-byte boundary; each load reads 4 bytes past its 12, so the last cells are left to the
+// caller. Returns the first cell not done.
+[[gnu::target("ssse3")]] int Row24Ssse3(const std::uint8_t* s, std::uint32_t* out, int w) {
+    int x = 0;
+    for (; x < w && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x)
+        PutCell(out + x, Cell24(s + 3 * x));
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    for (; x + 6 <= w; x += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(bytes, order));
+    }
+    return x;
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3") != 0;
+#endif
+
+// One row of 24-bit pixels into cells.
+void Row24(const std::uint8_t* s, std::uint32_t* out, int w) {
+    int x = 0;
+#if defined(__x86_64__)
+    if (kHasSsse3) x = Row24Ssse3(s, out, w);
+#endif
+    for (; x < w; ++x) PutCell(out + x, Cell24(s + 3 * x));
+}
+
 // Where the pixel rows come from: the n bytes at offset At of the file, in place when the whole
 // file is in memory, else read into the caller's Scratch; null when they can't be read.
 using cFetch = std::function<const std::uint8_t*(std::size_t At, std::size_t n,
@@ -293,9 +327,7 @@ bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDec
                     auto* out = reinterpret_cast<std::uint32_t*>(
                         cells + std::size_t(h.topDown ? h.height - 1 - row : row) * w * 4);
                     if (h.bpp == 24) {
-                        for (int x = 0; x < w; ++x)
-                            PutCell(out + x, s[3 * x] | (std::uint32_t{s[3 * x + 1]} << 8) |
-                                                 (std::uint32_t{s[3 * x + 2]} << 16));
+                        Row24(s, out, w);
                     } else if (plain32) {
                         for (int x = 0; x < w; ++x) PutCell(out + x, U32(s + 4 * x) & 0x00FFFFFF);
                     } else {
