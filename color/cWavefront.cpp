@@ -6,8 +6,11 @@
 
 namespace {
 
-// Beyond this depth a pipeline gains little.
-constexpr int kMaxDepth = 8;
+// Beyond this depth a pipeline gains little, and loses steadiness: every stage runs at the
+// pace of the slowest before it, and each one more is one more core that another program, or
+// on a virtual machine the host, may slow down. Measured on 15 shared cores, 8 stages were
+// about 15 % faster than 6 at the median but their slowest runs were often 1.6 - 2.2 x it.
+constexpr int kMaxDepth = 6;
 
 } // namespace
 
