@@ -25,12 +25,13 @@ test: build
 	@cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
 
+# Both halves run whatever the first gives, so that one run shows every bar.
 bench: deps
 	@scripts/install-deps --bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	$(BUILD)/bin/pixmoor-bench
-	bench/compare-peers $(BUILD)
+	@status=0; $(BUILD)/bin/pixmoor-bench || status=1; \
+		bench/compare-peers $(BUILD) || status=1; exit $$status
 
 fuzz:
 	@scripts/install-deps --fuzz
