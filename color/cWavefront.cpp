@@ -4,18 +4,8 @@
 
 #include <algorithm>
 
-namespace {
-
-// Beyond this depth a pipeline gains little, and loses steadiness: every stage runs at the
-// pace of the slowest before it, and each one more is one more core that another program, or
-// on a virtual machine the host, may slow down. Measured on 15 shared cores, 8 stages were
-// about 15 % faster than 6 at the median but their slowest runs were often 1.6 - 2.2 x it.
-constexpr int kMaxDepth = 6;
-
-} // namespace
-
 cWavefront::cWavefront(int nRows)
-    : m_rows(std::max(0, nRows)), m_threads(mParallel::PipelineDepth(std::min(m_rows, kMaxDepth))),
+    : m_rows(std::max(0, nRows)), m_threads(mParallel::PipelineDepth(m_rows)),
       m_done(std::make_unique<Counter[]>(std::size_t(m_rows))) {}
 
 void cWavefront::Publish(int y, int n) {

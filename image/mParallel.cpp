@@ -24,6 +24,13 @@ namespace {
 // then wakes too late and holds up every stage behind, which costs more than the spin.
 constexpr int kSpins = 20000;
 
+// Beyond this depth a pipeline gains little, and loses steadiness: every stage runs at the pace
+// of the slowest before it, and each one more is one more core that another program, or on a
+// virtual machine the host, may slow down. Measured on 15 shared cores, the diffusion's 8
+// stages were about 15 % faster than 6 at the median but their slowest runs were often
+// 1.6 - 2.2 x it; Outline's 15 were no faster than 6 and less steady.
+constexpr int kMaxDepth = 6;
+
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -146,7 +153,8 @@ int DefaultThreads() {
 }
 
 std::atomic<int> g_threads{DefaultThreads()};
-// Set by PIXMOOR_THREADS or SetThreadCount: pipelines then start as many threads as asked.
+// Set by PIXMOOR_THREADS or SetThreadCount: pipelines then start as many threads as asked
+// (up to their depth limit), whatever else runs.
 std::atomic<bool> g_explicit{std::getenv("PIXMOOR_THREADS") != nullptr};
 
 // Threads of other programs (and of this one) running or ready to run at this moment, the
@@ -199,7 +207,7 @@ void SetThreadCount(int n) {
 }
 
 int PipelineDepth(int limit) {
-    const int threads = std::max(1, std::min(limit, ThreadCount()));
+    const int threads = std::max(1, std::min({limit, ThreadCount(), kMaxDepth}));
     if (g_explicit.load()) return threads;
     const int cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp(cores - OthersRunning(), 1, threads);

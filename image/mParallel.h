@@ -48,8 +48,8 @@ void ForRows(int nRows, const std::function<void(int y0, int y1)>& work,
 // Rows per band that make a band about 64 KiB of 4-byte pixels for an image `width` wide.
 int BandRowsFor(int width);
 
-// The threads a pipeline starts, at most `limit` and ThreadCount(): as many as there are cores
-// free of other work at the start (at least one), unless the thread count was set (by
+// The threads a pipeline starts, at most `limit`, ThreadCount() and six: as many as there are
+// cores free of other work at the start (at least one), unless the thread count was set (by
 // PIXMOOR_THREADS or SetThreadCount). Every stage waits for the one before, so a stage whose
 // core another program shares holds up all that follow: on a busy machine fewer stages
 // finish sooner, and more steadily.
