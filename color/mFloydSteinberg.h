@@ -53,8 +53,7 @@ inline Lanes Carried(const Shares& s) {
 // a register times 3 * 4096 and 5 * 4096 (or 7 * 4096 and 4096) has |e| * k / 16 rounded
 // down in its high 16 bits; the sign put back after makes that a truncation toward zero.
 inline Shares SharesKept(Lanes e, Lanes keep) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_and_si128(_mm_max_epi16(e, _mm_sub_epi16(zero, e)), keep);
+    const __m128i a = AndLanes(AbsLanes(e), keep);
     const __m128i both = _mm_unpacklo_epi64(a, a);
     const __m128i negative = _mm_srai_epi16(e, 15);
     const __m128i sign = _mm_unpacklo_epi64(negative, negative);
@@ -228,8 +227,8 @@ void Diffuse(cDIB& dib, std::uint8_t* ids, std::int64_t stride, int bpp, const Q
         own.ids.assign(kRows * std::size_t(w), 0);
         own.pastTop.assign(std::size_t(w), 0);
     }
-    std::vector<const std::int16_t*> aboveOf(
-        static_cast<std::size_t>(units)); // set before unit u publishes
+    // Unit u's row above, set before unit u publishes anything.
+    std::vector<const std::int16_t*> aboveOf(static_cast<std::size_t>(units));
     auto load = [&](int y, std::int16_t* lanes, int step) {
         const std::uint32_t* row = dib.Row(y);
         for (int x = 0; x < w; ++x)

@@ -58,6 +58,9 @@ inline Lanes LanesFromBytes(std::uint32_t c) {
     return {{std::int16_t(c & 0xFF), std::int16_t((c >> 8) & 0xFF), std::int16_t((c >> 16) & 0xFF),
              std::int16_t(c >> 24)}};
 }
+inline Lanes AbsLanes(Lanes a) {
+    return Map(a, a, [](int x, int) { return std::abs(x); });
+}
 // Every lane -1 where |blue| + |green| + |red| > limit, else every lane 0.
 inline Lanes AbsSum3Above(Lanes e, int limit) {
     const bool above = std::abs(e.v[0]) + std::abs(e.v[1]) + std::abs(e.v[2]) > limit;
@@ -120,8 +123,11 @@ inline Lanes LanesFromBytes(std::uint32_t c) {
 // The sum and the test stay in the register: a round trip through a general register sits
 // on the diffusion's carry chain and costs more than the whole test. Lanes within +-10922,
 // so that the sum fits 16 bits.
+inline Lanes AbsLanes(Lanes v) {
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
 inline Lanes AbsSum3Above(Lanes e, int limit) {
-    const __m128i a = _mm_max_epi16(e, _mm_sub_epi16(_mm_setzero_si128(), e));
+    const __m128i a = AbsLanes(e);
     const __m128i sum =
         _mm_add_epi16(_mm_add_epi16(a, _mm_shufflelo_epi16(a, 0x55)), _mm_shufflelo_epi16(a, 0xAA));
     return _mm_shufflelo_epi16(_mm_cmpgt_epi16(sum, _mm_set1_epi16(short(limit))), 0);

@@ -51,6 +51,7 @@ TEST(mLanes, Sse2LanesMatchPlainLanes) {
         for (int limit : {3, std::abs(b2) + std::abs(g2) + std::abs(r2)})
             ASSERT_TRUE(same(S::AbsSum3Above(sc, limit), P::AbsSum3Above(pb, limit)));
         ASSERT_TRUE(same(S::AndLanes(sa, sb), P::AndLanes(pa, pb)));
+        ASSERT_TRUE(same(S::AbsLanes(sa), P::AbsLanes(pa)));
         ASSERT_EQ(S::Dot3(sc, 114, 587, 299), P::Dot3(pb, 114, 587, 299));
         const std::uint32_t cell = std::uint32_t(b * 7919 + g * 104729 + r);
         ASSERT_TRUE(same(S::LanesFromBytes(cell), P::LanesFromBytes(cell)));
