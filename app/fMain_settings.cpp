@@ -25,9 +25,7 @@ void fMain::LoadMainSettings() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QSize screen = primary ? primary->size() : QSize(1024, 768);
     mSettings::LoadMainSettings(s, float(screen.width()) * kTwips, float(screen.height()) * kTwips);
-    const QRect frame = mPlacement::OntoAScreen(
-        QRect(mPlacement::Pixels(s.Left), mPlacement::Pixels(s.Top),
-              std::max(1, mPlacement::Pixels(s.Width)), std::max(1, mPlacement::Pixels(s.Height))));
+    const QRect frame = mPlacement::FrameFromTwips(s.Left, s.Top, s.Width, s.Height);
     resize(frame.size());
     move(frame.topLeft());
     m_lastPath = QString::fromStdString(s.LastPath);

@@ -162,10 +162,8 @@ void fPanView::closeEvent(QCloseEvent* event) {
 void fPanView::LoadSettings() {
     mSettings::cPanView settings;
     mSettings::LoadPanViewSettings(settings);
-    const QRect frame = mPlacement::OntoAScreen(
-        QRect(mPlacement::Pixels(settings.Left), mPlacement::Pixels(settings.Top),
-              std::max(1, mPlacement::Pixels(settings.Width)),
-              std::max(1, mPlacement::Pixels(settings.Height))));
+    const QRect frame =
+        mPlacement::FrameFromTwips(settings.Left, settings.Top, settings.Width, settings.Height);
     resize(frame.size());
     move(frame.topLeft());
 }

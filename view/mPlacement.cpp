@@ -36,4 +36,9 @@ QRect OntoAScreen(QRect Frame) {
     return Frame;
 }
 
+QRect FrameFromTwips(float Left, float Top, float Width, float Height) {
+    return OntoAScreen(
+        QRect(Pixels(Left), Pixels(Top), std::max(1, Pixels(Width)), std::max(1, Pixels(Height))));
+}
+
 } // namespace mPlacement

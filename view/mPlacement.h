@@ -13,4 +13,7 @@ int Pixels(float Twips);
 // no larger than it).
 QRect OntoAScreen(QRect Frame);
 
+// A window's stored frame in pixels, at least one each way, put onto a screen.
+QRect FrameFromTwips(float Left, float Top, float Width, float Height);
+
 } // namespace mPlacement

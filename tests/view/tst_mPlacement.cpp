@@ -2,6 +2,8 @@
 // screen that exists.
 #include "view/mPlacement.h"
 
+#include "app/mSettings.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -14,6 +16,7 @@ class tst_mPlacement : public QObject {
     void PixelsHoldAnyNumber();
     void OntoAScreen_data();
     void OntoAScreen();
+    void FrameFromTwipsIsWholeAndOnAScreen();
 };
 
 void tst_mPlacement::PixelsHoldAnyNumber_data() {
@@ -51,6 +54,15 @@ void tst_mPlacement::OntoAScreen() {
     QFETCH(QRect, frame);
     QFETCH(QRect, placed);
     QCOMPARE(mPlacement::OntoAScreen(frame), placed);
+}
+
+void tst_mPlacement::FrameFromTwipsIsWholeAndOnAScreen() {
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    const float t = mSettings::kTwipsPerPixel;
+    QCOMPARE(mPlacement::FrameFromTwips((a.left() + 10) * t, (a.top() + 20) * t, 100 * t, 50 * t),
+             QRect(a.left() + 10, a.top() + 20, 100, 50));
+    QCOMPARE(mPlacement::FrameFromTwips(-3.0e38f, -3.0e38f, 0.f, -50.f),
+             QRect(a.left(), a.top(), 1, 1));
 }
 
 QTEST_MAIN(tst_mPlacement)
