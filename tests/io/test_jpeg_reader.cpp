@@ -15,7 +15,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr int kW = 16, kH = 8;
 
-Bytes Encode(const Bytes& cmyk, J_COLOR_SPACE stored, bool adobe) {
+// A w x h picture of samples (top row first, components bytes a pixel) as a JPEG file; setup
+// picks how it is stored once libjpeg's defaults are set.
+template <class Setup>
+Bytes Compress(const Bytes& samples, int w, int h, int components, J_COLOR_SPACE in, Setup setup) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -23,14 +26,12 @@ Bytes Encode(const Bytes& cmyk, J_COLOR_SPACE stored, bool adobe) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &out, &size);
-    c.image_width = kW, c.image_height = kH, c.input_components = 4, c.in_color_space = JCS_CMYK;
+    c.image_width = w, c.image_height = h, c.input_components = components, c.in_color_space = in;
     jpeg_set_defaults(&c);
-    jpeg_set_colorspace(&c, stored);
-    c.write_Adobe_marker = adobe;
-    jpeg_set_quality(&c, 100, TRUE);
+    setup(c);
     jpeg_start_compress(&c, TRUE);
-    for (int y = 0; y < kH; ++y) {
-        JSAMPROW row = const_cast<JSAMPLE*>(cmyk.data() + std::size_t(y) * kW * 4);
+    for (int y = 0; y < h; ++y) {
+        JSAMPROW row = const_cast<JSAMPLE*>(samples.data() + std::size_t(y) * w * components);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -40,24 +41,39 @@ Bytes Encode(const Bytes& cmyk, J_COLOR_SPACE stored, bool adobe) {
     return file;
 }
 
-// The ink values as libjpeg decodes them, top row first.
-Bytes DecodeInk(const Bytes& file) {
+// libjpeg's decode of a w x h file in one pass as four bytes a pixel, top row first or bottom
+// row first.
+Bytes Decompress(const Bytes& file, J_COLOR_SPACE out, int w, int h, bool bottomUp) {
     jpeg_decompress_struct d;
     jpeg_error_mgr err;
     d.err = jpeg_std_error(&err);
     jpeg_create_decompress(&d);
     jpeg_mem_src(&d, file.data(), file.size());
     jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_CMYK;
+    d.out_color_space = out;
     jpeg_start_decompress(&d);
-    Bytes ink(std::size_t(kW) * kH * 4);
+    Bytes pixels(std::size_t(w) * h * 4);
     while (d.output_scanline < d.output_height) {
-        JSAMPROW row = ink.data() + std::size_t(d.output_scanline) * kW * 4;
+        const int y = int(d.output_scanline);
+        JSAMPROW row = pixels.data() + std::size_t(bottomUp ? h - 1 - y : y) * w * 4;
         jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
-    return ink;
+    return pixels;
+}
+
+Bytes Encode(const Bytes& cmyk, J_COLOR_SPACE stored, bool adobe) {
+    return Compress(cmyk, kW, kH, 4, JCS_CMYK, [&](jpeg_compress_struct& c) {
+        jpeg_set_colorspace(&c, stored);
+        c.write_Adobe_marker = adobe;
+        jpeg_set_quality(&c, 100, TRUE);
+    });
+}
+
+// The ink values as libjpeg decodes them, top row first.
+Bytes DecodeInk(const Bytes& file) {
+    return Decompress(file, JCS_CMYK, kW, kH, false);
 }
 
 TEST(JPEGReader, FourChannelFilesBecomeInkTimesBlack) {
@@ -104,50 +120,19 @@ Bytes EncodeColour(int w, int h, int hSample, int vSample, J_COLOR_SPACE stored,
             p[1] = std::uint8_t((y * 255) / h + (rng() & 7));
             p[2] = std::uint8_t(((x + y) & 64) ? 200 : 30);
         }
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = w, c.image_height = h, c.input_components = 3, c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_colorspace(&c, stored);
-    jpeg_set_quality(&c, 90, TRUE);
-    c.comp_info[0].h_samp_factor = hSample;
-    c.comp_info[0].v_samp_factor = vSample;
-    c.restart_in_rows = restart;
-    jpeg_start_compress(&c, TRUE);
-    for (int y = 0; y < h; ++y) {
-        JSAMPROW row = rgb.data() + std::size_t(y) * w * 3;
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes file(out, out + size);
-    std::free(out);
-    return file;
+    return Compress(rgb, w, h, 3, JCS_RGB, [&](jpeg_compress_struct& c) {
+        jpeg_set_colorspace(&c, stored);
+        jpeg_set_quality(&c, 90, TRUE);
+        c.comp_info[0].h_samp_factor = hSample;
+        c.comp_info[0].v_samp_factor = vSample;
+        c.restart_in_rows = restart;
+    });
 }
 
 // libjpeg's decode of the whole picture in one pass, as cells (blue, green, red, 0), bottom row
 // first.
 Bytes DecodeWhole(const Bytes& file, int w, int h) {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, file.data(), file.size());
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&d);
-    Bytes cells(std::size_t(w) * h * 4);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW row = cells.data() + std::size_t(h - 1 - int(d.output_scanline)) * w * 4;
-        jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
+    Bytes cells = Decompress(file, JCS_EXT_BGRX, w, h, true);
     for (std::size_t i = 3; i < cells.size(); i += 4) cells[i] = 0;
     return cells;
 }
