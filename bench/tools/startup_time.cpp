@@ -115,10 +115,6 @@ void WaitForEmpty(const cScreen& screen, const std::vector<unsigned long>& empty
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-} // namespace
-
-namespace {
-
 // What a command's settled screen shows where it differs from the empty screen: a few hundred
 // points on a 7-pixel grid. Empty when the command drew nothing.
 std::vector<cPoint> Goal(const cScreen& screen, const std::vector<unsigned long>& empty,
