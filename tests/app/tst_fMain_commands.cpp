@@ -52,26 +52,6 @@ bool WritePicture(const QString& path, int w, int h, int bpp = 24, unsigned seed
     return mDocumentFile::Save(doc, path.toStdString(), 90, error);
 }
 
-// Answers every message box while it lives: No where there is a No, else OK; keeps the texts.
-class cAnswerEvery {
-  public:
-    cAnswerEvery() {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            Texts << box->text();
-            QAbstractButton* b = box->button(QMessageBox::No);
-            (b ? b : box->button(QMessageBox::Ok))->click();
-        });
-        m_timer.start();
-    }
-    QStringList Texts;
-
-  private:
-    QTimer m_timer;
-};
-
 // Closes every window that comes up modal while it lives: a message box is answered No where
 // there is a No, else OK, and its text kept; any other dialog is cancelled.
 class cCloseEvery {
@@ -459,7 +439,7 @@ void tst_fMain_commands::FilterItemsGiveTheStepsPixels() {
     // the one random sequence, so two runs in one process differ.)
     fMain& w = NewWindow();
     const QString file = Picture(QStringLiteral("a.bmp"));
-    cAnswerEvery dropChanges;
+    cCloseEvery dropChanges;
     const struct {
         QAction* Action;
         const char* Step;
@@ -680,7 +660,7 @@ void tst_fMain_commands::WalkingAFolderOfMixedFiles() {
         QVERIFY(cancel.Answered());
     }
     QCOMPARE(w.LastFilename(), folder + "/img10.gif");
-    cAnswerEvery answers;
+    cCloseEvery answers;
     QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageUp); // No, then the damaged one
     QCOMPARE(answers.Texts,
              QStringList({"Save changes before Open ?", "Unexpected error loading image"}));
