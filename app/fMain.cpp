@@ -149,13 +149,10 @@ void fMain::Canvas_DIBProgressEnd() {
     SaveUndoSnapshot();
 }
 
+// Ends as any canvas change does, once the bar counts the new height's rows.
 void fMain::Canvas_DIBCropped() {
-    m_doc.DIBbpp = 24;
-    CheckColorsMenu(24);
-    RefreshImageText();
     m_progress->SetMax(m_doc.DIB.Height());
-    PictureChangedForPanView();
-    SaveUndoSnapshot();
+    Canvas_DIBProgressEnd();
 }
 
 // Loading into the canvas.
