@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kMaxZoom = 10;
 
-QColor FromColorRef(std::uint32_t c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 } // namespace
 
 void fFilter::chkFit_Click() {
@@ -45,7 +41,7 @@ void fFilter::Zoom(int Delta) {
 void fFilter::SetSwatch(int i, std::uint32_t Color) {
     m_colors[i] = Color;
     QPalette p = lblColor[i]->palette();
-    p.setColor(QPalette::Window, FromColorRef(Color));
+    p.setColor(QPalette::Window, mChooseColor::FromRef(int(Color)));
     lblColor[i]->setPalette(p);
 }
 

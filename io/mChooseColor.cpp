@@ -4,10 +4,11 @@
 
 namespace mChooseColor {
 
-namespace {
-QColor FromRef(int ref) {
-    return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+QColor FromRef(int Ref) {
+    return QColor(Ref & 0xFF, (Ref >> 8) & 0xFF, (Ref >> 16) & 0xFF);
 }
+
+namespace {
 int ToRef(const QColor& c) {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
