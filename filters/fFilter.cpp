@@ -61,7 +61,6 @@ void fFilter::TakeBeforeImage() {
 void fFilter::Initialize(int FilterID) {
     TakeBeforeImage();
     FitAfter();
-    if (FilterID == 0) m_after.DIB.LoadDIBBlt(iBfrCanvas->DIB());
     // The list starts with nothing selected, so selecting any entry runs the handling.
     cbFilter->setCurrentIndex(FilterID < 0 || FilterID >= mFilterEntries::kCount ? 0 : FilterID);
 }
