@@ -7,7 +7,6 @@
 #include "view/ucProgress.h"
 #include "view/ucToolbar.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -68,9 +67,8 @@ fMain::fMain(QWidget* parent)
     connect(m_canvas, &ucCanvas::DIBCropped, this, &fMain::Canvas_DIBCropped);
     connect(m_info, &ucInfo::LayoutChange, this, &fMain::RefreshFileText);
 
-    BuildMenus();
-    BuildQuickBar();
-    UpdateMenus();
+    BuildActions();
+    UpdateActions();
     m_info->SetTextZoom(QStringLiteral("100%"));
     m_filter.SetProgressListener(&m_filterRelay);
     m_doc.DIBDither.SetProgressListener(&m_ditherRelay);
@@ -144,7 +142,6 @@ void fMain::Canvas_DIBProgressEnd() {
     m_progress->SetValue(0);
     PictureChangedForPanView();
     m_doc.DIBbpp = 24;
-    CheckColorsMenu(24);
     RefreshImageText();
     SaveUndoSnapshot();
 }
@@ -175,7 +172,6 @@ void fMain::TakeLoadedDocument(cDocument& Loaded) {
 }
 
 void fMain::ShowLoadedPicture(int PrevWidth, int PrevHeight) {
-    CheckColorsMenu(m_doc.DIBbpp);
     m_canvas->RemoveCropRectangle();
     if (m_doc.DIB.Width() == PrevWidth && m_doc.DIB.Height() == PrevHeight)
         m_canvas->Repaint();
@@ -185,6 +181,7 @@ void fMain::ShowLoadedPicture(int PrevWidth, int PrevHeight) {
     m_progress->SetMax(m_doc.DIB.Height());
     RefreshImageText();
     RefreshZoomText();
+    UpdateActions();
 }
 
 // Status texts.

@@ -4,7 +4,8 @@
 // its file name) and shows it in its canvas, with the quick bar above and the progress and
 // status bars below. Every other window borrows the document through Document() and
 // Canvas(), runs its work on Document().DIB with DIBFilter(), and reports back through the
-// public progress handlers, Undo(), Redo() and CheckUndoRedoState().
+// public progress handlers, Undo() and Redo(). Every menu item and quick-bar button is a
+// named action of the command table (fMain_actions.cpp).
 //
 // Layout of the client area under the menu bar:
 //
@@ -15,7 +16,8 @@
 //   bottom - 20   Info, 20 pixels
 //
 // The File menu's flows (open, save, save as, copy, paste, print, exit) are in
-// fMain_file.cpp, the menu bar and quick bar in fMain_menus.cpp.
+// fMain_file.cpp, the command table in fMain_actions.cpp, the actions, menu bar and quick bar
+// made from it in fMain_menus.cpp.
 #pragma once
 
 #include "app/cDocument.h"
@@ -26,13 +28,18 @@
 #include "image/cPicture.h"
 #include "image/cProgressListener.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class QAction;
+struct cCommand;
 class QMenu;
 class fPanView;
 class ucCanvas;
@@ -112,10 +119,7 @@ class fMain : public QMainWindow {
     // Undo history (the command table's).
     void Undo();
     void Redo();
-    void CheckUndoRedoState();
 
-    // The Zoom menu: 0 in, 1 out, 2 one to one, 4 fit mode (fMain_commands.cpp).
-    void mnuZoom_Click(int Index);
     // Page Down (+1) and Page Up (-1): the next or previous picture of the folder
     // (fMain_walk.cpp).
     void WalkFolder(int Direction);
@@ -136,20 +140,21 @@ class fMain : public QMainWindow {
     void Print();
     void About();
 
-    // The menu bar as built: one array per menu, indexed as the menus count their items.
-    std::array<QAction*, 7> mnuFile{};
-    std::array<QAction*, 11> mnuEdit{};
-    std::array<QAction*, 5> mnuZoom{};
-    std::array<QAction*, 9> mnuColors{};
-    std::array<QAction*, 5> mnuAdjust{};
-    std::array<QAction*, 5> mnuFilter{};
-    std::array<QAction*, 8> mnuColorFilter{};
-    std::array<QAction*, 9> mnuDefinition{};
-    std::array<QAction*, 4> mnuEdges{};
-    std::array<QAction*, 7> mnuSpecial{};
-    std::array<QAction*, 4> mnuView{};
-    std::array<QAction*, 1> mnuHelp{};
-    QMenu* mnuEditTop = nullptr;
+    // The window's commands, built from the command table (fMain_actions.cpp). Action by
+    // the entry's name ("Blur", "Undo"), nullptr for none; Menu by its path without the
+    // mnemonics ("Edit", "Filter/Color").
+    QAction* Action(std::string_view Name) const;
+    QMenu* Menu(const QString& Path) const;
+    // The one place that enables and checks the actions and their quick-bar buttons, from
+    // the document, the history, the canvas and the options; run after every command.
+    void UpdateActions();
+    // What the rules ask. The history counts only while there is a picture.
+    bool HasPicture() const { return m_doc.HasImage(); }
+    bool IsTrueColour() const { return m_doc.DIBbpp == 24; }
+    bool CanUndo() const { return HasPicture() && m_history.CanUndo(); }
+    bool CanRedo() const { return HasPicture() && m_history.CanRedo(); }
+    // An option of a toggle entry (its settings key), false for a key of none.
+    bool Option(std::string_view Key) const;
 
   signals:
     // The picture after the current one has been loaded in the background.
@@ -177,32 +182,33 @@ class fMain : public QMainWindow {
         EndHandler m_end;
     };
 
-    void BuildMenus();
-    void BuildQuickBar();
+    // The command table (fMain_actions.cpp).
+    static const std::vector<cCommand>& Commands();
+    // The actions, menus and quick bar made from the table (fMain_menus.cpp).
+    void BuildActions();
+    void RunCommand(const cCommand& Command);
     void LayoutControls();
-    void mnuFile_Click(int Index);
-    void mnuEdit_Click(int Index);
-    void mnuHelp_Click(int Index);
-    void Quick_ButtonClick(int Index);
 
     // The command table (fMain_commands.cpp).
-    enum class eDialog { Resize, Orientation, FilterBrowser, Texturize, Properties, PanView };
+    enum class eDialog { Resize, Orientation, FilterBrowser, Texturize, Properties };
     void RunDialog(eDialog Dialog, int FilterID = 0);
     // After a resize or a turn: the canvas lays out the new shape, the bar counts its rows.
     void ShowNewGeometry();
-    void ShowPanView(bool bShow);
     void RepaintPanView();
     void PictureChangedForPanView();
     void SetWorkMode(int Mode);
     void RunMenuStep(const char* Name);
-    void mnuEditTop_Show();
-    void mnuColors_Click(int Index);
-    void mnuAdjust_Click(int Index);
-    void mnuColorFilter_Click(int Index);
-    void mnuDefinition_Click(int Index);
-    void mnuEdges_Click(int Index);
-    void mnuSpecial_Click(int Index);
-    void mnuView_Click(int Index);
+    // The filter browser opened at its entry of that text ("Brightness").
+    void RunBrowser(const char* Entry);
+    void RunColors(int Item);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomOneToOne();
+    void ToggleFitMode();
+    void ShowNewZoom();
+    void ToggleQuickBar();
+    void TogglePanView();
+    bool PanViewShown() const;
     void Canvas_KeyDown(int KeyCode, int Shift, bool Keypad);
     // Connects the canvas keys, the Edit menu's opening and the wheel.
     void InstallCommands();
@@ -220,8 +226,6 @@ class fMain : public QMainWindow {
     void RefreshImageText();
     void RefreshZoomText();
     void RefreshFileText();
-    void UpdateMenus();
-    void CheckColorsMenu(int depth);
 
     // Unsaved changes: Yes runs Save; false when the user cancels or that save fails.
     bool AskToSaveChanges(const QString& sQuestion);
@@ -232,6 +236,8 @@ class fMain : public QMainWindow {
     // Undo snapshots (the command table's): the document's state after each change.
     void SaveUndoSnapshot();
     void DeleteUndoSnapshots();
+    // Undo's and Redo's body: one step of the history, shown.
+    void StepHistory(bool (cUndoHistory::*Step)(cDocument&, std::string&));
 
     cDocument m_doc;
     cDIBFilter m_filter;
@@ -258,4 +264,8 @@ class fMain : public QMainWindow {
     std::string m_pendingSnapshot; // a walked-to picture's first snapshot, written aside
     std::string m_walkFailed, m_walkFailedFrom; // a walk's damaged file, and where it came from
     fPanView* m_panView = nullptr;
+    std::vector<QAction*> m_actions;                    // one per entry of Commands()
+    QHash<QString, QMenu*> m_menus;                     // by path without mnemonics
+    std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings
+    bool m_clipboardImage = false;                      // as last told by the clipboard
 };

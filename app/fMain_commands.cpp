@@ -1,15 +1,10 @@
-// fMain's command table: what every menu item, quick-bar button and key of the main window
-// runs, and the rules that enable and check them. The File and Edit flows it calls are in
-// fMain_file.cpp, the undo history in fMain_undo.cpp.
-//
-// Filter items run their step of the catalogue (mSteps) with the step's declared defaults,
-// which are the menus' values, so a menu command and its pixmoor-cli step give the same
-// pixels. Colors items run mColors, as pixmoor-cli's Colors= does.
-//
-// Windows opened from the menus: RunDialog opens them.
+// What the command table's entries run (fMain_actions.cpp): the dialogs, zoom, work modes,
+// the Colors items, catalogue steps, the views; and the canvas's keys. The File and Edit
+// flows are in fMain_file.cpp, the undo history in fMain_undo.cpp.
 #include "app/fMain.h"
 
 #include "app/mColors.h"
+#include "app/mFilterEntries.h"
 #include "app/mHook.h"
 #include "app/mSteps.h"
 #include "dialogs/fOrientation.h"
@@ -24,10 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 
 namespace {
 
@@ -46,65 +38,15 @@ void fMain::InstallCommands() {
     connect(m_canvas, &ucCanvas::KeyDown, this, &fMain::Canvas_KeyDown);
     connect(m_canvas, &ucCanvas::Scroll, this, &fMain::RepaintPanView);
     connect(m_canvas, &ucCanvas::LayoutChange, this, &fMain::RepaintPanView);
-    connect(mnuEditTop, &QMenu::aboutToShow, this, &fMain::mnuEditTop_Show);
     mHook::HookMainWindow(this, [this](int Notch) {
-        if (m_doc.HasImage()) mnuZoom_Click(Notch > 0 ? 0 : 1);
+        if (m_doc.HasImage()) Notch > 0 ? ZoomIn() : ZoomOut();
     });
-}
-
-// Enabling and checks.
-
-void fMain::UpdateMenus() {
-    const bool image = m_doc.HasImage(), trueColour = m_doc.DIBbpp == 24;
-    for (QAction* a : mnuAdjust) a->setEnabled(trueColour);
-    for (QAction* a : mnuFilter) a->setEnabled(trueColour);
-    for (int b = 14; b <= 21; ++b) m_quick->EnableButton(b, trueColour);
-    for (int i = 1; i <= 6; ++i) mnuFile[i]->setEnabled(image);
-    for (int i : {0, 1, 6, 7}) mnuEdit[i]->setEnabled(image);
-    for (QAction* a : mnuColors) a->setEnabled(image);
-    mnuView[3]->setEnabled(image);
-    for (int b : {2, 3, 12, 13}) m_quick->EnableButton(b, image);
-}
-
-void fMain::CheckColorsMenu(int depth) {
-    const bool grey = m_doc.DIBPal.IsGreyScale();
-    int item;
-    switch (depth) {
-    case 1:
-        item = grey ? 0 : 4;
-        break;
-    case 4:
-        item = grey ? 1 : 5;
-        break;
-    case 8:
-        item = grey ? 2 : 6;
-        break;
-    case 24:
-        item = 8;
-        break;
-    default:
-        return;
-    }
-    for (QAction* a : mnuColors) a->setChecked(false);
-    mnuColors[item]->setChecked(true);
-    UpdateMenus();
-}
-
-void fMain::mnuEditTop_Show() {
-    mnuEdit[0]->setEnabled(m_history.UndoPos() > 1);
-    mnuEdit[1]->setEnabled(m_history.UndoPos() != m_history.UndoTop());
-    mnuEdit[3]->setEnabled(m_doc.HasImage());
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    mnuEdit[4]->setEnabled(data && data->hasImage());
 }
 
 // Dialogs.
 
 void fMain::RunDialog(eDialog Dialog, int FilterID) {
     switch (Dialog) {
-    case eDialog::PanView:
-        ShowPanView(mnuView[1]->isChecked());
-        break;
     // These change the picture only through the canvas's end of operation (one undo step),
     // then ShowNewGeometry; with nothing changed the canvas is left as it is.
     case eDialog::Resize: {
@@ -150,8 +92,15 @@ void fMain::ShowNewGeometry() {
 fPanView& fMain::PanView() {
     if (!m_panView) {
         m_panView = new fPanView(*m_canvas, this);
-        connect(m_panView, &fPanView::ZoomClicked, this, &fMain::mnuZoom_Click);
-        connect(m_panView, &fPanView::Closed, this, [this] { mnuView[1]->setChecked(false); });
+        connect(m_panView, &fPanView::ZoomClicked, this, [this](int Index) {
+            static const char* const kZoom[] = {"ZoomIn", "ZoomOut", "OneToOne"};
+            if (Index >= 0 && Index < 3) Action(kZoom[Index])->trigger();
+        });
+        // Closed comes while the window still shows: hidden now, so the item unticks.
+        connect(m_panView, &fPanView::Closed, this, [this] {
+            m_panView->hide();
+            UpdateActions();
+        });
     }
     return *m_panView;
 }
@@ -164,13 +113,18 @@ void fMain::RepaintPanView() {
     if (m_panView) m_panView->Repaint();
 }
 
-void fMain::ShowPanView(bool bShow) {
-    if (bShow) {
+bool fMain::PanViewShown() const {
+    return m_panView && m_panView->isVisible();
+}
+
+void fMain::TogglePanView() {
+    if (!PanViewShown()) {
         PanView().show();
         PanView().PictureChanged();
-    } else if (m_panView) {
+    } else {
         m_panView->hide();
     }
+    m_canvas->Repaint();
 }
 
 // The menus.
@@ -178,49 +132,38 @@ void fMain::ShowPanView(bool bShow) {
 void fMain::SetWorkMode(int Mode) {
     m_canvas->SetWorkMode(Mode);
     if (Mode == ucCanvas::kScrollMode) m_canvas->Repaint();
-    mnuEdit[9]->setChecked(Mode == ucCanvas::kScrollMode);
-    mnuEdit[10]->setChecked(Mode == ucCanvas::kCropMode);
-    m_quick->CheckButton(Mode == ucCanvas::kScrollMode ? 6 : 7, true);
 }
 
-void fMain::mnuZoom_Click(int Index) {
-    switch (Index) {
-    case 0:
-        if (m_canvas->Zoom() < kMaxZoom) m_canvas->SetZoom(m_canvas->Zoom() + 1);
-        break;
-    case 1:
-        if (m_canvas->Zoom() > 1) m_canvas->SetZoom(m_canvas->Zoom() - 1);
-        break;
-    case 2:
-        m_canvas->SetZoom(1);
-        break;
-    case 4: {
-        // The item's own check has already flipped when it was triggered; the canvas knows.
-        const bool fit = !m_canvas->FitMode();
-        mnuZoom[4]->setChecked(fit);
-        m_canvas->SetFitMode(fit);
-        m_quick->CheckButton(11, fit);
-        break;
-    }
-    default:
-        return;
-    }
+// Each zoom ends with the canvas laid out again and the zoom text written, also when the
+// zoom stayed (at a limit).
+void fMain::ZoomIn() {
+    if (m_canvas->Zoom() < kMaxZoom) m_canvas->SetZoom(m_canvas->Zoom() + 1);
+    ShowNewZoom();
+}
+
+void fMain::ZoomOut() {
+    if (m_canvas->Zoom() > 1) m_canvas->SetZoom(m_canvas->Zoom() - 1);
+    ShowNewZoom();
+}
+
+void fMain::ZoomOneToOne() {
+    m_canvas->SetZoom(1);
+    ShowNewZoom();
+}
+
+void fMain::ToggleFitMode() {
+    m_canvas->SetFitMode(!m_canvas->FitMode());
+    ShowNewZoom();
+}
+
+void fMain::ShowNewZoom() {
     m_canvas->Resize();
     RefreshZoomText();
 }
 
-void fMain::mnuColors_Click(int Index) {
-    // Triggering flipped the item's own check: the document says which item holds it.
-    if (mColors::CheckedItem(m_doc) == Index) {
-        mnuColors[Index]->setChecked(true);
-        return;
-    }
-    if (!mColors::Run(m_doc, Index, &m_ditherRelay)) {
-        mnuColors[Index]->setChecked(false);
-        return;
-    }
+void fMain::RunColors(int Item) {
+    if (!mColors::Run(m_doc, Item, &m_ditherRelay)) return;
     m_canvas->Repaint();
-    CheckColorsMenu(m_doc.DIBbpp);
     RefreshImageText();
 }
 
@@ -238,164 +181,13 @@ void fMain::RunMenuStep(const char* Name) {
     }
 }
 
-void fMain::mnuAdjust_Click(int Index) {
-    // Brightness, Contrast, Saturation and the browser's last filter.
-    static constexpr int kFilter[] = {2, 5, 22, 0, -1};
-    if (Index < 0 || Index > 4 || Index == 3) return;
-    RunDialog(eDialog::FilterBrowser, kFilter[Index] < 0 ? m_lastFilterID : kFilter[Index]);
+void fMain::RunBrowser(const char* Entry) {
+    RunDialog(eDialog::FilterBrowser, mFilterEntries::Find(Entry));
 }
 
-void fMain::mnuColorFilter_Click(int Index) {
-    switch (Index) {
-    case 0:
-        RunMenuStep("Greys");
-        break;
-    case 1:
-        RunMenuStep("Negative");
-        break;
-    case 2:
-        RunMenuStep("Colorize");
-        break; // sepia: the step's defaults
-    case 4:
-        RunDialog(eDialog::FilterBrowser, 3);
-        break;
-    case 5:
-        RunDialog(eDialog::FilterBrowser, 18);
-        break;
-    case 6:
-        RunDialog(eDialog::FilterBrowser, 19);
-        break;
-    case 7:
-        RunDialog(eDialog::FilterBrowser, 26);
-        break;
-    default:
-        break;
-    }
-}
-
-void fMain::mnuDefinition_Click(int Index) {
-    static const char* const kSteps[] = {"Blur",  "Soften",    "Sharpen",
-                                         nullptr, "Diffuse",   "Pixelize",
-                                         nullptr, "Despeckle", "DespeckleMore"};
-    if (Index >= 0 && Index < 9 && kSteps[Index]) RunMenuStep(kSteps[Index]);
-}
-
-void fMain::mnuEdges_Click(int Index) {
-    static const char* const kSteps[] = {"Contour", "Emboss", "Outline", "Relieve"};
-    if (Index >= 0 && Index < 4) RunMenuStep(kSteps[Index]);
-}
-
-void fMain::mnuSpecial_Click(int Index) {
-    switch (Index) {
-    case 0:
-        RunMenuStep("Noise");
-        break;
-    case 1:
-        RunMenuStep("Scanlines");
-        break;
-    case 3:
-        RunMenuStep("RankFilterMaximum");
-        break;
-    case 4:
-        RunMenuStep("RankFilterMinimum");
-        break;
-    case 6:
-        RunDialog(eDialog::Texturize);
-        break;
-    default:
-        break;
-    }
-}
-
-void fMain::mnuView_Click(int Index) {
-    switch (Index) {
-    case 0: {
-        const bool show = m_quick->isHidden();
-        m_quick->setVisible(show);
-        mnuView[0]->setChecked(show);
-        LayoutControls();
-        break;
-    }
-    case 1:
-        mnuView[1]->setChecked(!(m_panView && m_panView->isVisible()));
-        RunDialog(eDialog::PanView);
-        break;
-    case 3:
-        RunDialog(eDialog::Properties);
-        break;
-    default:
-        break;
-    }
-}
-
-void fMain::Quick_ButtonClick(int Index) {
-    switch (Index) {
-    case 1:
-        mnuFile_Click(0);
-        break;
-    case 2:
-        mnuFile_Click(2);
-        break;
-    case 3:
-        mnuFile_Click(4);
-        break;
-    case 4:
-        mnuEdit_Click(0);
-        break;
-    case 5:
-        mnuEdit_Click(1);
-        break;
-    case 6:
-        mnuEdit_Click(9);
-        break;
-    case 7:
-        mnuEdit_Click(10);
-        break;
-    case 8:
-        mnuZoom_Click(0);
-        break;
-    case 9:
-        mnuZoom_Click(1);
-        break;
-    case 10:
-        mnuZoom_Click(2);
-        break;
-    case 11:
-        mnuZoom_Click(4);
-        break;
-    case 12:
-        mnuEdit_Click(6);
-        break;
-    case 13:
-        mnuEdit_Click(7);
-        break;
-    case 14:
-        mnuDefinition_Click(2);
-        break;
-    case 15:
-        mnuDefinition_Click(1);
-        break;
-    case 16:
-        mnuDefinition_Click(7);
-        break;
-    case 17:
-        mnuAdjust_Click(0);
-        break;
-    case 18:
-        mnuAdjust_Click(1);
-        break;
-    case 19:
-        mnuAdjust_Click(2);
-        break;
-    case 20:
-        mnuAdjust_Click(4);
-        break;
-    case 21:
-        mnuSpecial_Click(6);
-        break;
-    default:
-        break;
-    }
+void fMain::ToggleQuickBar() {
+    m_quick->setVisible(m_quick->isHidden());
+    LayoutControls();
 }
 
 // Keys of the canvas.
@@ -422,10 +214,10 @@ void fMain::Canvas_KeyDown(int KeyCode, int, bool Keypad) {
         arrow(hPos, vPos < vMax ? vPos + step : vMax);
         break;
     case Qt::Key_Plus:
-        if (Keypad) mnuZoom_Click(0);
+        if (Keypad) ZoomIn();
         break;
     case Qt::Key_Minus:
-        if (Keypad) mnuZoom_Click(1);
+        if (Keypad) ZoomOut();
         break;
     case Qt::Key_PageDown:
         WalkFolder(+1);

@@ -12,7 +12,6 @@
 #include "io/mNameTail.h"
 #include "view/mDrawDIB.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -57,61 +56,6 @@ QString DroppedFile(const QMimeData* data) {
 }
 
 } // namespace
-
-void fMain::mnuFile_Click(int Index) {
-    switch (Index) {
-    case 0:
-        Open();
-        break;
-    case 1:
-        Save();
-        break;
-    case 2:
-        SaveAs();
-        break;
-    case 4:
-        Print();
-        break;
-    case 6:
-        close();
-        break;
-    default:
-        break;
-    }
-}
-
-void fMain::mnuEdit_Click(int Index) {
-    switch (Index) {
-    case 0:
-        Undo();
-        break;
-    case 1:
-        Redo();
-        break;
-    case 3:
-        Copy();
-        break;
-    case 4:
-        Paste();
-        break;
-    case 6:
-        RunDialog(eDialog::Resize);
-        break;
-    case 7:
-        RunDialog(eDialog::Orientation);
-        break;
-    case 9:
-    case 10:
-        SetWorkMode(Index - 9);
-        break;
-    default:
-        break;
-    }
-}
-
-void fMain::mnuHelp_Click(int Index) {
-    if (Index == 0) About();
-}
 
 bool fMain::HasUnsavedChanges() const {
     return m_doc.HasImage() && !m_saved && (m_history.UndoPos() > 1 || m_recovered);

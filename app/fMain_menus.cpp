@@ -1,150 +1,148 @@
-// fMain's menu bar and quick bar, built once at start-up.
+// fMain's actions, menu bar and quick bar, made once at start-up from the command table, and
+// UpdateActions, which keeps their enabled and checked states.
 #include "app/fMain.h"
 
+#include "app/cCommand.h"
+#include "app/mINI.h"
+#include "app/mSettings.h"
 #include "view/mResources.h"
 #include "view/ucToolbar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenuBar>
+#include <QMimeData>
 
 namespace {
 
-struct cItem {
-    const char* Caption; // "-" for a separator
-    const char* Shortcut = nullptr;
-};
-
-template <std::size_t N>
-QMenu* AddMenu(fMain& window, QWidget* parent, const char* caption,
-               std::array<QAction*, N>& actions, const cItem (&items)[N],
-               void (fMain::*handler)(int)) {
-    QMenu* menu = new QMenu(QString::fromUtf8(caption), parent);
-    for (std::size_t i = 0; i < N; ++i) {
-        if (QString::fromUtf8(items[i].Caption) == QLatin1String("-")) {
-            actions[i] = menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromUtf8(items[i].Caption));
-        if (items[i].Shortcut)
-            action->setShortcut(QKeySequence(QString::fromUtf8(items[i].Shortcut)));
-        if (handler)
-            QObject::connect(action, &QAction::triggered, &window,
-                             [&window, handler, i] { (window.*handler)(int(i)); });
-        actions[i] = action;
-    }
-    return menu;
+QString WithoutMnemonics(QString text) {
+    return text.remove(QLatin1Char('&'));
 }
 
-void Checkable(std::initializer_list<QAction*> actions) {
-    for (QAction* a : actions) a->setCheckable(true);
+bool ClipboardHasImage() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasImage();
 }
 
 } // namespace
 
-void fMain::BuildMenus() {
+void fMain::BuildActions() {
     QMenuBar* bar = menuBar();
-    bar->addMenu(AddMenu(*this, bar, "&File", mnuFile,
-                         {{"&Open...", "Ctrl+O"},
-                          {"&Save", "Ctrl+S"},
-                          {"Save &as...", "Ctrl+A"},
-                          {"-"},
-                          {"&Print...", "Ctrl+P"},
-                          {"-"},
-                          {"E&xit"}},
-                         &fMain::mnuFile_Click));
-    mnuEditTop = AddMenu(*this, bar, "&Edit", mnuEdit,
-                         {{"&Undo", "Ctrl+Z"},
-                          {"&Redo", "Ctrl+Y"},
-                          {"-"},
-                          {"&Copy", "Ctrl+C"},
-                          {"&Paste", "Ctrl+V"},
-                          {"-"},
-                          {"Re&size..."},
-                          {"Orien&tation..."},
-                          {"-"},
-                          {"Scro&ll mode"},
-                          {"Cr&op mode"}},
-                         &fMain::mnuEdit_Click);
-    bar->addMenu(mnuEditTop);
-    bar->addMenu(AddMenu(*this, bar, "&Zoom", mnuZoom,
-                         {{"Zoom &in"}, {"Zoom &out"}, {"1 : 1"}, {"-"}, {"&Fit mode"}},
-                         &fMain::mnuZoom_Click));
-    bar->addMenu(AddMenu(*this, bar, "&Colors", mnuColors,
-                         {{"Black and White"},
-                          {"16 greys"},
-                          {"256 greys"},
-                          {"-"},
-                          {"2 colors"},
-                          {"16 colors"},
-                          {"256 colors"},
-                          {"-"},
-                          {"True color"}},
-                         &fMain::mnuColors_Click));
-    bar->addMenu(AddMenu(*this, bar, "&Adjust", mnuAdjust,
-                         {{"&Brightness...", "F2"},
-                          {"&Contrast...", "F3"},
-                          {"&Saturation...", "F4"},
-                          {"-"},
-                          {"Filter browser...", "F12"}},
-                         &fMain::mnuAdjust_Click));
+    // A menu path's menu, made on first use: a top-level menu on the bar, the others in
+    // their parent in the order the table names them.
+    const auto menuOf = [this, bar](const QString& path) {
+        const auto find = [this, bar](const QString& p, const auto& self) -> QMenu* {
+            const QString key = WithoutMnemonics(p);
+            if (QMenu* m = m_menus.value(key)) return m;
+            const qsizetype cut = p.lastIndexOf(QLatin1Char('/'));
+            QMenu* m = new QMenu(p.mid(cut + 1), bar);
+            if (cut < 0)
+                bar->addMenu(m);
+            else
+                self(p.left(cut), self)->addMenu(m);
+            m_menus.insert(key, m);
+            return m;
+        };
+        return find(path, find);
+    };
 
-    QMenu* filter = new QMenu(QStringLiteral("Fi&lter"), bar);
-    QMenu* color = AddMenu(*this, filter, "&Color", mnuColorFilter,
-                           {{"&Greys"},
-                            {"&Negative"},
-                            {"&Sepia"},
-                            {"-"},
-                            {"&Colorize..."},
-                            {"Replace &HS..."},
-                            {"Replace &L..."},
-                            {"Sh&ift..."}},
-                           &fMain::mnuColorFilter_Click);
-    QMenu* definition = AddMenu(*this, filter, "&Definition", mnuDefinition,
-                                {{"&Blur"},
-                                 {"&Soften"},
-                                 {"S&harpen"},
-                                 {"-"},
-                                 {"&Diffuse"},
-                                 {"&Pixelaze"},
-                                 {"-"},
-                                 {"Despec&kle"},
-                                 {"Despeckle &more"}},
-                                &fMain::mnuDefinition_Click);
-    QMenu* edges =
-        AddMenu(*this, filter, "&Edges", mnuEdges,
-                {{"&Contour"}, {"&Emboss"}, {"&Outline"}, {"&Relieve"}}, &fMain::mnuEdges_Click);
-    QMenu* special = AddMenu(
-        *this, filter, "&Special", mnuSpecial,
-        {{"&Noise"}, {"&Scanlines"}, {"-"}, {"&Dilate"}, {"&Erode"}, {"-"}, {"&Texturize..."}},
-        &fMain::mnuSpecial_Click);
-    mnuFilter = {filter->addMenu(color), filter->addMenu(definition), filter->addMenu(edges),
-                 filter->addSeparator(), filter->addMenu(special)};
-    bar->addMenu(filter);
+    for (const cCommand& c : Commands()) {
+        QMenu* menu = menuOf(QString::fromUtf8(c.Menu));
+        if (!c.Name) {
+            m_actions.push_back(menu->addSeparator());
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(c.Caption));
+        action->setObjectName(QString::fromUtf8(c.Name));
+        if (c.Shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(c.Shortcut)));
+        action->setCheckable(c.Checked || c.Setting);
+        if (c.Setting) {
+            bool on = c.SettingDefault;
+            mSettings::ParseBoolean(
+                mINI::ReadINI(mSettings::SettingsFile(), "Options", c.Setting, ""), on);
+            m_options[c.Setting] = on;
+        }
+        connect(action, &QAction::triggered, this, [this, &c] { RunCommand(c); });
+        m_actions.push_back(action);
+    }
 
-    bar->addMenu(
-        AddMenu(*this, bar, "&View", mnuView,
-                {{"&Quick bar", "F5"}, {"Panoramic &view", "F6"}, {"-"}, {"&Properties...", "F8"}},
-                &fMain::mnuView_Click));
-    bar->addMenu(AddMenu(*this, bar, "&Help", mnuHelp, {{"&About"}}, &fMain::mnuHelp_Click));
-
-    Checkable({mnuEdit[9], mnuEdit[10], mnuZoom[4], mnuView[0], mnuView[1]});
-    for (QAction* a : mnuColors)
-        if (!a->isSeparator()) a->setCheckable(true);
-    mnuEdit[9]->setChecked(true);
-    mnuView[0]->setChecked(true);
-}
-
-void fMain::BuildQuickBar() {
     m_quick->BuildToolbar(mResources::Bitmap(mResources::kTbQuick), mResources::kMaskColor, 16,
                           QStringLiteral("NNN|NN|OO|NNN|C|NN|NNN|NNN|NN"));
-    m_quick->SetTooltips(QStringLiteral(
-        "Open...|Save as...|Print...|Undo|Redo|Scroll mode|Crop mode|Zoom in|Zoom out|1:1|"
-        "Fit mode|Resize...|Orientation...|Sharpen|Soften|Despeckle|Brightness...|"
-        "Contrast...|Saturation...|Filter browser...|Texturize..."));
+    for (const cCommand& c : Commands())
+        if (c.Button)
+            m_quick->SetTooltip(c.Button - 1, c.Tip
+                                                  ? QString::fromUtf8(c.Tip)
+                                                  : WithoutMnemonics(QString::fromUtf8(c.Caption)));
     m_quick->Refresh();
-    m_quick->EnableButton(4, false);
-    m_quick->EnableButton(5, false);
-    m_quick->CheckButton(6, true);
-    connect(m_quick, &ucToolbar::ButtonClick, this,
-            [this](int index, int, int) { Quick_ButtonClick(index); });
+    connect(m_quick, &ucToolbar::ButtonClick, this, [this](int index, int, int) {
+        for (std::size_t i = 0; i < Commands().size(); ++i)
+            if (Commands()[i].Button == index) m_actions[i]->trigger();
+    });
+
+    // Paste follows the clipboard; opening the Edit menu asks it again, for a clipboard that
+    // changed without telling.
+    m_clipboardImage = ClipboardHasImage();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_clipboardImage = ClipboardHasImage();
+        UpdateActions();
+    });
+    if (QMenu* edit = Menu(QStringLiteral("Edit")))
+        connect(edit, &QMenu::aboutToShow, this, [this] {
+            m_clipboardImage = ClipboardHasImage();
+            UpdateActions();
+        });
+}
+
+void fMain::RunCommand(const cCommand& c) {
+    if (c.Setting) {
+        bool& on = m_options[c.Setting];
+        on = !on;
+        mINI::WriteINI(mSettings::SettingsFile(), "Options", c.Setting, on ? "True" : "False");
+    }
+    if (c.Step) RunMenuStep(c.Step);
+    if (c.Browser) RunBrowser(c.Browser);
+    if (c.Run) c.Run(*this);
+    UpdateActions();
+}
+
+void fMain::UpdateActions() {
+    const std::vector<cCommand>& table = Commands();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const cCommand& c = table[i];
+        if (!c.Name) continue;
+        QAction* action = m_actions[i];
+        const bool enabled = !c.Enabled || c.Enabled(*this);
+        action->setEnabled(enabled);
+        if (c.Checked) action->setChecked(c.Checked(*this));
+        if (c.Setting) action->setChecked(Option(c.Setting));
+        if (c.Button) {
+            m_quick->EnableButton(c.Button, enabled);
+            if (action->isCheckable()) m_quick->CheckButton(c.Button, action->isChecked());
+        }
+    }
+    // A submenu is disabled when none of its items is enabled.
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
+        if (!it.key().contains(QLatin1Char('/'))) continue;
+        bool any = false;
+        for (const QAction* a : it.value()->actions())
+            any = any || (!a->isSeparator() && a->isEnabled());
+        it.value()->menuAction()->setEnabled(any);
+    }
+}
+
+QAction* fMain::Action(std::string_view Name) const {
+    const std::vector<cCommand>& table = Commands();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].Name && Name == table[i].Name) return m_actions[i];
+    return nullptr;
+}
+
+QMenu* fMain::Menu(const QString& Path) const {
+    return m_menus.value(Path);
+}
+
+bool fMain::Option(std::string_view Key) const {
+    const auto it = m_options.find(Key);
+    return it != m_options.end() && it->second;
 }

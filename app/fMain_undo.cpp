@@ -3,11 +3,6 @@
 // counts as unsaved); one that can't be read back leaves the picture, counters and menus.
 #include "app/fMain.h"
 
-#include "view/ucCanvas.h"
-#include "view/ucToolbar.h"
-
-#include <QAction>
-
 void fMain::SaveUndoSnapshot() {
     m_saved = false;
     std::string error;
@@ -16,12 +11,12 @@ void fMain::SaveUndoSnapshot() {
         const std::string pending = std::move(m_pendingSnapshot);
         m_pendingSnapshot.clear();
         if (m_history.UndoPos() == 0 && m_history.AdoptSnapshot(pending)) {
-            CheckUndoRedoState();
+            UpdateActions();
             return;
         }
     }
     m_history.SaveUndoSnapshot(m_doc, error);
-    CheckUndoRedoState();
+    UpdateActions();
 }
 
 void fMain::DeleteUndoSnapshots() {
@@ -30,31 +25,17 @@ void fMain::DeleteUndoSnapshots() {
 }
 
 void fMain::Undo() {
-    std::string error;
-    if (m_history.CanUndo() && m_doc.HasImage()) {
-        const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
-        if (m_history.Undo(m_doc, error)) {
-            ShowLoadedPicture(prevW, prevH);
-            PictureChangedForPanView();
-        }
-    }
-    CheckUndoRedoState();
+    StepHistory(&cUndoHistory::Undo);
 }
 
 void fMain::Redo() {
-    std::string error;
-    if (m_history.CanRedo() && m_doc.HasImage()) {
-        const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
-        if (m_history.Redo(m_doc, error)) {
-            ShowLoadedPicture(prevW, prevH);
-            PictureChangedForPanView();
-        }
-    }
-    CheckUndoRedoState();
+    StepHistory(&cUndoHistory::Redo);
 }
 
-void fMain::CheckUndoRedoState() {
-    const bool image = m_doc.HasImage();
-    m_quick->EnableButton(4, m_history.UndoPos() > 1 && image);
-    m_quick->EnableButton(5, m_history.UndoPos() < m_history.UndoTop() && image);
+// The history refuses a step it does not have, and leaves everything on a failed read.
+void fMain::StepHistory(bool (cUndoHistory::*Step)(cDocument&, std::string&)) {
+    std::string error;
+    const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
+    if (m_doc.HasImage() && (m_history.*Step)(m_doc, error)) ShowLoadedPicture(prevW, prevH);
+    UpdateActions();
 }

@@ -150,6 +150,12 @@ const Entry& Get(int id) {
     return Entries()[id < 0 ? 0 : (id >= kCount ? kCount - 1 : id)];
 }
 
+int Find(std::string_view text) {
+    for (int id = 0; id < kCount; ++id)
+        if (text == Entries()[id].Text) return id;
+    return 0;
+}
+
 Setting Initial(int id) {
     Setting s;
     const Entry& e = Get(id);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mFilterEntries {
@@ -63,6 +64,8 @@ struct Setting {
 
 // id is clamped to 0 .. kCount - 1.
 const Entry& Get(int id);
+// The identifier of the entry of that text ("Replace HS"); 0, "<None>", for none.
+int Find(std::string_view text);
 
 // The entry's setting with every row at its initial value and black colours.
 Setting Initial(int id);

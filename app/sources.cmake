@@ -29,6 +29,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
 list(APPEND PIXMOOR_GUI_SOURCES
   app/fAbout.cpp
   app/fMain.cpp
+  app/fMain_actions.cpp
   app/fMain_commands.cpp
   app/fMain_file.cpp
   app/fMain_menus.cpp

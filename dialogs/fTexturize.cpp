@@ -151,11 +151,10 @@ fTexturize::fTexturize(fMain& Main) : QDialog(&Main), m_main(Main) {
     SyncUndoRedo();
 }
 
-// The bar's Undo and Redo stand as the quick bar's own.
+// The bar's Undo and Redo follow the history, as the main window's do.
 void fTexturize::SyncUndoRedo() {
-    m_main.CheckUndoRedoState();
-    m_command->EnableButton(1, m_main.Quick().IsButtonEnabled(4));
-    m_command->EnableButton(2, m_main.Quick().IsButtonEnabled(5));
+    m_command->EnableButton(1, m_main.CanUndo());
+    m_command->EnableButton(2, m_main.CanRedo());
 }
 
 fTexturize::~fTexturize() = default;

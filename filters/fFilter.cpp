@@ -31,7 +31,6 @@ void fFilter::cRelay::ProgressEnd() {
 fFilter::fFilter(fMain& Owner) : QDialog(&Owner), m_owner(Owner), m_relay(*this) {
     BuildControls();
     ReadSettings();
-    m_owner.CheckUndoRedoState();
     CheckUndoRedoState();
 }
 
@@ -254,6 +253,6 @@ void fFilter::Unload() {
 }
 
 void fFilter::CheckUndoRedoState() {
-    Command->EnableButton(1, m_owner.Quick().IsButtonEnabled(4));
-    Command->EnableButton(2, m_owner.Quick().IsButtonEnabled(5));
+    Command->EnableButton(1, m_owner.CanUndo());
+    Command->EnableButton(2, m_owner.CanRedo());
 }

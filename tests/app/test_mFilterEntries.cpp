@@ -115,6 +115,14 @@ TEST(FilterEntries, ListIsSorted) {
     for (int id = 1; id < mFilterEntries::kCount; ++id) EXPECT_LT(lower(id - 1), lower(id));
 }
 
+// Find gives every entry back by its text, exactly; anything else is "<None>".
+TEST(FilterEntries, FindByText) {
+    for (int id = 0; id < mFilterEntries::kCount; ++id)
+        EXPECT_EQ(mFilterEntries::Find(mFilterEntries::Get(id).Text), id);
+    for (const char* text : {"", "replace hs", "Replace HS ", "Sharpen more"})
+        EXPECT_EQ(mFilterEntries::Find(text), 0) << text;
+}
+
 // Run passes typed values; they are exactly those of the step's text.
 TEST(FilterEntries, RunGivesWhatItsStepTextGives) {
     const struct {

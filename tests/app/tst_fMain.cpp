@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -137,6 +138,7 @@ class tst_fMain : public QObject {
     void AFailedSaveChangesNothing();
     void AFullDiskLosesNothing();
     void PasteReplacesTheDocument();
+    void CopyAndPasteKeysFollowTheClipboardAndThePicture();
     void PasteAsksAboutChanges_data();
     void PasteAsksAboutChanges();
     void CloseAsksOnlyAboutChanges();
@@ -187,19 +189,21 @@ void tst_fMain::Change() {
 }
 
 void tst_fMain::StartsWithOnlyOpenEnabled() {
-    QVERIFY(m_window->mnuFile[0]->isEnabled());
-    for (int i : {1, 2, 4, 6})
-        QVERIFY2(!m_window->mnuFile[i]->isEnabled(), qPrintable(m_window->mnuFile[i]->text()));
-    for (QAction* a : m_window->mnuAdjust) QVERIFY(!a->isEnabled());
-    for (QAction* a : m_window->mnuFilter) QVERIFY(!a->isEnabled());
+    QVERIFY(m_window->Action("Open")->isEnabled());
+    for (const char* name : {"Save", "SaveAs", "Print", "Exit"})
+        QVERIFY2(!m_window->Action(name)->isEnabled(), name);
+    for (QAction* a : m_window->Menu("Adjust")->actions())
+        if (!a->isSeparator()) QVERIFY(!a->isEnabled());
+    for (QAction* a : m_window->Menu("Filter")->actions())
+        if (!a->isSeparator()) QVERIFY(!a->isEnabled());
     ucToolbar& quick = m_window->Quick();
     QCOMPARE(quick.ButtonsCount(), 21);
     QVERIFY(quick.IsButtonEnabled(1));
     for (int b : {2, 3, 4, 5, 12, 13, 14, 17, 21})
         QVERIFY2(!quick.IsButtonEnabled(b), qPrintable(QString::number(b)));
     QVERIFY(quick.IsButtonChecked(6));
-    QVERIFY(m_window->mnuEdit[9]->isChecked());
-    QVERIFY(m_window->mnuView[0]->isChecked());
+    QVERIFY(m_window->Action("ScrollMode")->isChecked());
+    QVERIFY(m_window->Action("QuickBar")->isChecked());
     QCOMPARE(m_window->Info().TextZoom(), QString("100%"));
     QCOMPARE(m_window->windowTitle(), QString("Pixmoor"));
 }
@@ -312,9 +316,9 @@ void tst_fMain::OpensEveryFormat() {
     QCOMPARE(m_window->LastFilename(), file);
     QCOMPARE(m_window->UndoPos(), 1);
     QCOMPARE(&m_window->Canvas().DIB(), &m_window->Document().DIB);
-    QCOMPARE(m_window->mnuFile[1]->isEnabled(), true);
-    QCOMPARE(m_window->mnuFilter[0]->isEnabled(), bpp == 24);
-    QCOMPARE(m_window->mnuColors[8]->isChecked(), bpp == 24);
+    QCOMPARE(m_window->Action("Save")->isEnabled(), true);
+    QCOMPARE(m_window->Menu("Filter/Color")->menuAction()->isEnabled(), bpp == 24);
+    QCOMPARE(m_window->Action("TrueColor")->isChecked(), bpp == 24);
 }
 
 void tst_fMain::AFailedLoadChangesNothing_data() {
@@ -712,7 +716,36 @@ void tst_fMain::PasteReplacesTheDocument() {
     QCOMPARE(m_window->LastFilename(), QString("[Untitled]"));
     QCOMPARE(m_window->Info().TextFile(), QString("[Untitled]"));
     QCOMPARE(m_window->UndoPos(), 1);
-    QVERIFY(m_window->mnuColors[8]->isChecked());
+    QVERIFY(m_window->Action("TrueColor")->isChecked());
+}
+
+// Ctrl+C and Ctrl+V stand as the picture and the clipboard are now, not as they were when
+// the Edit menu last opened.
+void tst_fMain::CopyAndPasteKeysFollowTheClipboardAndThePicture() {
+    QApplication::clipboard()->clear();
+    emit m_window->Menu("Edit")->aboutToShow();
+    QAction* copy = m_window->Action("Copy");
+    QAction* paste = m_window->Action("Paste");
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(!paste->isEnabled());
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(qRgb(9, 8, 7));
+    QApplication::clipboard()->setImage(image);
+    QVERIFY(paste->isEnabled());
+    QApplication::setActiveWindow(m_window);
+    QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_window->Document().DIB.Width(), 3);
+    QCOMPARE(m_window->Document().DIB.GetPixel(1, 1), 0x00070809u);
+    QVERIFY(copy->isEnabled());
+
+    QApplication::clipboard()->clear();
+    QVERIFY(!paste->isEnabled());
+    QVERIFY(m_window->OpenFile(kFixtures + "bmp-24bit.bmp"));
+    QVERIFY(copy->isEnabled());
+    QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(paste->isEnabled());
+    QCOMPARE(QApplication::clipboard()->image().size(),
+             QSize(m_window->Document().DIB.Width(), m_window->Document().DIB.Height()));
 }
 
 void tst_fMain::PasteAsksAboutChanges_data() {
@@ -846,7 +879,7 @@ void tst_fMain::AboutNamesVersionAndLicence() {
         box->accept();
         return true;
     });
-    m_window->mnuHelp[0]->trigger();
+    m_window->Action("About")->trigger();
     QVERIFY(read.Answered());
     QCOMPARE(title, QString("About Pixmoor"));
     QVERIFY2(app.startsWith("Pixmoor v1.0\n\n"), qPrintable(app));

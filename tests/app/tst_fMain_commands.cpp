@@ -166,7 +166,7 @@ void tst_fMain_commands::ThreeFiltersTwoUndosThenAFourth() {
     QVERIFY(!w.Quick().IsButtonEnabled(4));
     QVERIFY(!w.Quick().IsButtonEnabled(5));
     std::vector<Pixels> states{PixelsOf(w.Document().DIB)};
-    for (QAction* a : {w.mnuDefinition[0], w.mnuColorFilter[1], w.mnuDefinition[2]}) {
+    for (QAction* a : {w.Action("Blur"), w.Action("Negative"), w.Action("Sharpen")}) {
         Trigger(a);
         states.push_back(PixelsOf(w.Document().DIB));
     }
@@ -179,7 +179,7 @@ void tst_fMain_commands::ThreeFiltersTwoUndosThenAFourth() {
     QVERIFY(w.Quick().IsButtonEnabled(4));
     QVERIFY(w.Quick().IsButtonEnabled(5));
 
-    Trigger(w.mnuDefinition[1]);
+    Trigger(w.Action("Soften"));
     QCOMPARE(w.UndoPos(), 3);
     QCOMPARE(w.UndoTop(), 3);
     QVERIFY(!w.Quick().IsButtonEnabled(5));
@@ -198,7 +198,7 @@ void tst_fMain_commands::ThirtyFiltersDropTheOldestState() {
     const Pixels opened = PixelsOf(w.Document().DIB);
     Pixels afterSixth;
     for (int i = 1; i <= 30; ++i) {
-        Trigger(w.mnuDefinition[0]);
+        Trigger(w.Action("Blur"));
         if (i == 6) afterSixth = PixelsOf(w.Document().DIB);
     }
     QCOMPARE(w.UndoPos(), 25);
@@ -217,28 +217,28 @@ void tst_fMain_commands::ThirtyFiltersDropTheOldestState() {
 void tst_fMain_commands::UndoOfAColourReductionRestoresDepthAndChecks() {
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
-    Trigger(w.mnuColors[5]);
+    Trigger(w.Action("Colors16"));
     QCOMPARE(w.DIBbpp(), 4);
-    QVERIFY(w.mnuColors[5]->isChecked());
-    QVERIFY(!w.mnuFilter[0]->isEnabled());
+    QVERIFY(w.Action("Colors16")->isChecked());
+    QVERIFY(!w.Menu("Filter/Color")->menuAction()->isEnabled());
     QVERIFY(!w.Quick().IsButtonEnabled(14));
     QCOMPARE(w.Info().TextInfo(), QString("40x30x4bpp"));
     w.Undo();
     QCOMPARE(w.DIBbpp(), 24);
-    QVERIFY(w.mnuColors[8]->isChecked());
-    QVERIFY(!w.mnuColors[5]->isChecked());
-    QVERIFY(w.mnuFilter[0]->isEnabled());
+    QVERIFY(w.Action("TrueColor")->isChecked());
+    QVERIFY(!w.Action("Colors16")->isChecked());
+    QVERIFY(w.Menu("Filter/Color")->menuAction()->isEnabled());
     QVERIFY(w.Quick().IsButtonEnabled(14));
     QCOMPARE(w.Info().TextInfo(), QString("40x30x24bpp"));
     w.Redo();
     QCOMPARE(w.DIBbpp(), 4);
-    QVERIFY(w.mnuColors[5]->isChecked());
+    QVERIFY(w.Action("Colors16")->isChecked());
 }
 
 void tst_fMain_commands::AFailedSnapshotReadChangesNothing() {
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
-    Trigger(w.mnuColorFilter[1]);
+    Trigger(w.Action("Negative"));
     const Pixels changed = PixelsOf(w.Document().DIB);
     QFile damaged(Snapshot(0));
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -266,43 +266,47 @@ void tst_fMain_commands::EnablingRules() {
     if (bpp) QVERIFY(w.OpenFile(Picture(QStringLiteral("p.bmp"), 40, 30, bpp)));
     QCOMPARE(w.DIBbpp(), bpp);
     const bool image = bpp != 0, trueColour = bpp == 24;
-    QVERIFY(w.mnuFile[0]->isEnabled());
-    for (int i : {1, 2, 4, 6}) QCOMPARE(w.mnuFile[i]->isEnabled(), image);
-    for (int i : {0, 1}) QCOMPARE(w.mnuEdit[i]->isEnabled(), image);
+    QVERIFY(w.Action("Open")->isEnabled());
+    for (const char* name : {"Save", "SaveAs", "Print", "Exit", "Copy"})
+        QCOMPARE(w.Action(name)->isEnabled(), image);
+    // A picture just opened has no step to undo or redo.
+    for (const char* name : {"Undo", "Redo"}) QVERIFY(!w.Action(name)->isEnabled());
     for (int i : {0, 1, 2, 4, 5, 6, 8}) {
-        QCOMPARE(w.mnuColors[i]->isEnabled(), image);
-        QCOMPARE(w.mnuColors[i]->isChecked(), i == checked);
+        QAction* item = w.Menu("Colors")->actions()[i];
+        QCOMPARE(item->isEnabled(), image);
+        QCOMPARE(item->isChecked(), i == checked);
     }
-    for (QAction* a : w.mnuFilter) QCOMPARE(a->isEnabled(), trueColour);
+    for (QAction* a : w.Menu("Filter")->actions())
+        if (!a->isSeparator()) QCOMPARE(a->isEnabled(), trueColour);
     for (int b : {14, 15, 16}) QCOMPARE(w.Quick().IsButtonEnabled(b), trueColour);
     for (int b : {2, 3}) QCOMPARE(w.Quick().IsButtonEnabled(b), image);
     for (int b : {1, 6, 7, 8, 9, 10, 11}) QVERIFY(w.Quick().IsButtonEnabled(b));
-    for (QAction* a : w.mnuZoom)
+    for (QAction* a : w.Menu("Zoom")->actions())
         if (!a->isSeparator()) QVERIFY(a->isEnabled());
-    QVERIFY(w.mnuView[0]->isEnabled());
-    QVERIFY(w.mnuView[1]->isEnabled());
+    QVERIFY(w.Action("QuickBar")->isEnabled());
+    QVERIFY(w.Action("PanView")->isEnabled());
     // A palette document becomes true colour and the filters come back.
     if (bpp && !trueColour) {
-        Trigger(w.mnuColors[8]);
+        Trigger(w.Action("TrueColor"));
         QCOMPARE(w.DIBbpp(), 24);
-        QVERIFY(w.mnuFilter[1]->isEnabled());
-        QVERIFY(w.mnuColors[8]->isChecked());
+        QVERIFY(w.Menu("Filter/Definition")->menuAction()->isEnabled());
+        QVERIFY(w.Action("TrueColor")->isChecked());
     }
 }
 
 void tst_fMain_commands::TheEditMenuFollowsTheCountersWhenItOpens() {
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
-    Trigger(w.mnuColorFilter[0]);
+    Trigger(w.Action("Greys"));
     w.Undo();
-    emit w.mnuEditTop->aboutToShow();
-    QVERIFY(!w.mnuEdit[0]->isEnabled()); // UndoPos 1
-    QVERIFY(w.mnuEdit[1]->isEnabled());  // a redo entry
-    QVERIFY(w.mnuEdit[3]->isEnabled());
+    emit w.Menu("Edit")->aboutToShow();
+    QVERIFY(!w.Action("Undo")->isEnabled()); // UndoPos 1
+    QVERIFY(w.Action("Redo")->isEnabled());  // a redo entry
+    QVERIFY(w.Action("Copy")->isEnabled());
     w.Redo();
-    emit w.mnuEditTop->aboutToShow();
-    QVERIFY(w.mnuEdit[0]->isEnabled());
-    QVERIFY(!w.mnuEdit[1]->isEnabled());
+    emit w.Menu("Edit")->aboutToShow();
+    QVERIFY(w.Action("Undo")->isEnabled());
+    QVERIFY(!w.Action("Redo")->isEnabled());
 }
 
 void tst_fMain_commands::ColorsItemsThatReduceNothing() {
@@ -310,35 +314,36 @@ void tst_fMain_commands::ColorsItemsThatReduceNothing() {
     // document stays grey) without a new state.
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("g.bmp"), 40, 30, 4)));
-    QVERIFY(w.mnuColors[1]->isChecked());
+    QVERIFY(w.Action("Greys16")->isChecked());
     const Pixels before = PixelsOf(w.Document().DIB);
-    for (int item : {1, 5}) {
+    for (const char* item : {"Greys16", "Colors16"}) {
         w.Info().SetTextInfo(QStringLiteral("-"));
-        Trigger(w.mnuColors[item]);
+        Trigger(w.Action(item));
         QCOMPARE(w.UndoPos(), 1);
         QCOMPARE(w.DIBbpp(), 4);
-        QVERIFY(w.mnuColors[1]->isChecked());
-        QVERIFY(!w.mnuColors[5]->isChecked());
+        QVERIFY(w.Action("Greys16")->isChecked());
+        QVERIFY(!w.Action("Colors16")->isChecked());
         QVERIFY(PixelsOf(w.Document().DIB) == before);
-        QCOMPARE(w.Info().TextInfo(), item == 1 ? QString("-") : QString("40x30x4bpp"));
+        QCOMPARE(w.Info().TextInfo(),
+                 item == std::string("Greys16") ? QString("-") : QString("40x30x4bpp"));
     }
 }
 
 void tst_fMain_commands::ZoomLimits() {
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
-    for (int i = 0; i < 30; ++i) w.mnuZoom[0]->trigger();
+    for (int i = 0; i < 30; ++i) w.Action("ZoomIn")->trigger();
     QCOMPARE(w.Canvas().Zoom(), 25);
     w.Info().SetTextZoom(QStringLiteral("-"));
     w.Quick().ButtonClick(8, 0, 0); // at 25: no change, but the text is written again
     QCOMPARE(w.Canvas().Zoom(), 25);
     QCOMPARE(w.Info().TextZoom(), QString("2500%"));
-    w.mnuZoom[1]->trigger();
+    w.Action("ZoomOut")->trigger();
     QCOMPARE(w.Info().TextZoom(), QString("2400%"));
-    w.mnuZoom[2]->trigger();
+    w.Action("OneToOne")->trigger();
     QCOMPARE(w.Canvas().Zoom(), 1);
     w.Info().SetTextZoom(QStringLiteral("-"));
-    w.mnuZoom[1]->trigger();
+    w.Action("ZoomOut")->trigger();
     QCOMPARE(w.Canvas().Zoom(), 1);
     QCOMPARE(w.Info().TextZoom(), QString("100%"));
 }
@@ -346,25 +351,25 @@ void tst_fMain_commands::ZoomLimits() {
 void tst_fMain_commands::FitAndWorkModesStayInStepWithTheQuickBar() {
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"), 2000, 1500)));
-    w.mnuZoom[4]->trigger();
-    QVERIFY(w.mnuZoom[4]->isChecked());
+    w.Action("FitMode")->trigger();
+    QVERIFY(w.Action("FitMode")->isChecked());
     QVERIFY(w.Quick().IsButtonChecked(11));
     QVERIFY(w.Canvas().FitMode());
     w.Quick().ButtonClick(11, 0, 0);
-    QVERIFY(!w.mnuZoom[4]->isChecked());
+    QVERIFY(!w.Action("FitMode")->isChecked());
     QVERIFY(!w.Quick().IsButtonChecked(11));
     QVERIFY(!w.Canvas().FitMode());
 
-    w.mnuEdit[10]->trigger();
+    w.Action("CropMode")->trigger();
     QCOMPARE(w.Canvas().WorkMode(), int(ucCanvas::kCropMode));
-    QVERIFY(w.mnuEdit[10]->isChecked());
-    QVERIFY(!w.mnuEdit[9]->isChecked());
+    QVERIFY(w.Action("CropMode")->isChecked());
+    QVERIFY(!w.Action("ScrollMode")->isChecked());
     QVERIFY(w.Quick().IsButtonChecked(7));
     QVERIFY(!w.Quick().IsButtonChecked(6));
     w.Quick().ButtonClick(6, 0, 0);
     QCOMPARE(w.Canvas().WorkMode(), int(ucCanvas::kScrollMode));
-    QVERIFY(w.mnuEdit[9]->isChecked());
-    QVERIFY(!w.mnuEdit[10]->isChecked());
+    QVERIFY(w.Action("ScrollMode")->isChecked());
+    QVERIFY(!w.Action("CropMode")->isChecked());
     QVERIFY(w.Quick().IsButtonChecked(6));
 }
 
@@ -392,7 +397,7 @@ void tst_fMain_commands::Keys() {
     QFETCH(int, v);
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("big.bmp"), 2000, 1500)));
-    w.mnuZoom[0]->trigger();
+    w.Action("ZoomIn")->trigger();
     w.Canvas().SetScrollInfo(100, 5);
     QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key(key),
                     keypad ? Qt::KeypadModifier : Qt::NoModifier);
@@ -444,22 +449,22 @@ void tst_fMain_commands::FilterItemsGiveTheStepsPixels() {
         QAction* Action;
         const char* Step;
     } rows[] = {
-        {w.mnuColorFilter[0], "Greys"},
-        {w.mnuColorFilter[1], "Negative"},
-        {w.mnuColorFilter[2], "Colorize=0.5,0.25,1"},
-        {w.mnuDefinition[0], "Blur=100"},
-        {w.mnuDefinition[1], "Soften=95"},
-        {w.mnuDefinition[2], "Sharpen=85"},
-        {w.mnuDefinition[5], "Pixelize=2"},
-        {w.mnuDefinition[7], "Despeckle"},
-        {w.mnuDefinition[8], "DespeckleMore"},
-        {w.mnuEdges[0], "Contour"},
-        {w.mnuEdges[1], "Emboss=100,1"},
-        {w.mnuEdges[2], "Outline=-50,5"},
-        {w.mnuEdges[3], "Relieve=75"},
-        {w.mnuSpecial[1], "Scanlines=20,20"},
-        {w.mnuSpecial[3], "RankFilterMaximum"},
-        {w.mnuSpecial[4], "RankFilterMinimum"},
+        {w.Action("Greys"), "Greys"},
+        {w.Action("Negative"), "Negative"},
+        {w.Action("Sepia"), "Colorize=0.5,0.25,1"},
+        {w.Action("Blur"), "Blur=100"},
+        {w.Action("Soften"), "Soften=95"},
+        {w.Action("Sharpen"), "Sharpen=85"},
+        {w.Action("Pixelize"), "Pixelize=2"},
+        {w.Action("Despeckle"), "Despeckle"},
+        {w.Action("DespeckleMore"), "DespeckleMore"},
+        {w.Action("Contour"), "Contour"},
+        {w.Action("Emboss"), "Emboss=100,1"},
+        {w.Action("Outline"), "Outline=-50,5"},
+        {w.Action("Relieve"), "Relieve=75"},
+        {w.Action("Scanlines"), "Scanlines=20,20"},
+        {w.Action("Dilate"), "RankFilterMaximum"},
+        {w.Action("Erode"), "RankFilterMinimum"},
     };
     for (const auto& r : rows) {
         QVERIFY(w.OpenFile(file));
@@ -491,26 +496,18 @@ void tst_fMain_commands::EveryEnabledCommandRunsOnTheSamplePicture() {
         QVERIFY2(w.Document().HasImage(), qPrintable(what));
         ++ran;
     };
-    const auto menu = [&](auto& items) {
-        for (QAction* a : items) {
-            if (a->isSeparator() || a->menu() || a == w.mnuFile[6]) continue; // Exit stays
-            emit w.mnuEditTop->aboutToShow();
+    const auto menu = [&](const char* path) {
+        for (QAction* a : w.Menu(path)->actions()) {
+            if (a->isSeparator() || a->menu() || a == w.Action("Exit")) continue; // Exit stays
+            emit w.Menu("Edit")->aboutToShow();
             if (!a->isEnabled()) continue;
             a->trigger();
             check(a->text());
         }
     };
-    menu(w.mnuFile);
-    menu(w.mnuEdit);
-    menu(w.mnuZoom);
-    menu(w.mnuColors);
-    menu(w.mnuAdjust);
-    menu(w.mnuColorFilter);
-    menu(w.mnuDefinition);
-    menu(w.mnuEdges);
-    menu(w.mnuSpecial);
-    menu(w.mnuView);
-    menu(w.mnuHelp);
+    for (const char* path : {"File", "Edit", "Zoom", "Colors", "Adjust", "Filter/Color",
+                             "Filter/Definition", "Filter/Edges", "Filter/Special", "View", "Help"})
+        menu(path);
     for (int b = 1; b <= 21; ++b) {
         if (!w.Quick().IsButtonEnabled(b)) continue;
         w.Quick().ButtonClick(b, 0, 0);
@@ -653,7 +650,7 @@ void tst_fMain_commands::WalkingAFolderOfMixedFiles() {
     QCOMPARE(w.LastFilename(), folder + "/img10.gif");
 
     // A change is asked about first, as Open asks; Cancel stays.
-    Trigger(w.mnuColors[8]);
+    Trigger(w.Action("TrueColor"));
     {
         cModalAnswer cancel(QMessageBox::Cancel);
         QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageUp);
@@ -685,7 +682,7 @@ void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
     // While it runs, this window's history and its start leave the other's file alone.
     fMain& w = NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
-    Trigger(w.mnuColorFilter[1]);
+    Trigger(w.Action("Negative"));
     QVERIFY(QFile::exists(Snapshot(1)));
     {
         cModalAnswer none(QMessageBox::Yes);

@@ -126,9 +126,9 @@ fMain& tst_fMain_dialogs::NewWindow(int Width, int Height) {
 void tst_fMain_dialogs::itemsNeedAPicture() {
     for (const bool picture : {false, true}) {
         fMain& w = NewWindow(picture ? 40 : 0);
-        QCOMPARE(w.mnuEdit[6]->isEnabled(), picture);
-        QCOMPARE(w.mnuEdit[7]->isEnabled(), picture);
-        QCOMPARE(w.mnuView[3]->isEnabled(), picture);
+        QCOMPARE(w.Action("Resize")->isEnabled(), picture);
+        QCOMPARE(w.Action("Orientation")->isEnabled(), picture);
+        QCOMPARE(w.Action("Properties")->isEnabled(), picture);
         QCOMPARE(w.Quick().IsButtonEnabled(12), picture);
         QCOMPARE(w.Quick().IsButtonEnabled(13), picture);
     }
@@ -166,7 +166,7 @@ void tst_fMain_dialogs::resize() {
         d.findChild<QCheckBox*>("chkAspectRatio")->setChecked(true);
         SetText(d, "txtW", width);
     };
-    Run(w.mnuEdit[6], button);
+    Run(w.Action("Resize"), button);
     QVERIFY(answer.Seen);
     QCOMPARE(QSize(w.Document().DIB.Width(), w.Document().DIB.Height()), size);
     QTEST(w.UndoPos(), "undoPos");
@@ -210,7 +210,7 @@ void tst_fMain_dialogs::orientation() {
         d.findChild<QComboBox*>("cbOrientation")->setCurrentIndex(rotate ? 1 : 0);
         d.findChild<QCheckBox*>("chkFlipV")->setChecked(flipV);
     };
-    Run(w.mnuEdit[7], button);
+    Run(w.Action("Orientation"), button);
     QVERIFY(answer.Seen);
     QCOMPARE(QSize(w.Document().DIB.Width(), w.Document().DIB.Height()), size);
     QCOMPARE(w.Document().DIB.GetPixel(greenAt.x(), greenAt.y()), 0x0000FF00u);
@@ -240,7 +240,7 @@ void tst_fMain_dialogs::properties() {
         colors = d.findChild<QLabel*>("lblColorsUsedV")->text();
     };
     if (how == 0) {
-        w.mnuView[3]->trigger();
+        w.Action("Properties")->trigger();
     } else {
         QApplication::setActiveWindow(&w);
         QTest::keyClick(&w, Qt::Key_F8);
@@ -254,7 +254,7 @@ void tst_fMain_dialogs::properties() {
 // The crop menu's Crop on a palette document: 24 bits, the new size shown, one undo step.
 void tst_fMain_dialogs::cropIsOneStepAt24Bits() {
     fMain& w = NewWindow();
-    w.mnuColors[6]->trigger(); // 256 colors
+    w.Action("Colors256")->trigger(); // 256 colors
     QCOMPARE(w.DIBbpp(), 8);
     QCOMPARE(w.UndoPos(), 2);
     w.Canvas().Frame().Init(0, 0, 40, 30);
@@ -263,7 +263,7 @@ void tst_fMain_dialogs::cropIsOneStepAt24Bits() {
     QVERIFY(w.Canvas().CropToFrame());
     QCOMPARE(w.Document().DIB.Width(), 20);
     QCOMPARE(w.DIBbpp(), 24);
-    QVERIFY(w.mnuColors[8]->isChecked());
+    QVERIFY(w.Action("TrueColor")->isChecked());
     QCOMPARE(w.Info().TextInfo(), QString("20x10x24bpp"));
     QCOMPARE(w.Progress().Max(), 10);
     QCOMPARE(w.UndoPos(), 3);
@@ -275,8 +275,8 @@ void tst_fMain_dialogs::cropIsOneStepAt24Bits() {
 // View > Panoramic view shows the tool window on the document; its close box unticks the item.
 void tst_fMain_dialogs::panoramicView() {
     fMain& w = NewWindow(400, 200);
-    w.mnuView[1]->trigger();
-    QVERIFY(w.mnuView[1]->isChecked());
+    w.Action("PanView")->trigger();
+    QVERIFY(w.Action("PanView")->isChecked());
     fPanView& view = w.PanView();
     QVERIFY(view.isVisible());
     QVERIFY(!view.Thumbnail().IsEmpty());
@@ -287,14 +287,14 @@ void tst_fMain_dialogs::panoramicView() {
         SetText(d, "txtW", "200");
     };
     QVERIFY(view.Thumbnail().Width() > view.Thumbnail().Height());
-    w.mnuEdit[6]->trigger();
+    w.Action("Resize")->trigger();
     QVERIFY(answer.Seen);
     QCOMPARE(view.Thumbnail().Width(), view.Thumbnail().Height()); // 200 x 200 now
     view.close();
-    QVERIFY(!w.mnuView[1]->isChecked());
+    QVERIFY(!w.Action("PanView")->isChecked());
     QApplication::setActiveWindow(&w);
     QTest::keyClick(&w, Qt::Key_F6);
-    QVERIFY(w.mnuView[1]->isChecked());
+    QVERIFY(w.Action("PanView")->isChecked());
     QVERIFY(view.isVisible());
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -264,7 +265,7 @@ void tst_fTexturize::StoredIndexBeyondTheList() {
 }
 
 void tst_fTexturize::MenuAndQuickButtonOpenIt() {
-    QVERIFY(m_main->mnuSpecial[6]->isEnabled());
+    QVERIFY(m_main->Action("Texturize")->isEnabled());
     QVERIFY(m_main->Quick().IsButtonEnabled(21));
     const int steps = m_main->UndoPos();
     // Apply from the menu's dialog closes it and leaves one step.
@@ -276,7 +277,7 @@ void tst_fTexturize::MenuAndQuickButtonOpenIt() {
         d->ApplyButton()->click();
         return true;
     });
-    m_main->mnuSpecial[6]->trigger();
+    m_main->Action("Texturize")->trigger();
     QVERIFY(apply.Answered());
     QCOMPARE(m_main->UndoPos(), steps + 1);
 
@@ -290,9 +291,9 @@ void tst_fTexturize::MenuAndQuickButtonOpenIt() {
     QCOMPARE(m_main->UndoPos(), steps + 1);
 
     // Texture needs true colour: a palette document turns off the Special menu and the button.
-    m_main->mnuColors[mColors::kColors16]->trigger();
+    m_main->Action("Colors16")->trigger();
     QCOMPARE(m_main->DIBbpp(), 4);
-    QVERIFY(!m_main->mnuFilter[4]->isEnabled());
+    QVERIFY(!m_main->Menu("Filter/Special")->menuAction()->isEnabled());
     QVERIFY(!m_main->Quick().IsButtonEnabled(21));
 }
 

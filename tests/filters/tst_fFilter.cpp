@@ -81,7 +81,7 @@ class cMain {
     bool Saved = false;
     bool Opened = false;
 
-    bool CanUndo() { return Main.Quick().IsButtonEnabled(4); }
+    bool CanUndo() { return Main.History().CanUndo(); }
 };
 
 void PressOnBefore(fFilter& dlg, Qt::MouseButton button, QPoint imagePoint) {
@@ -596,7 +596,7 @@ void tst_fFilter::undoToAPaletteDepthDisablesTheControls() {
     cMain m(mColors::kGreys256);
     QVERIFY(m.Opened);
     QCOMPARE(m.Main.DIBbpp(), 8);
-    m.Main.mnuColors[mColors::kTrueColor]->trigger();
+    m.Main.Action("TrueColor")->trigger();
     QCOMPARE(m.Main.DIBbpp(), 24);
     fFilter dlg(m.Main);
     dlg.Initialize(26);
@@ -726,26 +726,26 @@ void tst_fFilter::entriesAgainstTheCommandLine() {
 // the browser with their identifier; the browser's item and button with the last one chosen.
 // Apply from there records one undo step.
 void tst_fFilter::openedByTheWindowsCommands_data() {
-    QTest::addColumn<QString>("menu"); // "adjust", "color" or "quick"
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("action"); // the window's action, or "" for the button
+    QTest::addColumn<int>("button");
     QTest::addColumn<int>("id");
-    QTest::newRow("Brightness") << "adjust" << 0 << 2;
-    QTest::newRow("Contrast") << "adjust" << 1 << 5;
-    QTest::newRow("Saturation") << "adjust" << 2 << 22;
-    QTest::newRow("Filter browser") << "adjust" << 4 << 13;
-    QTest::newRow("Colorize") << "color" << 4 << 3;
-    QTest::newRow("Replace HS") << "color" << 5 << 18;
-    QTest::newRow("Replace L") << "color" << 6 << 19;
-    QTest::newRow("Shift") << "color" << 7 << 26;
-    QTest::newRow("quick Brightness") << "quick" << 17 << 2;
-    QTest::newRow("quick Contrast") << "quick" << 18 << 5;
-    QTest::newRow("quick Saturation") << "quick" << 19 << 22;
-    QTest::newRow("quick Filter browser") << "quick" << 20 << 13;
+    QTest::newRow("Brightness") << "Brightness" << 0 << 2;
+    QTest::newRow("Contrast") << "Contrast" << 0 << 5;
+    QTest::newRow("Saturation") << "Saturation" << 0 << 22;
+    QTest::newRow("Filter browser") << "FilterBrowser" << 0 << 13;
+    QTest::newRow("Colorize") << "Colorize" << 0 << 3;
+    QTest::newRow("Replace HS") << "ReplaceHS" << 0 << 18;
+    QTest::newRow("Replace L") << "ReplaceL" << 0 << 19;
+    QTest::newRow("Shift") << "Shift" << 0 << 26;
+    QTest::newRow("quick Brightness") << "" << 17 << 2;
+    QTest::newRow("quick Contrast") << "" << 18 << 5;
+    QTest::newRow("quick Saturation") << "" << 19 << 22;
+    QTest::newRow("quick Filter browser") << "" << 20 << 13;
 }
 
 void tst_fFilter::openedByTheWindowsCommands() {
-    QFETCH(QString, menu);
-    QFETCH(int, index);
+    QFETCH(QString, action);
+    QFETCH(int, button);
     QFETCH(int, id);
     cMain m;
     QVERIFY(m.Opened);
@@ -760,15 +760,13 @@ void tst_fFilter::openedByTheWindowsCommands() {
         dlg->cmdApply->click();
         return true;
     });
-    if (menu == QLatin1String("adjust")) {
-        QVERIFY(m.Main.mnuAdjust[index]->isEnabled());
-        m.Main.mnuAdjust[index]->trigger();
-    } else if (menu == QLatin1String("color")) {
-        QVERIFY(m.Main.mnuColorFilter[index]->isEnabled());
-        m.Main.mnuColorFilter[index]->trigger();
+    if (!action.isEmpty()) {
+        QAction* item = m.Main.Action(action.toStdString());
+        QVERIFY(item && item->isEnabled());
+        item->trigger();
     } else {
-        QVERIFY(m.Main.Quick().IsButtonEnabled(index));
-        emit m.Main.Quick().ButtonClick(index, 0, 0);
+        QVERIFY(m.Main.Quick().IsButtonEnabled(button));
+        emit m.Main.Quick().ButtonClick(button, 0, 0);
     }
     QCOMPARE(shown, id);
     QCOMPARE(m.Main.LastFilterID(), id);

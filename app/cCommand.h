@@ -1,0 +1,27 @@
+// cCommand: one entry of the main window's command table (app/fMain_actions.cpp), from which
+// fMain makes a named QAction, its menu item and its quick-bar button. What it runs is a
+// catalogue step, a filter browser entry or a function of the window; the rules are asked by
+// fMain::UpdateActions after every command.
+#pragma once
+
+#include <functional>
+
+class fMain;
+
+struct cCommand {
+    const char* Name = nullptr;        // the action's name: Action("Blur"); none for a separator
+    const char* Menu = nullptr;        // its menu's path with mnemonics: "Fi&lter/&Definition"
+    const char* Caption = nullptr;     // the item's text
+    const char* Shortcut = nullptr;    // a QKeySequence text: "Ctrl+O", "F12"
+    int Button = 0;                    // its quick-bar button (1 .. 21), 0 for none
+    const char* Tip = nullptr;         // the button's tooltip when not the caption's text
+    const char* Step = nullptr;        // runs this catalogue step with its defaults
+    const char* Browser = nullptr;     // opens the filter browser at this entry
+    std::function<void(fMain&)> Run{}; // and runs this (a member: &fMain::Open)
+    std::function<bool(const fMain&)> Enabled{}; // none: always enabled
+    std::function<bool(const fMain&)> Checked{}; // none: not checkable
+    // A checkable toggle kept in the settings file under this key ([Options], True or
+    // False): triggering flips Option(Setting), then Run applies it.
+    const char* Setting = nullptr;
+    bool SettingDefault = false;
+};
