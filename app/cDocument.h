@@ -6,6 +6,7 @@
 // every pixel-changing command leaves the document at 24 bits.
 #pragma once
 
+#include "app/cJpegSource.h"
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
@@ -24,6 +25,8 @@ class cDocument {
     // What the opened file said beside the pixels, written again by Save; its Orientation is
     // that of the pixels held (1 once stood upright).
     mMetadata::cMetadata Metadata;
+    // The JPEG file the pixels are a lossless turn of (app/mLosslessJpeg).
+    cJpegSource JpegSource;
 
     bool HasImage() const { return DIB.hDIB() != 0; }
     // Exchanges the pictures and all that describes them; the progress listeners stay.
@@ -38,6 +41,7 @@ class cDocument {
         std::swap(DIBbpp, Other.DIBbpp);
         std::swap(Filename, Other.Filename);
         std::swap(Metadata, Other.Metadata);
+        std::swap(JpegSource, Other.JpegSource);
     }
     // "True color": the document becomes 24 bits and drops its palette; the pixels do not
     // change. (A stale grey palette would make a later "16 colors" give greys.)

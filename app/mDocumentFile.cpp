@@ -1,5 +1,6 @@
 #include "app/mDocumentFile.h"
 
+#include "app/mLosslessJpeg.h"
 #include "image/cDIBSave.h"
 #include "io/mGDIpEx.h"
 
@@ -33,6 +34,9 @@ bool Take(cDocument& Doc, cDIB& dib, cDIBPal& pal, cDIBDither& dither, int depth
     Doc.DIBbpp = depth;
     Doc.Filename = sFilename;
     Doc.Metadata = std::move(info.Metadata);
+    mLosslessJpeg::NoteOpened(Doc, info.Kind == mFileBytes::Kind::JPEG,
+                              r90 || flipH || flipV ? mJpegTransform::Upright(stored)
+                                                    : mJpegTransform::Turn::None);
     if (Report) {
         Report->Kind = info.Kind;
         Report->FileSize = info.FileSize;
@@ -130,6 +134,9 @@ bool Save(const cDocument& Doc, const std::string& sFilename, FileType Type, int
         format = mGDIpEx::kGIF;
         break;
     case FileType::JPEG:
+        // Only turned and flipped since it was opened: the file's own coefficients, turned.
+        if (mLosslessJpeg::Check(Doc) == mLosslessJpeg::Fit::Lossless)
+            return mLosslessJpeg::Save(Doc, sFilename, false, Error);
         format = mGDIpEx::kJPEG;
         quality = JPEGQuality;
         break;

@@ -1,5 +1,6 @@
 #include "app/mGeometry.h"
 
+#include "app/mLosslessJpeg.h"
 #include "io/mGDIpEx.h"
 
 #include <algorithm>
@@ -25,10 +26,12 @@ void mGeometry::Orientation(cDocument& Doc, bool Rotate90, bool FlipH, bool Flip
                             cProgressListener* Listener) {
     if (!Doc.HasImage() || !(Rotate90 || FlipH || FlipV)) return;
     cProgressListener* const previous = Doc.DIB.ProgressListener();
+    const bool pristine = mLosslessJpeg::Pristine(Doc);
     Doc.DIB.SetProgressListener(Listener);
     Doc.DIB.Orientation(Rotate90, FlipH, FlipV);
     Doc.DIB.SetProgressListener(previous);
     Doc.DIBbpp = 24;
+    mLosslessJpeg::NoteTurned(Doc, pristine, Rotate90, FlipH, FlipV);
 }
 
 bool mGeometry::Resize(cDocument& Doc, int NewWidth, int NewHeight, bool Resample,

@@ -9,6 +9,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mFilterEntries.cpp
   app/mGeometry.cpp
   app/mINI.cpp
+  app/mLosslessJpeg.cpp
   app/mPrintLayout.cpp
   app/mProperties.cpp
   app/mProperties_colors.cpp

@@ -281,7 +281,8 @@ int Run(const mCommandLine::cRequest& Request, bool bShowProgress) {
             ++written;
             if (Request.Talk == Verbosity::Verbose)
                 bar.Message("pixmoor-cli: " + mConvert::InputName(p.Input) + " -> " +
-                            (p.Output == "-" ? "standard output" : p.Output));
+                            (p.Output == "-" ? "standard output" : p.Output) +
+                            (outcome.How.empty() ? "" : " (" + outcome.How + ")"));
             continue;
         }
         ++failed;

@@ -1,8 +1,24 @@
 #include "mConvert.h"
 
+#include "app/mLosslessJpeg.h"
+
 #include <new>
 
 namespace mConvert {
+namespace {
+
+// The turn that steps make together when every one of them is a turn or a flip.
+bool OnlyTurns(const std::vector<mSteps::cParsed>& Steps, mJpegTransform::Turn& T) {
+    T = mJpegTransform::Turn::None;
+    for (const mSteps::cParsed& p : Steps) {
+        if (p.S != mSteps::Find("Orientation")) return false;
+        T = mJpegTransform::Then(
+            T, mJpegTransform::FromOrientation(p.Args.Bool(0), p.Args.Bool(1), p.Args.Bool(2)));
+    }
+    return true;
+}
+
+} // namespace
 
 std::string InputName(const std::string& sInput) {
     return sInput == "-" ? "standard input" : sInput;
@@ -37,12 +53,29 @@ cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
     int stage = kLoad;
     const std::string shown = Job.Output;
     cOutcome outcome;
+    // A JPEG that is only turned and flipped into a JPEG: its coefficients, never decoded.
+    mJpegTransform::Turn turn;
+    if (!Job.InputBytes && Job.Type == mDocumentFile::FileType::JPEG &&
+        OnlyTurns(*Job.Steps, turn)) {
+        std::string error;
+        switch (mLosslessJpeg::SaveTurnedFile(Job.Input, turn, Job.KeepOrientation, Job.Output,
+                                              error)) {
+        case mJpegTransform::Result::Done:
+            outcome.How = "turned losslessly";
+            return outcome;
+        case mJpegTransform::Result::NotPerfect:
+            outcome.How = "encoded again, as " + error;
+            break;
+        case mJpegTransform::Result::Failed:
+            break; // not a JPEG, or damaged: the pixels as any other input
+        }
+    }
     try {
         cDocument doc;
         std::string error;
         mDocumentFile::cOpenReport report;
         if (!OpenInput(doc, Job.Input, Job.InputBytes, Job.KeepOrientation, error, report))
-            return {kLoad, LoadFailure(Job.Input, error), {}};
+            return {kLoad, LoadFailure(Job.Input, error), {}, {}};
         outcome.Notes = LossNotes(Job.Input, report);
         stage = kWrite;
         for (std::size_t i = 0; i < Job.Steps->size(); ++i) {
@@ -71,7 +104,7 @@ cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
             outcome.Message = Job.Output + ": cannot write (" + error + ")";
         }
     } catch (const std::bad_alloc&) {
-        if (stage == kLoad) return {kLoad, LoadFailure(Job.Input, "not enough memory"), {}};
+        if (stage == kLoad) return {kLoad, LoadFailure(Job.Input, "not enough memory"), {}, {}};
         outcome.Code = kWrite;
         outcome.Message = Job.Output + ": cannot make it (not enough memory)";
     }

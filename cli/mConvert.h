@@ -28,6 +28,7 @@ struct cOutcome {
     int Code = kOk;
     std::string Message;            // names the file and the reason when Code is not kOk
     std::vector<std::string> Notes; // what the file held that the result lost (not errors)
+    std::string How;                // how it was written, told with -v ("turned losslessly")
 };
 
 // The name a job's input goes by in messages ("standard input" for "-").
