@@ -65,18 +65,10 @@ void SyncFolder(const std::string& folder) {
 }
 
 // Gives the written file its mode and, when asked, syncs it to the disk; the error, or empty.
-// Through the name, not the descriptor: a library that reworks the file in place (metadata)
-// may have put a new file there.
-std::string Finish(const std::string& path, unsigned mode, bool sync) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return Reason("write failed", errno);
-    std::string error;
-    if (fchmod(fd, mode) != 0)
-        error = Reason("chmod failed", errno);
-    else if (sync && fsync(fd) != 0)
-        error = Reason("write failed", errno);
-    close(fd);
-    return error;
+std::string Finish(int fd, unsigned mode, bool sync) {
+    if (fchmod(fd, mode) != 0) return Reason("chmod failed", errno);
+    if (sync && fsync(fd) != 0) return Reason("write failed", errno);
+    return {};
 }
 
 std::string BaseOf(const std::string& path) {
@@ -189,6 +181,42 @@ bool cAtomicFile::Flush() {
     return WriteAll(m_buffer.get(), n);
 }
 
+bool cAtomicFile::ReadBack(std::vector<std::uint8_t>& Bytes) {
+    struct stat st;
+    if (!Flush()) return false;
+    if (fstat(m_fd, &st) != 0) {
+        m_error = Reason("write failed", errno);
+        return false;
+    }
+    const int fd = open(m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = Reason(("cannot read back " + m_temp).c_str(), errno);
+        return false;
+    }
+    Bytes.resize(static_cast<std::size_t>(st.st_size));
+    for (std::size_t at = 0; at < Bytes.size();) {
+        const ssize_t got = pread(fd, Bytes.data() + at, Bytes.size() - at, off_t(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            m_error = got < 0 ? Reason(("cannot read back " + m_temp).c_str(), errno)
+                              : "cannot read back " + m_temp;
+            break;
+        }
+        at += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    return m_error.empty();
+}
+
+bool cAtomicFile::Replace(const std::vector<std::uint8_t>& Bytes) {
+    if (!Flush()) return false;
+    if (ftruncate(m_fd, 0) != 0 || lseek(m_fd, 0, SEEK_SET) != 0) {
+        m_error = Reason("write failed", errno);
+        return false;
+    }
+    return WriteAll(Bytes.data(), Bytes.size());
+}
+
 void cAtomicFile::SetFailed(const std::string& reason) {
     if (m_error.empty()) m_error = reason.empty() ? "write failed" : reason;
 }
@@ -199,14 +227,14 @@ bool cAtomicFile::Commit(std::string& Error) {
         return false;
     }
     Flush();
-    const int fd = m_fd;
-    m_fd = -1;
-    if (close(fd) != 0 && m_error.empty()) m_error = Reason("write failed", errno);
     // A file replaced must not be lost to a power cut: the new one is on the disk before the
     // rename, and the rename itself after it. A new name needs neither.
     struct stat st;
     const bool replacing = !m_inPlace && stat(m_target.c_str(), &st) == 0;
-    if (m_error.empty()) m_error = Finish(m_temp, m_mode, replacing);
+    if (m_error.empty()) m_error = Finish(m_fd, m_mode, replacing);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0 && m_error.empty()) m_error = Reason("write failed", errno);
     if (m_error.empty() && !m_inPlace && rename(m_temp.c_str(), m_target.c_str()) != 0)
         m_error = Reason(("cannot replace " + m_target).c_str(), errno);
     if (!m_error.empty()) {

@@ -20,8 +20,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cAtomicFile {
   public:
@@ -43,10 +45,11 @@ class cAtomicFile {
 
     // The open descriptor, for libraries that write through their own calls (after Flush).
     int Fd() const { return m_fd; }
-    // The temporary file's name, for libraries that rework a written file in place (after
-    // Flush); it becomes the target at Commit.
-    const std::string& TempPath() const { return m_temp; }
     bool Flush();
+    // For libraries that rework a written file in memory (metadata): what was written so far,
+    // read back, and then the file emptied and made those bytes. Failures are Commit's.
+    bool ReadBack(std::vector<std::uint8_t>& Bytes);
+    bool Replace(const std::vector<std::uint8_t>& Bytes);
     // Records a failure of writing done through Fd(), so that Commit reports it.
     void SetFailed(const std::string& reason);
     // The first failure so far, with the system's reason ("write failed: No space left on

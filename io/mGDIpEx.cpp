@@ -93,9 +93,12 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
     if (!file.Open(sFilename, Error)) return false;
     bool ok = Encode(DIB, Format, JPEGQuality, Pal, Dither, bpp, Meta, file, Error);
     // The metadata library adds the metadata to the file written; AVIF carries its own.
-    if (ok && Meta && Format != kGIF && Format != kAVIF)
-        ok = file.Flush() &&
-             mMetadata::Write(file.TempPath(), *Meta, DIB.Width(), DIB.Height(), Error);
+    if (ok && Meta && Format != kGIF && Format != kAVIF && !Meta->Empty()) {
+        std::vector<std::uint8_t> bytes;
+        ok = file.ReadBack(bytes) &&
+             mMetadata::Write(bytes, *Meta, DIB.Width(), DIB.Height(), Error) &&
+             file.Replace(bytes);
+    }
     if (!ok) {
         // A write that failed says why ("No space left on device"), whatever the encoder
         // made of it.

@@ -240,13 +240,15 @@ void FromBlocks(const std::uint8_t* Exif, std::size_t ExifSize, const std::strin
     }
 }
 
-bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height,
+bool Write(std::vector<std::uint8_t>& File, const cMetadata& Meta, int Width, int Height,
            std::string& Error) {
     if (Meta.Exif.empty() && Meta.Xmp.empty() && Meta.Icc.empty() && !Meta.HasResolution())
         return true;
     Quieten();
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(Path);
+        // In memory: the library's own writing to a path drops its write errors, and a full
+        // disk would then leave a cut file that looks saved.
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(File.data(), long(File.size()));
         if (!image.get()) {
             Error = "cannot add the metadata";
             return false;
@@ -262,6 +264,22 @@ bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height
             image->setIccProfile(icc, false);
         }
         image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        if (io.open() != 0 || io.seek(0, Exiv2::BasicIo::beg) != 0) {
+            Error = "cannot add the metadata";
+            return false;
+        }
+        std::vector<std::uint8_t> written(io.size());
+        const long got = io.read(written.data(), long(written.size()));
+        io.close();
+        if (got != long(written.size())) {
+            Error = "cannot add the metadata";
+            return false;
+        }
+        File.swap(written);
+    } catch (const std::bad_alloc&) {
+        Error = "not enough memory to add the metadata";
+        return false;
     } catch (const std::exception& e) {
         Error = std::string("cannot add the metadata (") + e.what() + ")";
         return false;

@@ -9,7 +9,7 @@
 //     mMetadata::cMetadata meta;
 //     mMetadata::Read(bytes, size, meta);                 // on open
 //     mMetadata::UprightTurn(meta.Orientation, r, h, v);  // how to stand it upright
-//     mMetadata::Write(tempPath, meta, w, h, error);      // on save: upright, true sizes
+//     mMetadata::Write(fileBytes, meta, w, h, error);     // on save: upright, true sizes
 //
 // Writing sets the orientation to Meta's, which is that of the pixels written (1 once they
 // were stood upright), makes the pixel sizes in EXIF and XMP those of the picture written,
@@ -57,9 +57,10 @@ void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta);
 void FromBlocks(const std::uint8_t* Exif, std::size_t ExifSize, const std::string& Xmp,
                 const std::vector<std::uint8_t>& Icc, cMetadata& Meta);
 
-// Writes Meta into the picture file at Path (JPEG, PNG, TIFF or WebP written by us), whose picture
-// is Width x Height and upright. False, with a reason, when the file could not be updated.
-bool Write(const std::string& Path, const cMetadata& Meta, int Width, int Height,
+// Writes Meta into the bytes of a picture file (JPEG, PNG, TIFF or WebP written by us), whose
+// picture is Width x Height and upright: File becomes the file with it. False, with a reason
+// and File as it was, when it could not be added.
+bool Write(std::vector<std::uint8_t>& File, const cMetadata& Meta, int Width, int Height,
            std::string& Error);
 
 // The EXIF block and XMP packet Write would put into a Width x Height upright picture, for

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 using mCli::RunCli;
 
@@ -70,6 +71,40 @@ TEST(CliFiles, WriteFailuresExitWith4KeepTheOldFileAndSayWhy) {
     const mCli::cRun folder = RunCli({dir / "big.bmp", "-o", dir / "old.bmp/sub/"});
     EXPECT_EQ(folder.Code, 4) << folder.Err;
     EXPECT_EQ(mCli::ReadAll(dir / "old.bmp"), old);
+}
+
+// The metadata goes into the file before the rename, and a disk that fills while it goes in
+// fails the save as the pixels would: a picture that fits under the limit, with an ICC
+// profile (random, so compression can't shrink it) that does not.
+TEST(CliFiles, MetadataThatDoesNotFitFailsTheSave) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 64, 64, 3);
+    doc.Metadata.Icc.resize(190 << 10);
+    std::mt19937 rng(4);
+    for (std::uint8_t& b : doc.Metadata.Icc) b = std::uint8_t(rng());
+    for (int i = 0; i < 4; ++i) // the profile's own length, which readers check
+        doc.Metadata.Icc[std::size_t(i)] = std::uint8_t(doc.Metadata.Icc.size() >> (24 - 8 * i));
+    std::string error;
+    ASSERT_TRUE(mDocumentFile::Save(doc, dir / "in.jpg", 90, error)) << error;
+    cDocument small;
+    mCli::MakeTrueColour(small, 8, 8, 5);
+    const std::string reason = std::strerror(EFBIG);
+    for (const char* type : {"jpg", "png", "tif", "webp"}) {
+        const std::string out = dir / (std::string("old.") + type);
+        mCli::Save(small, out);
+        const auto before = mCli::ReadAll(out);
+        const mCli::cRun r = RunCli({dir / "in.jpg", "-o", out}, "ulimit -f 100; trap '' XFSZ");
+        EXPECT_EQ(r.Code, 4) << type << ": " << r.Err;
+        EXPECT_NE(r.Err.find(reason), std::string::npos) << type << ": " << r.Err;
+        EXPECT_EQ(mCli::ReadAll(out), before) << type;
+        EXPECT_EQ(mTestFiles::RegularFiles(dir.Path), 2)
+            << type << ": a temporary file was left behind";
+        // Without the limit the profile is there.
+        ASSERT_EQ(RunCli({dir / "in.jpg", "-o", out}).Code, 0) << type;
+        EXPECT_GT(mCli::ReadAll(out).size(), std::size_t(190 << 10)) << type;
+        std::filesystem::remove(out);
+    }
 }
 
 TEST(CliFiles, AChainGivesWhatTheCommandsGiveDirectly) {
