@@ -2,8 +2,9 @@
 
 #include "image/cAtomicFile.h"
 
+#include <cerrno>
 #include <climits>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,15 +28,33 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& sFile) {
-    std::vector<std::string> lines;
-    std::ifstream in(sFile, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
+// The file's lines; false when it is there but can't be read (not a regular file, no
+// permission, a read error). A missing file has no lines.
+bool ReadLines(const std::string& sFile, std::vector<std::string>& lines) {
+    lines.clear();
+    // Without blocking: a pipe at the name is refused, not waited on.
+    const int fd = open(sFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st;
+    std::string text;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (char chunk[4096]; ok;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        text.append(chunk, std::size_t(got));
+    }
+    close(fd);
+    if (!ok) return false;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
-    return lines;
+    return true;
 }
 
 // "[name]" gives name; false for other lines.
@@ -108,7 +127,8 @@ void MakeFolderOf(const std::string& sFile) {
 
 std::string mINI::ReadINI(const std::string& sFile, const std::string& Section,
                           const std::string& Key, const std::string& Default) {
-    const std::vector<std::string> lines = ReadLines(sFile);
+    std::vector<std::string> lines;
+    ReadLines(sFile, lines);
     const cPlace p = Find(lines, Section, Key);
     if (p.Key == std::string::npos) return CutValue(Default);
     const std::string& line = lines[p.Key];
@@ -118,7 +138,9 @@ std::string mINI::ReadINI(const std::string& sFile, const std::string& Section,
 void mINI::WriteINI(const std::string& sFile, const std::string& Section, const std::string& Key,
                     const std::string& Value) {
     if (Value.find_first_of("\r\n") != std::string::npos) return;
-    std::vector<std::string> lines = ReadLines(sFile);
+    // A file that can't be read is never written: its other keys would be lost.
+    std::vector<std::string> lines;
+    if (!ReadLines(sFile, lines)) return;
     const cPlace p = Find(lines, Section, Key);
     const std::string entry = Key + "=" + Value;
     if (p.Key != std::string::npos)

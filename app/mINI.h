@@ -9,7 +9,9 @@
 // replaces the value in place, or adds the key at the end of its section, or the section at
 // the end of the file, and keeps every other line as it was. The file is UTF-8 text, written
 // whole to a temporary file beside it and renamed over it, so a crash never leaves half a
-// file; its folder is made when missing. Write failures are not reported.
+// file; its folder is made when missing. Write failures are not reported. A file that is
+// there but can't be read (no permission, not a regular file: a pipe is never waited on)
+// reads as empty and is never written, so its keys are not lost.
 #pragma once
 
 #include <string>

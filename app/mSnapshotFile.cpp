@@ -60,7 +60,7 @@ void WidenRow(const unsigned char* s, int w, std::uint32_t* out) {
 
 mSnapshotFile::eRead mSnapshotFile::ReadPlain24(const std::string& sFile, cDIB& Into,
                                                 std::string& Error) {
-    const cFd fd(open(sFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const cFd fd(open(sFile.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (fd.Get() < 0) {
         Error = sFile + ": " + std::strerror(errno);
         return eRead::Failed;

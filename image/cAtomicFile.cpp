@@ -88,8 +88,9 @@ bool cAtomicFile::Open(const std::string& sTarget, std::string& Error) {
     m_target = ResolveTarget(sTarget);
     struct stat st;
     if (stat(m_target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            Error = m_target + " is a folder";
+        // A save replaces a file; a pipe, a device or a socket there is left alone.
+        if (!S_ISREG(st.st_mode)) {
+            Error = m_target + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file");
             return false;
         }
         m_mode = st.st_mode & 07777;

@@ -7,10 +7,11 @@
 // The temporary file is created O_CREAT | O_EXCL with mode 0600 (nobody else can open it
 // half written) and given the target's permissions just before the rename: an existing
 // target's own mode, else 0644 less the umask. A symbolic link as target is followed, so the
-// file it names is replaced and the link stays. When the save replaces a file, Commit syncs
-// the new file to the disk before the rename and the folder after it. Without Commit the
-// destructor removes the temporary file. The temporary file's name and its removal when the
-// process is stopped are mTempFiles'.
+// file it names is replaced and the link stays. Only a regular file is replaced: a folder, a
+// pipe, a device or a socket at the name is refused and left as it is. When the save replaces a
+// file, Commit syncs the new file to the disk before the rename and the folder after it. Without
+// Commit the destructor removes the temporary file. The temporary file's name and its removal when
+// the process is stopped are mTempFiles'.
 //
 // OpenPrivate is for files in shared folders (undo snapshots): no temporary name, no rename
 // and no sync. Whatever stands at the name is unlinked first (a link, not what it points to),

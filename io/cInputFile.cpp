@@ -25,7 +25,8 @@ cInputFile::~cInputFile() {
 }
 
 bool cInputFile::Open(const std::string& sFilename, std::string& Error) {
-    const int fd = open(sFilename.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a pipe would wait for a writer before fstat could refuse it.
+    const int fd = open(sFilename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         Error = std::strerror(errno);
         return false;

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::string Text(const std::string& path) {
@@ -74,4 +77,28 @@ TEST(INI, TheProgramsFolderEndsInASlash) {
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// A settings file that is there but can't be read is never written (each write would read
+// nothing and leave a file of its one key), and a pipe at the name is neither waited on nor
+// replaced: the program runs on the defaults and leaves it all as it was.
+TEST(INI, AFileThatCantBeReadIsNeverWritten) {
+    mTestFiles::cTempDir dir;
+    const std::string locked = dir / "locked.ini", loop = dir / "loop.ini", pipe = dir / "pipe.ini";
+    std::ofstream(locked) << "[Forms]\nMainWidth=8340\n";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::create_symlink("loop.ini", loop); // a link to itself: ELOOP
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> names = {loop, pipe};
+    if (geteuid() != 0) names.push_back(locked); // root reads it anyway
+    for (const std::string& ini : names) {
+        EXPECT_EQ(mINI::ReadINI(ini, "Forms", "MainWidth", "7"), "7") << ini;
+        mINI::WriteINI(ini, "Forms", "MainHeight", "300");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(loop));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    EXPECT_EQ(Text(locked), "[Forms]\nMainWidth=8340\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 3)
+        << "no temporary file left beside them";
 }

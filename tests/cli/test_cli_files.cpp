@@ -11,6 +11,11 @@
 #include <fstream>
 #include <random>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using mCli::RunCli;
 
 namespace {
@@ -105,6 +110,47 @@ TEST(CliFiles, MetadataThatDoesNotFitFailsTheSave) {
         EXPECT_GT(mCli::ReadAll(out).size(), std::size_t(190 << 10)) << type;
         std::filesystem::remove(out);
     }
+}
+
+// Only regular files are read or replaced: a pipe as input is refused at once (never waited
+// on), and a pipe or a socket as output is left as it is, whatever asks for it.
+TEST(CliFiles, PipesAndSocketsAreNeitherReadNorReplaced) {
+    mCli::cTempDir dir;
+    cDocument doc;
+    mCli::MakeTrueColour(doc, 8, 8, 6);
+    mCli::Save(doc, dir / "in.bmp");
+    const std::string pipe = dir / "pipe.bmp", socket = dir / "socket.bmp";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, socket.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const struct {
+        std::vector<std::string> Args;
+        int Code;
+    } cases[] = {
+        {{pipe, "-o", dir / "out.png"}, 3},
+        {{"--info", pipe}, 3},
+        {{dir / "in.bmp", "Texturize=" + pipe, "-o", dir / "out.png"}, 3},
+        {{dir / "in.bmp", "-o", pipe}, 4},
+        {{dir / "in.bmp", "-o", socket}, 4},
+        {{dir / "in.bmp", "-o", socket, "--type", "bmp"}, 4},
+    };
+    for (const auto& c : cases) {
+        // A run that waits on the pipe is ended by timeout and fails here.
+        std::string command = "exec timeout -s KILL 60 '" + mCli::Binary() + "'";
+        for (const std::string& a : c.Args) command += " '" + a + "'";
+        const mCli::cRun r = mCli::RunShell(command);
+        EXPECT_EQ(r.Code, c.Code) << c.Args[0] << " " << c.Args.back() << ": " << r.Err;
+        EXPECT_NE(r.Err.find("regular file"), std::string::npos) << r.Err;
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+        EXPECT_TRUE(std::filesystem::is_socket(socket));
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+    }
+    close(fd);
+    EXPECT_EQ(mTestFiles::RegularFiles(dir.Path), 1) << "a temporary file was left behind";
 }
 
 TEST(CliFiles, AChainGivesWhatTheCommandsGiveDirectly) {
