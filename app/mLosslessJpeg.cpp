@@ -83,17 +83,17 @@ mJpegTransform::Result Write(const cBigBuffer& Bytes, mJpegTransform::Turn T, bo
     mJpegTransform::cHeader header;
     if (!mJpegTransform::ReadHeader(turned.data(), turned.size(), header, Error))
         return mJpegTransform::Result::Failed;
-    cAtomicFile file;
-    if (!file.Open(Target, Error) || !file.Write(turned.data(), turned.size()) || !file.Flush()) {
-        if (Error.empty()) Error = file.Failure();
-        return mJpegTransform::Result::Failed;
-    }
     // The metadata library rewrites the file only when there is metadata to put in; the
     // markers the transform copied (with their old orientation) would otherwise stay.
     if (Meta.Empty()) Meta.Orientation = 1;
-    if (!mMetadata::Write(file.TempPath(), Meta, header.Width, header.Height, Error) ||
-        !file.Commit(Error))
+    if (!mMetadata::Write(turned, Meta, header.Width, header.Height, Error))
         return mJpegTransform::Result::Failed;
+    cAtomicFile file;
+    if (!file.Open(Target, Error) || !file.Write(turned.data(), turned.size()) ||
+        !file.Commit(Error)) {
+        if (Error.empty()) Error = file.Failure();
+        return mJpegTransform::Result::Failed;
+    }
     return mJpegTransform::Result::Done;
 }
 
