@@ -8,6 +8,7 @@
 #include "dialogs/fPrint.h"
 #include "io/fDialogEx.h"
 #include "io/mDialogEx.h"
+#include "io/mFileFilter.h"
 #include "io/mMisc.h"
 #include "io/mNameTail.h"
 #include "view/mDrawDIB.h"
@@ -25,16 +26,9 @@
 
 namespace {
 
-// The five first types of each keep their places; the formats added later follow them.
-const QString kOpenFilter = QStringLiteral(
-    "Supported files|*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.avif;*.heic;*.heif;"
-    "*.hif;*.jxl|Bitmap files (*.bmp)|*.bmp|GIF files (*.gif)|*.gif|JPEG files (*.jpg)|*.jpg;"
-    "*.jpeg|PNG files (*.png)|*.png|TIFF files (*.tif)|*.tif;*.tiff|WebP files (*.webp)|*.webp|"
-    "AVIF files (*.avif)|*.avif|HEIC files (*.heic)|*.heic;*.heif;*.hif|JPEG XL files "
-    "(*.jxl)|*.jxl");
-const QString kSaveFilter = QStringLiteral(
-    "Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG (*.png)|*.png|TIFF "
-    "(*.tif)|*.tif|WebP (*.webp)|*.webp|AVIF (*.avif)|*.avif");
+// From the format table: every type read, every type written.
+const QString kOpenFilter = QString::fromStdString(mFileFilter::OpenFilter());
+const QString kSaveFilter = QString::fromStdString(mFileFilter::SaveFilter());
 
 QMessageBox::StandardButton Ask(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Pixmoor"), question,

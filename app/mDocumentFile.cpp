@@ -2,10 +2,9 @@
 
 #include "app/mLosslessJpeg.h"
 #include "image/cDIBSave.h"
+#include "io/mFormats.h"
 #include "io/mGDIpEx.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace mDocumentFile {
@@ -50,41 +49,12 @@ bool Take(cDocument& Doc, cDIB& dib, cDIBPal& pal, cDIBDither& dither, int depth
 } // namespace
 
 FileType SaveTypeFor(const std::string& sFilename) {
-    const std::size_t dot = sFilename.find_last_of("./");
-    if (dot == std::string::npos || sFilename[dot] != '.') return FileType::None;
-    std::string ext = sFilename.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext == "bmp") return FileType::BMP;
-    if (ext == "gif") return FileType::GIF;
-    if (ext == "jpg" || ext == "jpeg") return FileType::JPEG;
-    if (ext == "png") return FileType::PNG;
-    if (ext == "tif" || ext == "tiff") return FileType::TIFF;
-    if (ext == "webp") return FileType::WEBP;
-    if (ext == "avif") return FileType::AVIF;
-    return FileType::None;
+    const mFormats::cFormat* f = mFormats::FromName(sFilename);
+    return f && mFormats::Writable(*f) ? f->Type : FileType::Unknown;
 }
 
-const char* ExtensionOf(FileType Type) {
-    switch (Type) {
-    case FileType::BMP:
-        return "bmp";
-    case FileType::GIF:
-        return "gif";
-    case FileType::JPEG:
-        return "jpg";
-    case FileType::PNG:
-        return "png";
-    case FileType::TIFF:
-        return "tif";
-    case FileType::WEBP:
-        return "webp";
-    case FileType::AVIF:
-        return "avif";
-    case FileType::None:
-        break;
-    }
-    return "";
+std::string SaveExtensions() {
+    return mFormats::List(mFormats::Writable, mFormats::SaveExtensionOf, "or", ".");
 }
 
 bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error,
@@ -121,40 +91,19 @@ bool Save(const cDocument& Doc, const std::string& sFilename, FileType Type, int
           std::string& Error) {
     // The Save as table: GIF, PNG and TIFF pass quality 90, and TIFF 24 bits, compression 6.
     constexpr int kOtherQuality = 90, kTIFFColorDepth = 24, kTIFFCompression = 6;
-    int format = 0, quality = kOtherQuality;
-    switch (Type) {
-    case FileType::None:
-        Error = std::string("no file type to write (use ") + kSaveExtensions + ")";
+    const mFormats::cFormat& f = mFormats::Of(Type);
+    if (!mFormats::Writable(f)) {
+        Error = "no file type to write (use " + SaveExtensions() + ")";
         return false;
-    case FileType::BMP: {
+    }
+    if (f.SaveType == mFormats::kBMPWriter) {
         cDIBSave writer;
         return writer.Save_BMP(sFilename, Doc.DIB, Doc.DIBPal, Doc.DIBDither, Doc.DIBbpp, Error);
     }
-    case FileType::GIF:
-        format = mGDIpEx::kGIF;
-        break;
-    case FileType::JPEG:
-        // Only turned and flipped since it was opened: the file's own coefficients, turned.
-        if (mLosslessJpeg::Check(Doc) == mLosslessJpeg::Fit::Lossless)
-            return mLosslessJpeg::Save(Doc, sFilename, false, Error);
-        format = mGDIpEx::kJPEG;
-        quality = JPEGQuality;
-        break;
-    case FileType::PNG:
-        format = mGDIpEx::kPNG;
-        break;
-    case FileType::TIFF:
-        format = mGDIpEx::kTIFF;
-        break;
-    case FileType::WEBP:
-        format = mGDIpEx::kWEBP;
-        quality = JPEGQuality;
-        break;
-    case FileType::AVIF:
-        format = mGDIpEx::kAVIF;
-        quality = JPEGQuality;
-        break;
-    }
+    // Only turned and flipped since it was opened: the file's own coefficients, turned.
+    if (Type == FileType::JPEG && mLosslessJpeg::Check(Doc) == mLosslessJpeg::Fit::Lossless)
+        return mLosslessJpeg::Save(Doc, sFilename, false, Error);
+    const int format = f.SaveType, quality = f.TakesQuality ? JPEGQuality : kOtherQuality;
     return mGDIpEx::SaveDIBGDIp(Doc.DIB, sFilename, format, quality, kTIFFColorDepth,
                                 kTIFFCompression, &Doc.DIBPal, &Doc.DIBDither, Doc.DIBbpp, Error,
                                 &Doc.Metadata);

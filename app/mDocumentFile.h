@@ -6,15 +6,16 @@
 // stood upright, unless the options keep it as stored; the document keeps the file's
 // metadata (EXIF, XMP, ICC profile, resolution) for Save.
 //
-// Save writes by the name's extension (or the type given), as Save as writes the type chosen:
+// Save writes by the name's extension (or the type given), as Save as writes the type chosen,
+// with the writer the format table names (io/mFormats):
 //
-//   .bmp               cDIBSave at the document depth (a palette document stays 1, 4 or 8 bits)
-//   .gif               the codec bridge, format 0 (a palette document keeps its palette)
-//   .jpg .jpeg         format 1 at the given JPEG quality
-//   .png               format 2 (a palette document as a palette PNG)
-//   .tif .tiff         format 3, compressed losslessly (a palette document as a palette TIFF)
-//   .webp              format 4: lossy at the JPEG quality, lossless at 100
-//   .avif              format 5: lossy at the JPEG quality
+//   BMP               cDIBSave at the document depth (a palette document stays 1, 4 or 8 bits)
+//   GIF               the codec bridge (a palette document keeps its palette)
+//   JPEG              at the given JPEG quality
+//   PNG               a palette document as a palette PNG
+//   TIFF              compressed losslessly (a palette document as a palette TIFF)
+//   WebP              lossy at the JPEG quality, lossless at 100
+//   AVIF              lossy at the JPEG quality
 //
 // Every type but BMP and GIF gets the document's metadata, with the orientation upright and
 // the pixel sizes those written. Both report failures with a reason and never leave a
@@ -30,15 +31,15 @@
 namespace mDocumentFile {
 
 constexpr int kDefaultJPEGQuality = 90;
-// The extensions Save writes, for messages.
-constexpr const char* kSaveExtensions = ".bmp, .gif, .jpg, .png, .tif, .webp or .avif";
 
-enum class FileType { None, BMP, GIF, JPEG, PNG, TIFF, WEBP, AVIF };
+// A format Save writes (mFormats::Writable), or Unknown for none.
+using FileType = mFileBytes::Kind;
 
-// The type Save writes for this name, by its extension ignoring case; None when there is none.
+// The type Save writes for this name, by any of a written format's extensions ignoring case;
+// Unknown when there is none.
 FileType SaveTypeFor(const std::string& sFilename);
-// "bmp", "gif", "jpg", "png", "tif", "webp", "avif"; "" for None.
-const char* ExtensionOf(FileType Type);
+// The extensions Save writes, for messages: ".bmp, .gif, .jpg, ... or .avif".
+std::string SaveExtensions();
 
 struct cOpenOptions {
     bool KeepOrientation = false; // open as stored, ignoring the EXIF orientation

@@ -1,7 +1,8 @@
 #include "app/mFolderWalk.h"
 
+#include "io/mFormats.h"
+
 #include <algorithm>
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -55,13 +56,8 @@ int mFolderWalk::NaturalCompare(const std::string& a, const std::string& b) {
 
 bool mFolderWalk::IsPictureName(const std::string& Name) {
     if (Name.empty() || Name[0] == '.') return false;
-    const std::size_t dot = Name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const char* ext = Name.c_str() + dot + 1;
-    for (const char* known : {"bmp", "gif", "jpg", "jpeg", "png", "tif", "tiff", "webp", "avif",
-                              "heic", "heif", "hif", "jxl"})
-        if (strcasecmp(ext, known) == 0) return true;
-    return false;
+    const mFormats::cFormat* f = mFormats::FromName(Name);
+    return f && mFormats::Readable(*f);
 }
 
 std::vector<std::string> mFolderWalk::PictureFiles(const std::string& Folder) {

@@ -3,10 +3,9 @@
 //
 // Natural order: runs of digits compare by their value ("img2" before "img10"), the rest
 // ignoring ASCII case; names equal that way fall back to fewer leading zeros, then bytes.
-// A picture is a regular file (or a link to one) not hidden by a leading dot whose extension
-// the Open dialog offers: .bmp .gif .jpg .jpeg .png .tif .tiff .webp .avif .heic .heif .hif
-// .jxl, any case. Whether its content
-// is a picture is for the loader to find out.
+// A picture is a regular file (or a link to one) not hidden by a leading dot whose extension,
+// in any case, names a format the program reads (mFormats: what Open and pixmoor-cli -r take).
+// Whether its content is a picture is for the loader to find out.
 #pragma once
 
 #include <string>

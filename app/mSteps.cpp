@@ -1,5 +1,7 @@
 #include "app/mSteps.h"
 
+#include "io/mText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -98,19 +100,6 @@ Result ReadValue(const Step& s, const Param& p, const std::string& t, cValue& v)
         return Result::Ok();
     }
     return Result::Ok();
-}
-
-std::vector<std::string> SplitCommas(std::string_view text) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        parts.emplace_back(text.substr(start, comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return parts;
 }
 
 // Edit distance ignoring case, a swap of neighbours counting one.
@@ -268,8 +257,10 @@ Result Parse(std::string_view Text, cParsed& Out) {
     // A single file argument takes the whole rest, commas included.
     const bool wholeRest =
         s->Params.size() == 1 && s->Params[0].Kind == ArgKind::File && !argText.empty();
-    const std::vector<std::string> parts =
-        wholeRest ? std::vector<std::string>{std::string(argText)} : SplitCommas(argText);
+    const std::vector<std::string> parts = argText.empty() ? std::vector<std::string>()
+                                           : wholeRest
+                                               ? std::vector<std::string>{std::string(argText)}
+                                               : mText::Split(argText, ',');
     // Too many arguments: the count check below names the mistake.
     std::vector<cValue> values(parts.size(), cValue(0));
     if (parts.size() <= s->Params.size())

@@ -1,7 +1,7 @@
 #include "mBatch.h"
 
 #include "image/mParallel.h"
-#include "io/mFileBytes.h"
+#include "io/mFormats.h"
 #include "mConvert.h"
 #include "mStreams.h"
 
@@ -75,7 +75,8 @@ bool Expand(const mCommandLine::cRequest& Request, std::vector<cSource>& Sources
         std::error_code ec;
         for (fs::recursive_directory_iterator it(in, ec), end; !ec && it != end; it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
-            if (mFileBytes::FromName(it->path().string()) == mFileBytes::Kind::Unknown) continue;
+            const mFormats::cFormat* f = mFormats::FromName(it->path().string());
+            if (!f || !mFormats::Readable(*f)) continue;
             found.push_back({it->path().string(), fs::relative(it->path(), in, ec)});
         }
         if (ec) {
@@ -90,7 +91,8 @@ bool Expand(const mCommandLine::cRequest& Request, std::vector<cSource>& Sources
 }
 
 FileType TypeGiven(const mCommandLine::cRequest& Request) {
-    return Request.Type.empty() ? FileType::None : mDocumentFile::SaveTypeFor("x." + Request.Type);
+    return Request.Type.empty() ? FileType::Unknown
+                                : mDocumentFile::SaveTypeFor("x." + Request.Type);
 }
 
 // A single output file: its name's type, which --type may name only when it agrees.
@@ -99,14 +101,14 @@ bool PlanFile(const mCommandLine::cRequest& Request, const cSource& source,
     const std::string& out = Request.Output;
     const FileType given = TypeGiven(Request), named = mDocumentFile::SaveTypeFor(out);
     Code = mConvert::kUsage;
-    if (out != "-" && named != FileType::None && given != FileType::None && named != given) {
+    if (out != "-" && named != FileType::Unknown && given != FileType::Unknown && named != given) {
         Error = "--type " + Request.Type + " disagrees with the name " + out;
         return false;
     }
-    const FileType type = named != FileType::None && out != "-" ? named : given;
-    if (type == FileType::None) {
-        Error =
-            out + ": no file type to write (use " + mDocumentFile::kSaveExtensions + ", or --type)";
+    const FileType type = named != FileType::Unknown && out != "-" ? named : given;
+    if (type == FileType::Unknown) {
+        Error = out + ": no file type to write (use " + mDocumentFile::SaveExtensions() +
+                ", or --type)";
         return false;
     }
     Jobs.push_back({source.Path, out, type, out != "-" && Request.NoClobber && Exists(out)});
@@ -159,11 +161,11 @@ bool Plan(const mCommandLine::cRequest& Request, std::vector<cPlanned>& Jobs,
         }
         fs::path name = source.Relative;
         FileType type = given;
-        if (type != FileType::None) {
-            name.replace_extension(mDocumentFile::ExtensionOf(type));
+        if (type != FileType::Unknown) {
+            name.replace_extension(mFormats::SaveExtension(type));
         } else {
             type = mDocumentFile::SaveTypeFor(name.string());
-            if (type == FileType::None) {
+            if (type == FileType::Unknown) {
                 name += ".bmp";
                 type = FileType::BMP;
             }
@@ -220,7 +222,7 @@ int Run(const mCommandLine::cRequest& Request, bool bShowProgress) {
     }
     mStreams::cPrivateFile toStdout;
     if (plan[0].Output == "-" &&
-        !toStdout.Create(mDocumentFile::ExtensionOf(plan[0].Type), error)) {
+        !toStdout.Create(std::string(mFormats::SaveExtension(plan[0].Type)), error)) {
         bar.Message("pixmoor-cli: standard output: " + error);
         return mConvert::kWrite;
     }

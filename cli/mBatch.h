@@ -25,7 +25,7 @@ namespace mBatch {
 struct cPlanned {
     std::string Input;
     std::string Output; // "-" for standard output
-    mDocumentFile::FileType Type = mDocumentFile::FileType::None;
+    mDocumentFile::FileType Type = mDocumentFile::FileType::Unknown;
     bool Skip = false; // --no-clobber and the output exists
 };
 

@@ -1,6 +1,7 @@
 #include "mCommandLine.h"
 
 #include "app/mDocumentFile.h"
+#include "io/mFormats.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,7 +55,7 @@ bool TakeWord(const std::string& w, cRequest& Request, std::string& Error) {
 } // namespace
 
 bool IsWritableType(const std::string& type) {
-    return mDocumentFile::SaveTypeFor("x." + type) != mDocumentFile::FileType::None;
+    return mDocumentFile::SaveTypeFor("x." + type) != mDocumentFile::FileType::Unknown;
 }
 
 bool Parse(const std::vector<std::string>& args, cRequest& Request, std::string& Error) {
@@ -117,7 +118,9 @@ bool Parse(const std::vector<std::string>& args, cRequest& Request, std::string&
             Request.Type = Lower(t);
             if (!Request.Type.empty() && Request.Type[0] == '.') Request.Type.erase(0, 1);
             if (!IsWritableType(Request.Type)) {
-                Error = "--type takes bmp, gif, jpg, png or tif, not '" + t + "'";
+                Error = "--type takes " +
+                        mFormats::List(mFormats::Writable, mFormats::SaveExtensionOf, "or") +
+                        ", not '" + t + "'";
                 return false;
             }
         } else if (hasInline) {

@@ -40,7 +40,7 @@ struct cRequest {
     Verbosity Talk = Verbosity::Normal;
 };
 
-// The extension --type accepts (bmp gif jpg jpeg png tif tiff), lower case; false otherwise.
+// True for an extension --type accepts: any of a written format's (mFormats), lower case.
 bool IsWritableType(const std::string& type);
 
 // False with a reason for a usage error; nothing has been read or written then.

@@ -18,7 +18,7 @@ struct cJob {
     std::string Input; // "-": InputBytes, read from stdin
     const std::vector<std::uint8_t>* InputBytes = nullptr;
     std::string Output; // the file to write
-    mDocumentFile::FileType Type = mDocumentFile::FileType::None;
+    mDocumentFile::FileType Type = mDocumentFile::FileType::Unknown;
     const std::vector<mSteps::cParsed>* Steps = nullptr;
     int JPEGQuality = 90;
     bool KeepOrientation = false;

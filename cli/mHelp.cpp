@@ -2,7 +2,9 @@
 
 #include "app/mSteps.h"
 #include "app/mVersion.h"
+#include "io/mFormats.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -36,6 +38,48 @@ std::string Values(const mSteps::Param& p) {
     return "";
 }
 
+// Text filled into lines of at most kWidth characters, the first starting at column First
+// (after what is printed before it), the others indented by Indent.
+constexpr std::size_t kWidth = 86;
+std::string Wrap(const std::string& text, std::size_t First, std::size_t Indent) {
+    std::string out;
+    std::size_t column = First;
+    bool lineEmpty = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::size_t length = end - at;
+        if (!lineEmpty && column + 1 + length > kWidth) {
+            out.append("\n").append(Indent, ' ');
+            column = Indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out.append(text, at, length);
+        column += length;
+        lineEmpty = false;
+        at = end + 1;
+    }
+    return out + "\n";
+}
+
+// An option's entry: its name, then its text from column 19.
+std::string Option(const std::string& name, const std::string& text) {
+    const std::string head =
+        "  " + name + std::string(name.size() < 15 ? 17 - name.size() : 2, ' ');
+    return head + Wrap(text, head.size(), 19);
+}
+
+std::string ReadList() {
+    return mFormats::List(mFormats::Readable, mFormats::LabelOf, "or");
+}
+
+std::string WrittenList() {
+    return mFormats::List(mFormats::Writable, mFormats::ExtensionsOf, "or");
+}
+
 } // namespace
 
 void PrintUsage(std::FILE* out) {
@@ -49,26 +93,34 @@ void PrintUsage(std::FILE* out) {
 
 void PrintHelp() {
     PrintUsage(stdout);
+    const std::string about =
+        "Opens INPUT (" + ReadList() +
+        ") as Pixmoor's Open command does, runs each STEP on it in order through the same code "
+        "as its menu command, and writes OUTPUT by its extension as Save as does: " +
+        WrittenList() +
+        " (BMP at the picture's depth). An existing OUTPUT is only replaced once the new file "
+        "is complete. The whole command line is checked before any file is opened.";
+    std::printf("\n%s\n", Wrap(about, 0, 0).c_str());
     std::fputs(
-        "\n"
-        "Opens INPUT (BMP, GIF, JPEG, PNG, TIFF, WebP, AVIF, HEIF/HEIC or JPEG XL) as Pixmoor's\n"
-        "Open command does, runs each STEP on it in order through the same code as its menu\n"
-        "command, and writes OUTPUT by its extension as Save as does: .bmp at the picture's\n"
-        "depth, .gif, .jpg/.jpeg, .png, .tif/.tiff, .webp, .avif. An existing OUTPUT is only\n"
-        "replaced once the new file is complete. The whole command line is checked before any\n"
-        "file is opened.\n"
-        "\n"
         "  STEP             NAME or NAME=ARG,ARG,...; --list shows every step and what its\n"
         "                   arguments mean. Names ignore case. A word naming an existing file\n"
         "                   or folder is an INPUT; otherwise one holding an '=' or naming a\n"
         "                   step is a STEP; anything else is an error.\n"
         "  -o OUTPUT        the file to write; with several inputs, -r, or a name ending in\n"
         "                   '/', a folder (made when missing) that gets each result under its\n"
-        "                   input's name. '-' is standard output (give --type).\n"
-        "  -q QUALITY       JPEG, WebP and AVIF quality 0..100 (default 90); WebP at 100 is\n"
-        "                   lossless.\n"
-        "  --type TYPE      the type to write: bmp, gif, jpg, png, tif, webp or avif (a batch\n"
-        "                   changes each name's extension).\n"
+        "                   input's name. '-' is standard output (give --type).\n",
+        stdout);
+    std::fputs(
+        (Option("-q QUALITY", mFormats::List(mFormats::TakesQuality, mFormats::LabelOf, "and") +
+                                  " quality 0..100 (default 90); WebP at 100 is "
+                                  "lossless.") +
+         Option("--type TYPE",
+                "the type to write: " +
+                    mFormats::List(mFormats::Writable, mFormats::SaveExtensionOf, "or") +
+                    " (a batch changes each name's extension)."))
+            .c_str(),
+        stdout);
+    std::fputs(
         "  -r               walk input folders and rebuild their tree under the output folder.\n"
         "  --no-clobber     leave outputs that already exist as they are.\n"
         "  --keep-orientation  open photos as stored, not turned upright by their EXIF\n"
@@ -98,10 +150,10 @@ void PrintVersion() {
 }
 
 void PrintFormats() {
-    std::puts("Formats read (by their content): BMP, GIF, JPEG, PNG, TIFF, WebP, AVIF, HEIF/HEIC,\n"
-              "    JPEG XL\n"
-              "Formats written (by the output's extension): .bmp, .gif, .jpg, .png, .tif, .webp,\n"
-              "    .avif");
+    std::fputs(("Formats read (by their content): " + Wrap(ReadList(), 33, 4) +
+                "Formats written (by the output's extension): " + Wrap(WrittenList(), 45, 4))
+                   .c_str(),
+               stdout);
 }
 
 void PrintSteps() {

@@ -6,6 +6,7 @@
 #include "mStreams.h"
 
 #include "image/mParallel.h"
+#include "io/mFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ void PrintText(const cFacts& f, bool first) {
                 first ? "" : "\n", f.File.c_str(), p.Width, p.Height, p.Depth, p.Palette.c_str(),
                 p.ColorsUsed.c_str(), static_cast<long long>(p.BitmapSize),
                 f.Report.Orientation ? f.Report.Orientation : 1, resolution.c_str(),
-                mFileBytes::Name(f.Report.Kind));
+                std::string(mFormats::Of(f.Report.Kind).Name).c_str());
 }
 
 void PrintJson(const cFacts& f) {
@@ -85,7 +86,7 @@ void PrintJson(const cFacts& f) {
         .append(", \"resolution\": ")
         .append(resolution)
         .append(", \"format\": \"")
-        .append(mFileBytes::Name(f.Report.Kind))
+        .append(mFormats::Of(f.Report.Kind).Name)
         .append("\", \"filesize\": ")
         .append(std::to_string(f.Report.FileSize))
         .append("}\n");

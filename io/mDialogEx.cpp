@@ -2,6 +2,7 @@
 
 #include "io/fDialogEx.h"
 #include "io/mFileFilter.h"
+#include "io/mText.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -55,7 +56,7 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
                        int& FilterIndex, const QString& sTitle, bool bOpenMode, fDialogEx* Preview,
                        QString& FileExt) {
     const std::string filter = sFilter.toStdString();
-    const std::vector<std::string> fields = mFileFilter::Fields(filter);
+    const std::vector<std::string> fields = mText::Split(filter, '|');
     const QStringList nameFilters = NameFilters(fields);
     if (!sInitial.isEmpty() && FilterIndex == 0)
         FilterIndex = mFileFilter::FilterIndexFromFileName(filter, sInitial.toStdString());

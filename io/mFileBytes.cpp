@@ -3,18 +3,12 @@
 #include "io/cInputFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace {
 
 bool StartsWith(const std::uint8_t* data, std::size_t size, const char* sig, std::size_t n) {
     return size >= n && std::memcmp(data, sig, n) == 0;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::uint32_t BE32(const std::uint8_t* p) {
@@ -57,49 +51,6 @@ mFileBytes::Kind mFileBytes::Sniff(const std::uint8_t* data, std::size_t size) {
         StartsWith(data, size, "\0\0\0\x0CJXL \r\n\x87\n", 12))
         return Kind::JXL;
     return BrandKind(data, size);
-}
-
-mFileBytes::Kind mFileBytes::FromName(const std::string& sFilename) {
-    const std::size_t dot = sFilename.rfind('.');
-    if (dot == std::string::npos || sFilename.find('/', dot) != std::string::npos)
-        return Kind::Unknown;
-    const std::string ext = Lower(sFilename.substr(dot + 1));
-    if (ext == "bmp" || ext == "dib") return Kind::BMP;
-    if (ext == "gif") return Kind::GIF;
-    if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return Kind::JPEG;
-    if (ext == "png") return Kind::PNG;
-    if (ext == "tif" || ext == "tiff") return Kind::TIFF;
-    if (ext == "webp") return Kind::WEBP;
-    if (ext == "avif") return Kind::AVIF;
-    if (ext == "heic" || ext == "heif" || ext == "hif") return Kind::HEIF;
-    if (ext == "jxl") return Kind::JXL;
-    return Kind::Unknown;
-}
-
-const char* mFileBytes::Name(Kind kind) {
-    switch (kind) {
-    case Kind::BMP:
-        return "bmp";
-    case Kind::GIF:
-        return "gif";
-    case Kind::JPEG:
-        return "jpeg";
-    case Kind::PNG:
-        return "png";
-    case Kind::TIFF:
-        return "tiff";
-    case Kind::WEBP:
-        return "webp";
-    case Kind::AVIF:
-        return "avif";
-    case Kind::HEIF:
-        return "heif";
-    case Kind::JXL:
-        return "jxl";
-    case Kind::Unknown:
-        break;
-    }
-    return "unknown";
 }
 
 bool mFileBytes::Read(const std::string& sFilename, cBigBuffer& Bytes, std::string& Error) {

@@ -1,26 +1,51 @@
 #include "io/mFileFilter.h"
 
+#include "io/mFormats.h"
 #include "io/mNameTail.h"
+#include "io/mText.h"
 
 namespace mFileFilter {
+namespace {
 
-std::vector<std::string> Fields(const std::string& sFilter) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = sFilter.find('|', start);
-        fields.push_back(sFilter.substr(start, bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
+// "*.jpg;*.jpeg;*.jpe;*.jfif": every extension of the format (First: the first only).
+std::string Patterns(const mFormats::cFormat& f, bool First) {
+    std::string patterns;
+    for (std::string_view e : f.Extensions) {
+        if (e.empty()) break;
+        patterns.append(patterns.empty() ? "*." : ";*.").append(e);
+        if (First) break;
     }
-    return fields;
+    return patterns;
+}
+
+} // namespace
+
+std::string OpenFilter() {
+    std::string all, each;
+    for (const mFormats::cFormat& f : mFormats::All()) {
+        if (!mFormats::Readable(f)) continue;
+        all.append(all.empty() ? "" : ";").append(Patterns(f, false));
+        each.append("|").append(f.OpenCaption).append("|").append(Patterns(f, false));
+    }
+    return "Supported files|" + all + each;
+}
+
+std::string SaveFilter() {
+    std::string filter;
+    for (const mFormats::cFormat& f : mFormats::All())
+        if (mFormats::Writable(f))
+            filter.append(filter.empty() ? "" : "|")
+                .append(f.SaveCaption)
+                .append("|")
+                .append(Patterns(f, true));
+    return filter;
 }
 
 int FilterIndexFromFileName(const std::string& sFilter, const std::string& sFilename) {
     std::string ext = mNameTail::Last(sFilename, 4);
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     const std::string wanted = "*." + ext;
-    const std::vector<std::string> fields = Fields(sFilter);
+    const std::vector<std::string> fields = mText::Split(sFilter, '|');
     // The walk starts at the first pattern; every field before the match counts.
     for (std::size_t i = 1; i < fields.size(); ++i)
         if (mNameTail::EqualNoCase(fields[i], wanted)) return int(i - 1) / 2 + 1;
@@ -29,7 +54,7 @@ int FilterIndexFromFileName(const std::string& sFilter, const std::string& sFile
 
 std::string PatternOf(const std::string& sFilter, int Index) {
     if (Index < 0) return {};
-    const std::vector<std::string> fields = Fields(sFilter);
+    const std::vector<std::string> fields = mText::Split(sFilter, '|');
     const std::size_t at = std::size_t(Index) * 2 + 1;
     if (at >= fields.size()) return {};
     const std::string& pattern = fields[at];
@@ -54,9 +79,9 @@ bool HasShortExtension(const std::string& sName) {
 }
 
 bool TakesQuality(const std::string& sPattern) {
-    for (const char* lossy : {"*.jpg", "*.webp", "*.avif"})
-        if (mNameTail::EqualNoCase(sPattern, lossy)) return true;
-    return false;
+    if (sPattern.rfind("*.", 0) != 0) return false;
+    const mFormats::cFormat* f = mFormats::FromExtension(std::string_view(sPattern).substr(2));
+    return f && mFormats::Writable(*f) && f->TakesQuality;
 }
 
 } // namespace mFileFilter

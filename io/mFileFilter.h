@@ -2,7 +2,8 @@
 // alone, kept apart from the dialog so they can be tested without one.
 //
 // A filter text is "Caption|pattern|Caption|pattern|...": field 2k is the caption of type k
-// (0-based), field 2k + 1 its pattern, several patterns joined by ";".
+// (0-based), field 2k + 1 its pattern, several patterns joined by ";" (fields as mText::Split
+// cuts them at '|').
 //
 //   FilterIndexFromFileName("Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg",
 //                           "photo.jpg") == 3            (1-based, as the dialog counts types)
@@ -11,11 +12,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace mFileFilter {
 
-std::vector<std::string> Fields(const std::string& sFilter);
+// The filter texts of File > Open and Save as, from the format table (mFormats): Open offers
+// "Supported files" (every extension read) and then each format read with all its extensions;
+// Save as each format written with the one extension a save names, so that its pattern is
+// the type chosen ("*.jpg").
+std::string OpenFilter();
+std::string SaveFilter();
 
 // The 1-based type whose pattern is exactly "*." and the name's extension (its last four
 // characters, without a leading dot), ignoring case. Past the last type when none matches.
@@ -35,8 +40,8 @@ std::string ExtensionOf(const std::string& sPattern);
 // True when a dot stands among the last five characters of the name.
 bool HasShortExtension(const std::string& sName);
 
-// True for the Save as types written at a quality, whose quality box shows: "*.jpg",
-// "*.webp" and "*.avif", ignoring case.
+// True for a pattern ("*.jpg", any case) of a format written at a quality (JPEG, WebP, AVIF),
+// whose quality box shows.
 bool TakesQuality(const std::string& sPattern);
 
 } // namespace mFileFilter

@@ -1,13 +1,16 @@
 #include "io/mImageFile.h"
 
 #include "io/mDecoders.h"
+#include "io/mFormats.h"
 
 namespace {
 
 // The format by the content; by the name only when the content says nothing.
-mFileBytes::Kind KindOf(const std::string& sFilename, const cBigBuffer& bytes) {
-    const mFileBytes::Kind kind = mFileBytes::Sniff(bytes.data(), bytes.size());
-    return kind != mFileBytes::Kind::Unknown ? kind : mFileBytes::FromName(sFilename);
+mFileBytes::Kind KindOf(const std::string& sFilename, const std::uint8_t* data, std::size_t size) {
+    const mFileBytes::Kind kind = mFileBytes::Sniff(data, size);
+    if (kind != mFileBytes::Kind::Unknown) return kind;
+    const mFormats::cFormat* named = mFormats::FromName(sFilename);
+    return named ? named->Type : mFileBytes::Kind::Unknown;
 }
 
 // What a load that succeeded found beside the picture, but for metadata the file's bytes hold.
@@ -30,8 +33,8 @@ bool mImageFile::LoadImageFile(const std::string& sFilename, cPicture& Picture,
     cBigBuffer bytes;
     if (!mFileBytes::Read(sFilename, bytes, Error)) return false;
     cDecodeTarget target(Picture);
-    return mDecoders::Decode(KindOf(sFilename, bytes), bytes.data(), bytes.size(), target, Error) !=
-           0;
+    return mDecoders::Decode(KindOf(sFilename, bytes.data(), bytes.size()), bytes.data(),
+                             bytes.size(), target, Error) != 0;
 }
 
 int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal,
@@ -63,9 +66,7 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
 int mImageFile::LoadImageData(const std::uint8_t* Data, std::size_t Size,
                               const std::string& sFilename, cDIB& DIB, cDIBPal& Pal,
                               cDIBDither& Dither, std::string& Error, cLoadInfo* Info) {
-    const mFileBytes::Kind sniffed = mFileBytes::Sniff(Data, Size);
-    const mFileBytes::Kind kind =
-        sniffed != mFileBytes::Kind::Unknown ? sniffed : mFileBytes::FromName(sFilename);
+    const mFileBytes::Kind kind = KindOf(sFilename, Data, Size);
     cDecodeTarget target(DIB, Pal, Dither);
     const int depth = mDecoders::Decode(kind, Data, Size, target, Error);
     if (depth && Info) {

@@ -18,6 +18,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mDecoders_webp.cpp
   io/mFileBytes.cpp
   io/mFileFilter.cpp
+  io/mFormats.cpp
   io/mGDIpEx.cpp
   io/mHeifItems.cpp
   io/mGDIpEx_avif.cpp
@@ -34,6 +35,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mNameTail.cpp
   io/mPictureLoader.cpp
   io/mPixelLimit.cpp
+  io/mText.cpp
 )
 # io/ windows
 list(APPEND PIXMOOR_GUI_SOURCES

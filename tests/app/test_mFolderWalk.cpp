@@ -28,6 +28,15 @@ TEST(FolderWalk, OnlyPictureNamesInOrderAndNeighboursAtBothEnds) {
     const std::vector<std::string> want = {dir / "img1.tiff", dir / "img2.PNG", dir / "img3.gif",
                                            dir / "img10.jpg"};
     EXPECT_EQ(mFolderWalk::PictureFiles(dir.Path.string()), want);
+    // The walk takes every extension Open and pixmoor-cli -r take.
+    for (const char* n : {"img4.dib", "img5.JPE", "img6.jfif", "img7.hif", "img8.jxl"})
+        std::ofstream(dir / n) << "x";
+    const std::vector<std::string> more = {dir / "img1.tiff", dir / "img2.PNG", dir / "img3.gif",
+                                           dir / "img4.dib",  dir / "img5.JPE", dir / "img6.jfif",
+                                           dir / "img7.hif",  dir / "img8.jxl", dir / "img10.jpg"};
+    EXPECT_EQ(mFolderWalk::PictureFiles(dir.Path.string()), more);
+    for (const char* n : {"img4.dib", "img5.JPE", "img6.jfif", "img7.hif", "img8.jxl"})
+        std::filesystem::remove(dir / n);
     EXPECT_EQ(mFolderWalk::Neighbour(dir / "img2.PNG", +1), dir / "img3.gif");
     EXPECT_EQ(mFolderWalk::Neighbour(dir / "img2.PNG", -1), dir / "img1.tiff");
     EXPECT_EQ(mFolderWalk::Neighbour(dir / "img10.jpg", +1), "");

@@ -7,7 +7,7 @@
 #include "app/mFolderWalk.h"
 #include "io/fDialogEx.h"
 #include "io/mDialogEx.h"
-#include "io/mFileBytes.h"
+#include "io/mFormats.h"
 #include "tests/cModalAnswer.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
@@ -594,11 +594,11 @@ void tst_fMain::DialogsListTheTypes() {
         for (const QString& pattern : patternsOf(filter)) {
             const std::string name = (u'a' + pattern.mid(1)).toStdString();
             if (open) {
-                QVERIFY2(mFileBytes::FromName(name) != mFileBytes::Kind::Unknown, name.c_str());
+                QVERIFY2(mFormats::FromName(name) != nullptr, name.c_str());
                 QVERIFY2(mFolderWalk::IsPictureName(name), name.c_str());
                 QVERIFY2(all.contains(pattern), qPrintable(pattern));
             } else {
-                QVERIFY2(mDocumentFile::SaveTypeFor(name) != mDocumentFile::FileType::None,
+                QVERIFY2(mDocumentFile::SaveTypeFor(name) != mDocumentFile::FileType::Unknown,
                          name.c_str());
             }
         }

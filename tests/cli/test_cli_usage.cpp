@@ -1,6 +1,7 @@
 // pixmoor-cli's arguments: usage errors, --help, --version, --list.
 #include "app/mSteps.h"
 #include "app/mVersion.h"
+#include "io/mFormats.h"
 #include "mCli.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,44 @@ TEST(CliUsage, TheManualNamesEveryOption) {
     for (const char* option : {"-o ", "-q ", "--type", "-r ", "--no-clobber", "--keep-orientation",
                                "-v ", "--quiet", "--info", "--json"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+}
+
+// The help text, the formats line of --list and the manual name the formats of the format
+// table, every one and in its order: read, written (every extension), written at a quality,
+// and --type's choices.
+TEST(CliUsage, TheHelpListAndManualNameEveryFormatOfTheTable) {
+    const std::string manual = std::string(PIXMOOR_SOURCE_DIR) + "/docs/man/pixmoor-cli.1";
+    const struct {
+        const char* what;
+        std::string text;
+    } sources[] = {
+        {"--help", RunCli({"--help"}).Out},
+        {"--list", RunCli({"--list"}).Out},
+        {"manual", mCli::RunShell("groff -man -Tascii -rLL=3000n -P -cbou '" + manual + "'").Out},
+    };
+    using namespace mFormats;
+    const struct {
+        std::string phrase;
+        bool inList;
+    } phrases[] = {
+        {List(Readable, LabelOf, "or"), true},
+        {List(Writable, ExtensionsOf, "or"), true},
+        {List(TakesQuality, LabelOf, "and") + " quality 0..100", false},
+        {"type to write: " + List(Writable, SaveExtensionOf, "or"), false},
+    };
+    for (const auto& source : sources) {
+        // Lines filled and indented as the text flows: one space between words.
+        std::string flowing;
+        for (char c : source.text)
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                flowing += c;
+            else if (!flowing.empty() && flowing.back() != ' ')
+                flowing += ' ';
+        ASSERT_GT(flowing.size(), 100u) << source.what;
+        for (const auto& p : phrases) {
+            if (!p.inList && std::string_view(source.what) == "--list") continue;
+            EXPECT_NE(flowing.find(p.phrase), std::string::npos)
+                << source.what << " lacks: " << p.phrase;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include "io/mFileFilter.h"
+#include "io/mFormats.h"
 #include "io/mNameTail.h"
+#include "io/mText.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +83,49 @@ TEST(NameTail, CountsCharactersNotBytes) {
     EXPECT_EQ(mNameTail::DropLast("ab", 3), "");
     EXPECT_TRUE(mNameTail::EqualNoCase("[UNTITLED]", "[untitled]"));
     EXPECT_FALSE(mNameTail::EqualNoCase("a.jpg", "a.jpeg"));
+}
+
+// Save as offers each written type with the one extension a save names, in the order the
+// dialog has always shown them; its patterns are what the type box reports.
+TEST(FileFilter, SaveAsOffersEveryTypeWritten) {
+    EXPECT_EQ(mFileFilter::SaveFilter(),
+              "Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG (*.png)|*.png|TIFF "
+              "(*.tif)|*.tif|WebP (*.webp)|*.webp|AVIF (*.avif)|*.avif");
+    const std::string save = mFileFilter::SaveFilter();
+    EXPECT_EQ(mFileFilter::FilterIndexFromFileName(save, "photo.webp"), 6);
+    EXPECT_EQ(mFileFilter::FilterIndexFromFileName(save, "photo.heic"), 8);
+}
+
+// Open offers every extension read: all of them under "Supported files", then each format's.
+TEST(FileFilter, OpenOffersEveryExtensionRead) {
+    const std::vector<std::string> fields = mText::Split(mFileFilter::OpenFilter(), '|');
+    ASSERT_EQ(fields.size() % 2, 0u);
+    EXPECT_EQ(fields[0], "Supported files");
+    std::string all, each;
+    std::size_t at = 2;
+    for (const mFormats::cFormat& f : mFormats::All()) {
+        if (!mFormats::Readable(f)) continue;
+        ASSERT_LT(at + 1, fields.size());
+        EXPECT_EQ(fields[at], f.OpenCaption);
+        for (const std::string& pattern : mText::Split(fields[at + 1], ';')) {
+            ASSERT_EQ(pattern.rfind("*.", 0), 0u) << pattern;
+            EXPECT_EQ(mFormats::FromName(pattern), &f) << pattern;
+            all.append(all.empty() ? "" : ";").append(pattern);
+        }
+        at += 2;
+    }
+    EXPECT_EQ(at, fields.size());
+    EXPECT_EQ(fields[1], all);
+    EXPECT_NE(all.find("*.jfif"), std::string::npos);
+    EXPECT_NE(all.find("*.dib"), std::string::npos);
+}
+
+TEST(FileFilter, TheQualityBoxShowsForTypesWrittenAtAQuality) {
+    const std::pair<const char*, bool> cases[] = {
+        {"*.jpg", true},  {"*.JPG", true},  {"*.jpeg", true}, {"*.webp", true}, {"*.avif", true},
+        {"*.bmp", false}, {"*.gif", false}, {"*.png", false}, {"*.tif", false}, {"*.heic", false},
+        {"*.jxl", false}, {"", false},      {"jpg", false},   {"*.", false},    {"*.jpgx", false},
+    };
+    for (const auto& [pattern, shown] : cases)
+        EXPECT_EQ(mFileFilter::TakesQuality(pattern), shown) << pattern;
 }

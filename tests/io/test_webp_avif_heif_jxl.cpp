@@ -51,14 +51,6 @@ TEST(Signatures, TellTheNewFormatsApart) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(mFileBytes::Sniff(c.head.data(), c.head.size()), c.kind) << c.what;
-
-    const struct {
-        const char* name;
-        Kind kind;
-    } names[] = {{"a.webp", Kind::WEBP}, {"A.AVIF", Kind::AVIF}, {"IMG_0001.HEIC", Kind::HEIF},
-                 {"b.heif", Kind::HEIF}, {"c.hif", Kind::HEIF},  {"d.jxl", Kind::JXL},
-                 {"webp", Kind::Unknown}};
-    for (const auto& n : names) EXPECT_EQ(mFileBytes::FromName(n.name), n.kind) << n.name;
 }
 
 // What the one-line notice of the command line is made from.
