@@ -11,7 +11,8 @@
 //
 //   BMP               cDIBSave at the document depth (a palette document stays 1, 4 or 8 bits)
 //   GIF               the codec bridge (a palette document keeps its palette)
-//   JPEG              at the given JPEG quality
+//   JPEG              at the given JPEG quality (a photo only turned since it was opened: its
+//                     own coefficients turned, mLosslessJpeg)
 //   PNG               a palette document as a palette PNG
 //   TIFF              compressed losslessly (a palette document as a palette TIFF)
 //   WebP              lossy at the JPEG quality, lossless at 100
