@@ -53,24 +53,24 @@ cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
     int stage = kLoad;
     const std::string shown = Job.Output;
     cOutcome outcome;
-    // A JPEG that is only turned and flipped into a JPEG: its coefficients, never decoded.
-    mJpegTransform::Turn turn;
-    if (!Job.InputBytes && Job.Type == mDocumentFile::FileType::JPEG &&
-        OnlyTurns(*Job.Steps, turn)) {
-        std::string error;
-        switch (mLosslessJpeg::SaveTurnedFile(Job.Input, turn, Job.KeepOrientation, Job.Output,
-                                              error)) {
-        case mJpegTransform::Result::Done:
-            outcome.How = "turned losslessly";
-            return outcome;
-        case mJpegTransform::Result::NotPerfect:
-            outcome.How = "encoded again, as " + error;
-            break;
-        case mJpegTransform::Result::Failed:
-            break; // not a JPEG, or damaged: the pixels as any other input
-        }
-    }
     try {
+        // A JPEG that is only turned and flipped into a JPEG: its coefficients, never decoded.
+        mJpegTransform::Turn turn;
+        if (!Job.InputBytes && Job.Type == mDocumentFile::FileType::JPEG &&
+            OnlyTurns(*Job.Steps, turn)) {
+            std::string error;
+            switch (mLosslessJpeg::SaveTurnedFile(Job.Input, turn, Job.KeepOrientation, Job.Output,
+                                                  error)) {
+            case mJpegTransform::Result::Done:
+                outcome.How = "turned losslessly";
+                return outcome;
+            case mJpegTransform::Result::NotPerfect:
+                outcome.How = "encoded again, as " + error;
+                break;
+            case mJpegTransform::Result::Failed:
+                break; // not a JPEG, or damaged: the pixels as any other input
+            }
+        }
         cDocument doc;
         std::string error;
         mDocumentFile::cOpenReport report;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,10 +37,18 @@ bool ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::string& Error) {
             return false;
         }
         if (Bytes.size() + std::size_t(got) > MaxInput()) {
+            Bytes = {};
             Error = "standard input is larger than any picture could be";
             return false;
         }
-        Bytes.insert(Bytes.end(), chunk, chunk + got);
+        // Memory may run out below the cap (an address-space limit): a refusal, not an abort.
+        try {
+            Bytes.insert(Bytes.end(), chunk, chunk + got);
+        } catch (const std::bad_alloc&) {
+            Bytes = {};
+            Error = "not enough memory to read standard input";
+            return false;
+        }
     }
     if (Bytes.empty()) {
         Error = "nothing came on standard input";

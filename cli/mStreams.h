@@ -11,7 +11,8 @@
 
 namespace mStreams {
 
-// False, with a reason, when nothing (or more than any picture could be) came.
+// False, with a reason, when nothing (or more than any picture could be, or more than the
+// memory holds) came.
 bool ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::string& Error);
 
 // A file in a folder only this process can enter, removed with the folder at the end.

@@ -8,15 +8,15 @@
 #include "image/mTempFiles.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-int main(int argc, char** argv) {
-    // Stopped by Ctrl+C or kill, a save in progress leaves no temporary file behind.
-    mTempFiles::RemoveOnSignals();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+int Run(const std::vector<std::string>& args) {
     mCommandLine::cRequest request;
     std::string error;
     if (!mCommandLine::Parse(args, request, error)) {
@@ -41,4 +41,19 @@ int main(int argc, char** argv) {
         return mBatch::Run(request, isatty(STDERR_FILENO) != 0);
     }
     return mConvert::kUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Stopped by Ctrl+C or kill, a save in progress leaves no temporary file behind.
+    mTempFiles::RemoveOnSignals();
+    // Each file's own shortage is that file's failure; one outside them ends the run as a
+    // failure too, never as an abort.
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "pixmoor-cli: not enough memory\n");
+        return mConvert::kLoad;
+    }
 }

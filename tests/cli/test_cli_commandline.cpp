@@ -222,6 +222,19 @@ TEST(CliCommandLine, StandardInputToStandardOutput) {
     EXPECT_FALSE(fs::exists(dir / "e.png"));
 }
 
+// Standard input larger than the memory holds (here a 400 MB address-space limit, 600 MB
+// coming) is a refusal with a reason, never an abort, for a conversion and for --info.
+TEST(CliCommandLine, StandardInputBeyondTheMemoryIsRefused) {
+    cFolder dir;
+    for (const std::string& args : {"- -o '" + dir / "big.png" + "'", std::string("--info -")}) {
+        const mCli::cRun r = mCli::RunShell("ulimit -v 409600; head -c 629145600 /dev/zero | '" +
+                                            mCli::Binary() + "' " + args);
+        EXPECT_EQ(r.Code, 3) << args << ": " << r.Err;
+        EXPECT_NE(r.Err.find("standard input"), std::string::npos) << r.Err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "big.png"));
+}
+
 // Resize keeps the aspect ratio with a side of 0 and scales by a percentage.
 TEST(CliCommandLine, ResizeByOneSideOrAPercentage) {
     cFolder dir;
