@@ -5,6 +5,8 @@ list(APPEND PIXMOOR_CORE_SOURCES
   image/cDIBDither.cpp
   image/cDIBPal.cpp
   image/cDIBSave.cpp
+  image/cPyramid.cpp
+  image/mAreaAverage.cpp
   image/mFreshMemory.cpp
   image/mParallel.cpp
   image/mTempFiles.cpp
