@@ -26,6 +26,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mSteps_spatial.cpp
   app/mTempPath.cpp
   app/mTexturize.cpp
+  app/mZoomSteps.cpp
 )
 list(APPEND PIXMOOR_GUI_SOURCES
   app/fAbout.cpp
