@@ -1,6 +1,7 @@
 #include "app/mSettings.h"
 
 #include "app/mINI.h"
+#include "app/mRecentFiles.h"
 
 #include <charconv>
 #include <cmath>
@@ -201,6 +202,33 @@ void mSettings::SaveTexturizeSettings(const cTexturize& Texturize) {
     WriteInteger(kOptions, "TexturizeInvert", Texturize.Invert);
     WriteInteger(kOptions, "TexturizeFitMode", Texturize.FitMode);
     WriteInteger(kOptions, "TexturizeNoClose", Texturize.NoClose);
+}
+
+void mSettings::LoadBrowsingSettings(cBrowsing& Browsing) {
+    Browsing.Recent.clear();
+    for (int i = 1; i <= mRecentFiles::kCount; ++i) {
+        const std::string key = "Recent" + std::to_string(i);
+        const std::string name = Read("Recent", key.c_str(), "");
+        if (!name.empty()) Browsing.Recent.push_back(name);
+    }
+    ReadBoolean(kOptions, "SaveKeepsFormat", Browsing.SaveKeepsFormat);
+    ReadBoolean(kOptions, "InfoPanel", Browsing.InfoPanel);
+    ReadSingle(kOptions, "InfoPanelWidth", Browsing.InfoPanelWidth, true);
+    ReadBoolean(kOptions, "Thumbnails", Browsing.Thumbnails);
+    Browsing.CopyMoveFolder = Read(kFolders, "CopyMoveFolder", Browsing.CopyMoveFolder);
+}
+
+void mSettings::SaveBrowsingSettings(const cBrowsing& Browsing) {
+    for (int i = 1; i <= mRecentFiles::kCount; ++i) {
+        const std::string key = "Recent" + std::to_string(i);
+        Write("Recent", key.c_str(),
+              std::size_t(i) <= Browsing.Recent.size() ? Browsing.Recent[std::size_t(i - 1)] : "");
+    }
+    WriteBoolean(kOptions, "SaveKeepsFormat", Browsing.SaveKeepsFormat);
+    WriteBoolean(kOptions, "InfoPanel", Browsing.InfoPanel);
+    WriteSingle(kOptions, "InfoPanelWidth", Browsing.InfoPanelWidth);
+    WriteBoolean(kOptions, "Thumbnails", Browsing.Thumbnails);
+    Write(kFolders, "CopyMoveFolder", Browsing.CopyMoveFolder);
 }
 
 void mSettings::LoadResizeSettings(cResize& Resize) {

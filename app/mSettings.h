@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mSettings {
 
@@ -70,6 +71,20 @@ struct cResize {
 };
 void LoadResizeSettings(cResize& Resize);
 void SaveResizeSettings(const cResize& Resize);
+
+// The File and View menus' choices for going through photos. Recent holds the names as
+// stored; mRecentFiles cleans them.
+//   [Recent]   Recent1 ... Recent8
+//   [Options]  SaveKeepsFormat InfoPanel InfoPanelWidth Thumbnails
+//   [Folders]  CopyMoveFolder
+struct cBrowsing {
+    std::vector<std::string> Recent;
+    bool SaveKeepsFormat = false, InfoPanel = false, Thumbnails = false;
+    float InfoPanelWidth = 3600; // twips
+    std::string CopyMoveFolder;
+};
+void LoadBrowsingSettings(cBrowsing& Browsing);
+void SaveBrowsingSettings(const cBrowsing& Browsing);
 
 // The text conversions, shared with tests: false (Value untouched) when Text is not one.
 bool ParseSingle(const std::string& Text, float& Value);

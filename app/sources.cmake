@@ -4,6 +4,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/cPreloader.cpp
   app/cUndoHistory.cpp
   app/mColors.cpp
+  app/mCopyMove.cpp
   app/mDocumentFile.cpp
   app/mFolderWalk.cpp
   app/mFilterEntries.cpp
@@ -12,6 +13,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mLosslessJpeg.cpp
   app/mPrintLayout.cpp
   app/mProperties.cpp
+  app/mRecentFiles.cpp
   app/mProperties_colors.cpp
   app/mRecovery.cpp
   app/mSaveNames.cpp
@@ -25,6 +27,7 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mSteps_rank.cpp
   app/mSteps_spatial.cpp
   app/mTempPath.cpp
+  app/mTrash.cpp
   app/mTexturize.cpp
   app/mZoomSteps.cpp
 )

@@ -173,3 +173,34 @@ TEST(Settings, TheFileIsNamedByTheEnvironmentOrTheConfigFolder) {
     else
         unsetenv("XDG_CONFIG_HOME");
 }
+
+TEST(Settings, BrowsingRoundTrip) {
+    cSettingsFile file;
+    mSettings::cBrowsing first;
+    mSettings::LoadBrowsingSettings(first);
+    EXPECT_TRUE(first.Recent.empty());
+    EXPECT_FALSE(first.SaveKeepsFormat);
+    EXPECT_FALSE(first.InfoPanel);
+    EXPECT_FALSE(first.Thumbnails);
+
+    mSettings::cBrowsing b;
+    b.Recent = {"/p/3.jpg", "/p/a b.png", "/p/1.jpg"};
+    b.SaveKeepsFormat = b.InfoPanel = b.Thumbnails = true;
+    b.InfoPanelWidth = 4200;
+    b.CopyMoveFolder = "/home/ann/Kept";
+    mSettings::SaveBrowsingSettings(b);
+    EXPECT_EQ(file.Get("Recent", "Recent2"), "/p/a b.png");
+    EXPECT_EQ(file.Get("Folders", "CopyMoveFolder"), "/home/ann/Kept");
+    mSettings::cBrowsing back;
+    mSettings::LoadBrowsingSettings(back);
+    EXPECT_EQ(back.Recent, b.Recent);
+    EXPECT_TRUE(back.SaveKeepsFormat && back.InfoPanel && back.Thumbnails);
+    EXPECT_EQ(back.InfoPanelWidth, 4200);
+    EXPECT_EQ(back.CopyMoveFolder, b.CopyMoveFolder);
+
+    // A shorter list clears the keys it no longer fills.
+    b.Recent = {"/p/9.jpg"};
+    mSettings::SaveBrowsingSettings(b);
+    mSettings::LoadBrowsingSettings(back);
+    EXPECT_EQ(back.Recent, b.Recent);
+}
