@@ -112,9 +112,10 @@ class fMain : public QMainWindow {
     bool OpenFile(const QString& sFilename);
     // The two ends of OpenFile, also for the file named at start, which is loaded while the
     // window is built: a loaded document (mDocumentFile::Open) becomes the window's new
-    // document, with a fresh undo history; a failed load says so.
+    // document, with a fresh undo history; a failed load says so (with what the picture
+    // needs, when the memory was what failed it).
     void OpenLoaded(cDocument& Loaded);
-    void ReportLoadFailure();
+    void ReportLoadFailure(const QString& sFilename = {}, std::uint64_t NeededMemory = 0);
 
     // Undo history (the command table's).
     void Undo();

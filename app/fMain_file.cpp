@@ -11,6 +11,7 @@
 #include "io/mFileFilter.h"
 #include "io/mMisc.h"
 #include "io/mNameTail.h"
+#include "io/mPixelLimit.h"
 #include "view/mDrawDIB.h"
 
 #include <QApplication>
@@ -88,10 +89,11 @@ bool fMain::OpenFile(const QString& sFilename) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cDocument loaded;
     std::string error;
-    const bool ok = mDocumentFile::Open(loaded, sFilename.toStdString(), error);
+    mDocumentFile::cOpenReport report;
+    const bool ok = mDocumentFile::Open(loaded, sFilename.toStdString(), error, {}, &report);
     if (ok) OpenLoaded(loaded);
     QApplication::restoreOverrideCursor();
-    if (!ok) ReportLoadFailure();
+    if (!ok) ReportLoadFailure(sFilename, report.NeededMemory);
     return ok;
 }
 
@@ -108,8 +110,12 @@ void fMain::OpenLoaded(cDocument& Loaded) {
     PreloadNext();
 }
 
-void fMain::ReportLoadFailure() {
-    Warn(this, QStringLiteral("Unexpected error loading image"));
+void fMain::ReportLoadFailure(const QString& sFilename, std::uint64_t NeededMemory) {
+    if (NeededMemory)
+        Warn(this, QString::fromStdString(mPixelLimit::NotEnoughMemory(
+                       QFileInfo(sFilename).fileName().toStdString(), NeededMemory)));
+    else
+        Warn(this, QStringLiteral("Unexpected error loading image"));
 }
 
 bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type, int JPEGQuality) {

@@ -13,7 +13,10 @@ namespace {
 bool Take(cDocument& Doc, cDIB& dib, cDIBPal& pal, cDIBDither& dither, int depth,
           mImageFile::cLoadInfo& info, const std::string& sFilename, const cOpenOptions& Options,
           cOpenReport* Report) {
-    if (depth == 0) return false;
+    if (depth == 0) {
+        if (Report) Report->NeededMemory = info.NeededMemory;
+        return false;
+    }
     const int stored = info.Metadata.Orientation;
     bool r90 = false, flipH = false, flipV = false;
     if (!Options.KeepOrientation && mMetadata::UprightTurn(stored, r90, flipH, flipV)) {

@@ -53,6 +53,8 @@ struct cOpenReport {
     int Orientation = 0; // the file's EXIF orientation, 0 when it gives none
     bool TransparencyFlattened = false;
     bool LaterImagesDropped = false;
+    // Set on a failure for want of memory: what the picture needs (mPixelLimit::NotEnoughMemory).
+    std::uint64_t NeededMemory = 0;
 };
 
 // False, the document as it was, when the file gives no picture; Error then holds the reason.

@@ -23,11 +23,12 @@ Result RunOrientation(cDocument& doc, const cArgs& a, cProgressListener* listene
 }
 
 // No picture has a longer side than this, so no resize can ask for one.
-constexpr double kLongestSide = double(mPixelLimit::kDefaultMaxPixels);
+constexpr double kLongestSide = double(mPixelLimit::kMaxSide);
 
-// A computed side, rounded, at least 1; one past the longest stays past it (and is refused).
+// A computed side, rounded, from 1 to the longest (a side that long is then refused by the
+// resize's own limit).
 int Side(double v) {
-    return int(std::clamp(std::nearbyint(v), 1.0, kLongestSide + 1));
+    return int(std::clamp(std::nearbyint(v), 1.0, kLongestSide));
 }
 
 // A side given as pixels, as a percentage of the picture's, or 0 to follow the other side.

@@ -36,9 +36,11 @@ int main(int argc, char** argv) {
     cDocument loaded;
     bool loadedOk = false;
     std::string error;
+    mDocumentFile::cOpenReport report;
     std::thread loader;
     if (!file.empty())
-        loader = std::thread([&] { loadedOk = mDocumentFile::Open(loaded, file, error); });
+        loader =
+            std::thread([&] { loadedOk = mDocumentFile::Open(loaded, file, error, {}, &report); });
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixmoor"));
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
         if (loadedOk) window.OpenLoaded(loaded);
     }
     window.show();
-    if (!file.empty() && !loadedOk) window.ReportLoadFailure();
+    if (!file.empty() && !loadedOk)
+        window.ReportLoadFailure(QString::fromStdString(file), report.NeededMemory);
     // A picture named on the command line is what the user asked for; the offer waits for a
     // start without one.
     if (file.empty()) window.OfferRecovery();

@@ -1,6 +1,7 @@
 #include "mConvert.h"
 
 #include "app/mLosslessJpeg.h"
+#include "io/mPixelLimit.h"
 
 #include <new>
 
@@ -24,7 +25,9 @@ std::string InputName(const std::string& sInput) {
     return sInput == "-" ? "standard input" : sInput;
 }
 
-std::string LoadFailure(const std::string& sFilename, const std::string& reason) {
+std::string LoadFailure(const std::string& sFilename, const std::string& reason,
+                        std::uint64_t NeededMemory) {
+    if (NeededMemory) return mPixelLimit::NotEnoughMemory(InputName(sFilename), NeededMemory);
     return InputName(sFilename) + ": Unexpected error loading image (" + reason + ")";
 }
 
@@ -75,7 +78,7 @@ cOutcome Run(const cJob& Job, cProgressBar::cJob& Progress) {
         std::string error;
         mDocumentFile::cOpenReport report;
         if (!OpenInput(doc, Job.Input, Job.InputBytes, Job.KeepOrientation, error, report))
-            return {kLoad, LoadFailure(Job.Input, error), {}, {}};
+            return {kLoad, LoadFailure(Job.Input, error, report.NeededMemory), {}, {}};
         outcome.Notes = LossNotes(Job.Input, report);
         stage = kWrite;
         for (std::size_t i = 0; i < Job.Steps->size(); ++i) {

@@ -34,8 +34,10 @@ struct cOutcome {
 // The name a job's input goes by in messages ("standard input" for "-").
 std::string InputName(const std::string& sInput);
 
-// The text of a load failure, with the words the Open command shows.
-std::string LoadFailure(const std::string& sFilename, const std::string& reason);
+// The text of a load failure, with the words the Open command shows; for a picture refused
+// for want of memory (NeededMemory bytes), the words that say how much it needs.
+std::string LoadFailure(const std::string& sFilename, const std::string& reason,
+                        std::uint64_t NeededMemory = 0);
 
 // The lines telling what an open lost: transparency, an animation's later images.
 std::vector<std::string> LossNotes(const std::string& sInput,

@@ -145,7 +145,7 @@ int Run(const mCommandLine::cRequest& Request) {
             if (!error.empty()) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "pixmoor-cli: %s\n",
-                             mConvert::LoadFailure(f.File, error).c_str());
+                             mConvert::LoadFailure(f.File, error, f.Report.NeededMemory).c_str());
                 if (code == mConvert::kOk) code = mConvert::kLoad;
                 return;
             }

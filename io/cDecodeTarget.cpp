@@ -1,6 +1,24 @@
 #include "io/cDecodeTarget.h"
 
+#include "io/mPixelLimit.h"
+
 #include <new>
+
+bool cDecodeTarget::Admits(std::int64_t Width, std::int64_t Height, std::uint64_t Work,
+                           std::string& Error) {
+    switch (mPixelLimit::Check(Width, Height, Work)) {
+    case mPixelLimit::Verdict::Fits:
+        return true;
+    case mPixelLimit::Verdict::NoMemory:
+        m_neededMemory = mPixelLimit::Needs(Width, Height, Work);
+        Error = "not enough memory";
+        return false;
+    case mPixelLimit::Verdict::BadSize:
+        break;
+    }
+    Error = Width > 0 && Height > 0 ? "picture too large" : "picture without pixels";
+    return false;
+}
 
 std::uint8_t* cDecodeTarget::TrueColour(int Width, int Height, bool EveryCell) {
     m_depth = 24;

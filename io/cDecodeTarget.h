@@ -13,6 +13,8 @@
 #include "image/cPicture.h"
 #include "io/mMetadata.h"
 
+#include <cstdint>
+#include <string>
 #include <utility>
 
 class cDecodeTarget {
@@ -20,6 +22,12 @@ class cDecodeTarget {
     explicit cDecodeTarget(cPicture& Picture) : m_picture(&Picture) {}
     cDecodeTarget(cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither)
         : m_picture(&m_own), m_dib(&DIB), m_pal(&Pal), m_dither(&Dither) {}
+
+    // Whether a Width x Height picture may be opened, with Work bytes of the decoder's own
+    // beside its cells (mPixelLimit), before anything is allocated. False with the reason in
+    // Error; when it is the memory, NeededMemory() says how much the picture would take.
+    bool Admits(std::int64_t Width, std::int64_t Height, std::uint64_t Work, std::string& Error);
+    std::uint64_t NeededMemory() const { return m_neededMemory; }
 
     // Memory for a Width x Height true-colour picture; null when it can't be had. It comes
     // cleared unless the decoder says it writes every cell (EveryCell): the contents are then
@@ -56,6 +64,7 @@ class cDecodeTarget {
     int m_depth = 0;
     bool m_transparency = false;
     bool m_laterImages = false;
+    std::uint64_t m_neededMemory = 0;
     mMetadata::cMetadata m_metadata;
     bool m_hasMetadata = false;
 };

@@ -50,8 +50,8 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     }
     decoder->maxThreads = mParallel::ThreadCount();
     decoder->strictFlags = AVIF_STRICT_DISABLED;
-    decoder->imageSizeLimit = static_cast<std::uint32_t>(
-        std::min<std::int64_t>(mPixelLimit::MaxPixels(), AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
+    decoder->imageSizeLimit = static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+        mPixelLimit::MaxPixels(), std::int64_t{1} << 16, AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
     const auto damaged = [&](avifResult r) {
         Error = std::string("damaged AVIF file (") +
                 (decoder->diag.error[0] ? decoder->diag.error : avif->avifResultToString(r)) + ")";
@@ -61,10 +61,9 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     if (r == AVIF_RESULT_OK) r = avif->avifDecoderParse(decoder.get());
     if (r != AVIF_RESULT_OK) return damaged(r);
     const avifImage& coded = *decoder->image;
-    if (!mPixelLimit::Allows(coded.width, coded.height)) {
-        Error = "picture too large";
-        return false;
-    }
+    // The decoder's planes (up to 16 bits a sample, three samples a pixel) and our BGRA copy.
+    const std::uint64_t area = std::uint64_t(coded.width) * coded.height;
+    if (!Target.Admits(coded.width, coded.height, area * (6 + 4), Error)) return false;
     if ((r = avif->avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK) return damaged(r);
 
     avifImage* image = decoder->image;

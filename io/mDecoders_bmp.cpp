@@ -102,7 +102,6 @@ bool ParseHeader(const std::uint8_t* d, std::size_t size, Header& h, std::string
         }
     }
     if (h.width <= 0 || h.height <= 0) return Fail(Error, "bad BMP dimensions");
-    if (!mPixelLimit::Allows(h.width, h.height)) return Fail(Error, "picture too large");
 
     const bool palette = h.bpp == 1 || h.bpp == 4 || h.bpp == 8;
     bool known = false;
@@ -292,6 +291,7 @@ bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDec
     const std::size_t S = static_cast<std::size_t>(cPicture::StrideFor(int(h.width), h.bpp));
     const std::size_t used = static_cast<std::size_t>(h.width * (h.bpp / 8));
     if (!RowsFit(size, h, S, used)) return Fail(Error, "truncated BMP pixels");
+    if (!target.Admits(h.width, h.height, 0, Error)) return false;
     std::uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
     if (h.compression == kRGB && h.bpp == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x1F;
     if (h.compression == kRGB && h.bpp == 32)
@@ -359,6 +359,8 @@ bool mDecoders::BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
     if (h.compression == kRGB &&
         !RowsFit(size, h, S, static_cast<std::size_t>((h.width * h.bpp + 7) / 8)))
         return Fail(Error, "truncated BMP pixels"); // before allocating anything
+    // The indices are held twice (the picture, then the document's index buffer).
+    if (!Target.Admits(h.width, h.height, 2 * S * std::uint64_t(h.height), Error)) return false;
     cPicture* pic = Target.PalettePicture(int(h.width), int(h.height), h.bpp);
     if (!pic) return Fail(Error, "out of memory");
     ReadColourTable(data, h, *pic);

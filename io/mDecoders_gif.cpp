@@ -107,8 +107,15 @@ bool mDecoders::GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
         std::max<std::int64_t>(gif->SWidth, std::int64_t{frame.Left} + frame.Width);
     const std::int64_t H =
         std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
-    if (!mPixelLimit::Allows(W, H))
-        return Fail(Error, W > 0 && H > 0 ? "picture too large" : "empty GIF image");
+    if (W <= 0 || H <= 0) return Fail(Error, "empty GIF image");
+    // An LZW code is at least 3 bits and stands for at most 4096 pixels.
+    if (std::uint64_t(frame.Width) * std::uint64_t(frame.Height) >
+        std::uint64_t(size) * 8 / 3 * 4096)
+        return Fail(Error, "damaged or truncated GIF file");
+    // The frame's indices, then the picture's and the document's at up to 8 bits.
+    const std::uint64_t indices = std::uint64_t(cPicture::StrideFor(int(W), 8)) * std::uint64_t(H);
+    if (!Target.Admits(W, H, std::uint64_t(frame.Width) * frame.Height + 2 * indices, Error))
+        return false;
 
     const int fw = frame.Width, fh = frame.Height;
     const int background = gif->SBackGroundColor;

@@ -16,6 +16,10 @@
 
 namespace {
 
+// What the decoder holds beside the cells: its planes and its interleaved picture, up to 16
+// bits a sample.
+constexpr std::uint64_t kWorkPerPixel = 6 + 8;
+
 // The picture's EXIF and XMP blocks and its ICC profile, as libheif hands them over.
 mMetadata::cMetadata MetadataOf(const mCodecLibs::cHEIF& heif, const heif_image_handle* handle) {
     // The first block of an item type (and content type, for XMP's "mime" items).
@@ -57,10 +61,7 @@ bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
                     : std::string("damaged or unsupported HEIF file (") + e.message + ")";
         return false;
     };
-    if (!mHeifItems::DerivedSizesAllowed(data, size)) {
-        Error = "picture too large";
-        return false;
-    }
+    if (!mHeifItems::DerivedSizesAllowed(data, size, kWorkPerPixel, Target, Error)) return false;
     const mCodecLibs::cHEIF* heif = mCodecLibs::HEIF(Error);
     if (!heif) return false;
     std::unique_ptr<heif_context, decltype(heif->heif_context_free)> context(
@@ -71,7 +72,8 @@ bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     }
     // No side may exceed what the pixel limit allows with the other side 1.
     heif->heif_context_set_maximum_image_size_limit(
-        context.get(), static_cast<int>(std::min<std::int64_t>(mPixelLimit::MaxPixels(), 1 << 30)));
+        context.get(), static_cast<int>(std::clamp<std::int64_t>(mPixelLimit::MaxPixels(),
+                                                                 std::int64_t{1} << 16, 1 << 30)));
     heif->heif_context_set_max_decoding_threads(context.get(), mParallel::ThreadCount());
     heif_error e =
         heif->heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
@@ -81,13 +83,17 @@ bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     if (e.code != heif_error_Ok) return failed(e);
     std::unique_ptr<heif_image_handle, decltype(heif->heif_image_handle_release)> handle(
         raw, heif->heif_image_handle_release);
-    if (!mPixelLimit::Allows(heif->heif_image_handle_get_ispe_width(handle.get()),
-                             heif->heif_image_handle_get_ispe_height(handle.get())) ||
-        !mPixelLimit::Allows(heif->heif_image_handle_get_width(handle.get()),
-                             heif->heif_image_handle_get_height(handle.get()))) {
+    const std::int64_t shownW = heif->heif_image_handle_get_width(handle.get());
+    const std::int64_t shownH = heif->heif_image_handle_get_height(handle.get());
+    if (mPixelLimit::Check(heif->heif_image_handle_get_ispe_width(handle.get()),
+                           heif->heif_image_handle_get_ispe_height(handle.get())) ==
+        mPixelLimit::Verdict::BadSize) {
         Error = "picture too large";
         return false;
     }
+    if (!Target.Admits(shownW, shownH,
+                       std::uint64_t(shownW) * std::uint64_t(shownH) * kWorkPerPixel, Error))
+        return false;
 
     const bool deep = heif->heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
     // Premultiplied colours are already composed onto black: their alpha is left out.

@@ -8,6 +8,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <vector>
@@ -138,6 +139,32 @@ int ReadRows(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, J
     return cinfo->output_scanline == cinfo->output_height ? 1 : 0;
 }
 
+// A file of several scans is decoded from its whole coefficient array, two bytes a coefficient
+// of every component (libjpeg's own memory, beside the cells).
+std::uint64_t CoefficientBytes(jpeg_decompress_struct& cinfo) {
+    if (!jpeg_has_multiple_scans(&cinfo) || cinfo.max_h_samp_factor <= 0 ||
+        cinfo.max_v_samp_factor <= 0)
+        return 0;
+    std::uint64_t samples = 0; // in units of 1 / (max_h * max_v) a pixel
+    for (int c = 0; c < cinfo.num_components; ++c)
+        samples +=
+            std::uint64_t(cinfo.comp_info[c].h_samp_factor) * cinfo.comp_info[c].v_samp_factor;
+    const std::uint64_t per = std::uint64_t(cinfo.max_h_samp_factor) * cinfo.max_v_samp_factor;
+    return std::uint64_t(cinfo.image_width) * cinfo.image_height * samples * 2 / per;
+}
+
+// Huffman coding spends at least a bit on every block of the components of a scan, and a
+// picture has a complete scan of some component: data shorter than that can't hold it, and is
+// refused before its cells are made. (Arithmetic coding has no such floor.)
+bool DataCanHold(const jpeg_decompress_struct& cinfo, std::size_t size) {
+    if (cinfo.arith_code || cinfo.num_components <= 0) return true;
+    std::uint64_t fewest = UINT64_MAX;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        fewest = std::min(fewest, std::uint64_t(cinfo.comp_info[c].width_in_blocks) *
+                                      cinfo.comp_info[c].height_in_blocks);
+    return fewest <= std::uint64_t(size) * 8;
+}
+
 // Large single-scan pictures decode in bands, each by a decompressor of its own that skips to
 // its first row. A skipped row is only entropy-decoded, at about kSkipShare of the cost of a
 // decoded one, so each band is shorter than the one above it by that share of the rows above,
@@ -214,8 +241,10 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         cinfo.out_color_space = JCS_EXT_BGRX;
     else
         refusal = "unsupported JPEG colour space";
-    if (!refusal && !mPixelLimit::Allows(cinfo.image_width, cinfo.image_height))
-        refusal = "picture too large";
+    if (!refusal && !DataCanHold(cinfo, size)) refusal = "truncated JPEG file";
+    if (!refusal &&
+        !Target.Admits(cinfo.image_width, cinfo.image_height, CoefficientBytes(cinfo), Error))
+        return false;
     const int w = static_cast<int>(cinfo.image_width), h = static_cast<int>(cinfo.image_height);
     std::vector<JSAMPROW> rows;
     std::vector<JSAMPLE> cmyk;

@@ -130,10 +130,8 @@ bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
             const bool swapped = info.orientation >= JXL_ORIENT_TRANSPOSE;
             const std::int64_t w = swapped ? info.ysize : info.xsize;
             const std::int64_t h = swapped ? info.xsize : info.ysize;
-            if (!mPixelLimit::Allows(w, h)) {
-                Error = "picture too large";
-                return false;
-            }
+            // The decoder keeps the frame as floats, three or four a pixel.
+            if (!Target.Admits(w, h, std::uint64_t(w) * std::uint64_t(h) * 16, Error)) return false;
             out.w = static_cast<int>(w), out.h = static_cast<int>(h);
             out.channels = info.alpha_bits ? 4 : 3;
         } else if (status == JXL_DEC_FRAME) {

@@ -234,12 +234,15 @@ struct DecompressorFree {
 int DecodePlain(const std::uint8_t* data, std::size_t size, cDecodeTarget& target,
                 std::string& Error) {
     PlainPng png;
-    if (!ParsePlain(data, size, png) || !mPixelLimit::Allows(png.w, png.h) ||
-        !DataCanHold(data, size, png.w, png.h, 8 * png.channels))
+    if (!ParsePlain(data, size, png) || !DataCanHold(data, size, png.w, png.h, 8 * png.channels))
         return 0;
     const std::size_t rowBytes = std::size_t(png.w) * png.channels, line = rowBytes + 1;
     std::size_t total = 0;
     if (!mPixelLimit::Mul(line, png.h, total)) return 0;
+    // The inflated rows (and the image data joined, when it comes in several chunks); without
+    // the memory for them, libpng reads the rows straight into the picture.
+    const std::uint64_t work = total + (png.idat.size() > 1 ? png.idatBytes : 0);
+    if (!mPixelLimit::Allows(png.w, png.h, work)) return 0;
     cBigBuffer joined, raw;
     const std::uint8_t* in = png.idat[0].first;
     if (png.idat.size() > 1) {
@@ -303,7 +306,6 @@ bool ReadHeader(png_structp png, png_infop info, PngSource* src, PngLayout* layo
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (!mPixelLimit::Allows(w, h)) png_error(png, "picture too large");
     const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
     if (!DataCanHold(src->data, src->size, w, h, depth * png_get_channels(png, info)))
         png_error(png, "too little image data");
@@ -346,6 +348,13 @@ bool mDecoders::PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecod
     std::uint8_t* cells = nullptr;
     if (!info) std::snprintf(src.message, sizeof src.message, "out of memory");
     bool ok = info && ReadHeader(png, info, &src, &layout);
+    std::string refusal;
+    if (ok &&
+        !Target.Admits(layout.w, layout.h, std::uint64_t(layout.h) * sizeof(png_bytep), refusal)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        Error = refusal;
+        return false;
+    }
     if (ok) {
         try {
             rows.resize(layout.h);

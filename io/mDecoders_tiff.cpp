@@ -126,10 +126,14 @@ bool mDecoders::TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     uint32_t w = 0, h = 0;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
-    if (!mPixelLimit::Allows(w, h)) {
-        Error = w && h ? "picture too large" : "damaged TIFF file";
+    if (!w || !h) {
+        Error = "damaged TIFF file";
         return false;
     }
+    // A strip (or tile) at a time beside the cells.
+    const tmsize_t piece =
+        TIFFIsTiled(tif.get()) ? TIFFTileSize(tif.get()) : TIFFStripSize(tif.get());
+    if (!Target.Admits(w, h, std::uint64_t(std::max<tmsize_t>(piece, 0)), Error)) return false;
     // The picture as stored: its orientation is the opener's to apply, as for every format.
     TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     uint16_t extra = 0;

@@ -3,7 +3,6 @@
 #include "image/mParallel.h"
 #include "io/mCells.h"
 #include "io/mDecoders.h"
-#include "io/mPixelLimit.h"
 
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -63,10 +62,10 @@ bool mDecoders::WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         Error = "damaged WebP file";
         return false;
     }
-    if (!mPixelLimit::Allows(features.width, features.height)) {
-        Error = "picture too large";
-        return false;
-    }
+    // An animation is composed on a canvas of the decoder's own, and its previous frame kept.
+    const std::uint64_t work =
+        features.has_animation ? 8 * std::uint64_t(features.width) * features.height : 0;
+    if (!Target.Admits(features.width, features.height, work, Error)) return false;
     const int w = features.width, h = features.height;
     std::uint8_t* cells = Target.TrueColour(w, h);
     if (!cells) {

@@ -1,7 +1,5 @@
 #include "io/mHeifItems.h"
 
-#include "io/mPixelLimit.h"
-
 #include <cstring>
 #include <vector>
 
@@ -113,7 +111,9 @@ bool OutputSize(cReader r, bool grid, std::uint64_t& w, std::uint64_t& h) {
 
 } // namespace
 
-bool mHeifItems::DerivedSizesAllowed(const std::uint8_t* data, std::size_t size) {
+bool mHeifItems::DerivedSizesAllowed(const std::uint8_t* data, std::size_t size,
+                                     std::uint64_t WorkPerPixel, cDecodeTarget& Target,
+                                     std::string& Error) {
     cReader file{data, data + size};
     cBox box;
     while (NextBox(file, box) && std::strcmp(box.type, "meta") != 0) {
@@ -140,7 +140,7 @@ bool mHeifItems::DerivedSizesAllowed(const std::uint8_t* data, std::size_t size)
             const std::uint64_t n =
                 e.length && e.length < room - e.offset ? e.length : room - e.offset;
             if (OutputSize(cReader{start + e.offset, start + e.offset + n}, item.grid, w, h) &&
-                !mPixelLimit::Allows(std::int64_t(w), std::int64_t(h)))
+                !Target.Admits(std::int64_t(w), std::int64_t(h), w * h * WorkPerPixel, Error))
                 return false;
         }
     return true;

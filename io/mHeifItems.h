@@ -4,16 +4,21 @@
 // allocates that picture without holding it to the item's 'ispe' size or to its size limit:
 // a file can say 64 x 64 in 'ispe' and 60000 x 60000 in the grid. So the payloads of every
 // 'grid' and 'iovl' item are found here (meta, iinf, iloc, idat) and their sizes checked
-// against the pixel limit.
+// as the picture's own would be (cDecodeTarget::Admits).
 #pragma once
+
+#include "io/cDecodeTarget.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace mHeifItems {
 
-// False when some grid or overlay item claims more than mPixelLimit allows; true when all
-// are within it, or when the boxes can't be read (libheif then says what is wrong).
-bool DerivedSizesAllowed(const std::uint8_t* data, std::size_t size);
+// False, with the reason, when some grid or overlay item claims more than Target admits with
+// WorkPerPixel bytes of the decoder's own a pixel; true when all are within it, or when the
+// boxes can't be read (libheif then says what is wrong).
+bool DerivedSizesAllowed(const std::uint8_t* data, std::size_t size, std::uint64_t WorkPerPixel,
+                         cDecodeTarget& Target, std::string& Error);
 
 } // namespace mHeifItems

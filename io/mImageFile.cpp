@@ -13,10 +13,15 @@ mFileBytes::Kind KindOf(const std::string& sFilename, const std::uint8_t* data, 
     return named ? named->Type : mFileBytes::Kind::Unknown;
 }
 
-// What a load that succeeded found beside the picture, but for metadata the file's bytes hold.
-mImageFile::cLoadInfo Describe(mFileBytes::Kind kind, std::size_t size,
-                               const cDecodeTarget& target) {
+// What a load found beside the picture, but for metadata the file's bytes hold; after a
+// failure only the memory it would have needed.
+mImageFile::cLoadInfo Describe(mFileBytes::Kind kind, std::size_t size, const cDecodeTarget& target,
+                               bool Loaded) {
     mImageFile::cLoadInfo info;
+    if (!Loaded) {
+        info.NeededMemory = target.NeededMemory();
+        return info;
+    }
     info.Kind = kind;
     info.FileSize = size;
     info.HadTransparency = target.HadTransparency();
@@ -52,7 +57,7 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
         cDecodeTarget target(DIB, Pal, Dither);
         const int depth =
             mDecoders::Complete(mDecoders::BMPFile(file, target, Error), target, Error);
-        if (depth && Info) *Info = Describe(mFileBytes::Kind::BMP, file.Size(), target);
+        if (Info) *Info = Describe(mFileBytes::Kind::BMP, file.Size(), target, depth != 0);
         return depth;
     }
     cBigBuffer bytes;
@@ -69,8 +74,8 @@ int mImageFile::LoadImageData(const std::uint8_t* Data, std::size_t Size,
     const mFileBytes::Kind kind = KindOf(sFilename, Data, Size);
     cDecodeTarget target(DIB, Pal, Dither);
     const int depth = mDecoders::Decode(kind, Data, Size, target, Error);
+    if (Info) *Info = Describe(kind, Size, target, depth != 0);
     if (depth && Info) {
-        *Info = Describe(kind, Size, target);
         // BMP and GIF carry nothing the metadata library would find; the decoders of the
         // formats it doesn't read give their own.
         if (!target.Metadata() && kind != mFileBytes::Kind::BMP && kind != mFileBytes::Kind::GIF)

@@ -25,6 +25,8 @@ struct cLoadInfo {
     bool HadTransparency = false;  // composed onto black
     bool HadLaterImages = false;   // an animation: only the first image is kept
     mMetadata::cMetadata Metadata; // EXIF, XMP, ICC, resolution, orientation as stored
+    // After a load refused for want of memory (the only field set then): the bytes it needs.
+    std::uint64_t NeededMemory = 0;
 };
 
 // False, with a reason, when no picture could be had; Picture is then left empty.
@@ -33,7 +35,8 @@ bool LoadImageFile(const std::string& sFilename, cPicture& Picture, std::string&
 // The same load straight into a document's parts: what LoadImageFile followed by
 // DIB.CreateFromStdPicture(Picture, Pal, Dither) gives, but a true-colour file is decoded
 // into DIB's own memory with no picture in between (the fast road for large files). The
-// depth (1, 4, 8 or 24), or 0 with a reason, DIB then holding no image; pass fresh objects
+// depth (1, 4, 8 or 24), or 0 with a reason (and Info->NeededMemory set when it is the
+// memory), DIB then holding no image; pass fresh objects
 // and take them over on success to keep the old document on a failure.
 int LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither,
                   std::string& Error, cLoadInfo* Info = nullptr);

@@ -38,7 +38,10 @@ inline std::unique_ptr<TIFFOpenOptions, OptionsFree> Options(std::string* messag
     std::unique_ptr<TIFFOpenOptions, OptionsFree> opts(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), OnTiffError, message);
     TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), OnTiffWarning, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts.get(), mPixelLimit::MaxPixels() * 8);
+    // No buffer larger than the largest picture could need, nor a floor below what small
+    // files' directories and strips take.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(
+        opts.get(), std::max<tmsize_t>(mPixelLimit::MaxPixels() * 8, tmsize_t{64} << 20));
     return opts;
 }
 

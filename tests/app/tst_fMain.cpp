@@ -9,6 +9,7 @@
 #include "io/mDialogEx.h"
 #include "io/mFormats.h"
 #include "tests/cModalAnswer.h"
+#include "tests/io/cMemoryFigures.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucToolbar.h"
@@ -126,6 +127,7 @@ class tst_fMain : public QObject {
     void OpensEveryFormat();
     void AFailedLoadChangesNothing_data();
     void AFailedLoadChangesNothing();
+    void APictureTheMemoryCantHoldSaysWhatItNeeds();
     void AFileOpensByWhatItHolds();
     void FileNamedAtStartIsShownBeforeItsSnapshot();
     void StatusTexts();
@@ -366,6 +368,21 @@ void tst_fMain::AFailedLoadChangesNothing() {
     QCOMPARE(m_window->DIBbpp(), 24);
     QCOMPARE(m_window->UndoPos(), 1);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_fMain::APictureTheMemoryCantHoldSaysWhatItNeeds() {
+    const QString good = kFixtures + "bmp-24bit.bmp";
+    QVERIFY(m_window->OpenFile(good));
+    {
+        // 13 x 7 cells and the headroom: 40 MiB and 364 bytes.
+        const cMemoryFigures tight(std::uint64_t{40} << 20);
+        cModalAnswer ok(QMessageBox::Ok);
+        QVERIFY(!m_window->OpenFile(kFixtures + "png-rgb-8bit.png"));
+        QCOMPARE(ok.Text(), QString("Not enough memory to open png-rgb-8bit.png: it needs 41 MB"));
+        QCOMPARE(ok.Icon(), QMessageBox::Warning);
+    }
+    QCOMPARE(m_window->LastFilename(), good);
+    QVERIFY(m_window->OpenFile(kFixtures + "png-rgb-8bit.png"));
 }
 
 void tst_fMain::AFileOpensByWhatItHolds() {

@@ -290,3 +290,26 @@ TEST(CliFiles, RunningOutOfMemoryIsACleanFailure) {
         EXPECT_TRUE(r.Code == 0 || r.Code == 3 || r.Code == 4) << mb << " MB: " << r.Code << r.Err;
     }
 }
+
+TEST(CliFiles, APictureTheMemoryCantHoldExitsWith3SayingHowMuchItNeeds) {
+    // 16000 x 16000 at 24 bits, its rows a hole in the file: 1,024,000,000 bytes of cells and
+    // the headroom need 1017 MB, more than a 1 GiB address space leaves beside the program.
+    mCli::cTempDir dir;
+    const std::string in = dir / "pano.bmp";
+    std::string head("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18);
+    const std::uint32_t fields[] = {16000, 16000, 1 | (24 << 16), 0, 16000u * 48000, 0, 0, 0, 0};
+    for (std::uint32_t v : fields)
+        for (int i = 0; i < 4; ++i) head += char(v >> (8 * i));
+    WriteText(in, head);
+    std::filesystem::resize_file(in, 54 + std::uintmax_t{16000} * 48000);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{in, "Negative", "-o", dir / "out.bmp"},
+          std::vector<std::string>{"--info", in}}) {
+        const mCli::cRun r = RunCli(args, "ulimit -v " + std::to_string(1 << 20));
+        EXPECT_EQ(r.Code, 3) << r.Err;
+        EXPECT_NE(r.Err.find("Not enough memory to open " + in + ": it needs 1017 MB"),
+                  std::string::npos)
+            << r.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
+}

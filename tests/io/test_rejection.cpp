@@ -135,7 +135,6 @@ TEST(Rejection, NotPicturesAtAll) {
 
 TEST(Rejection, PicturesBeyondTheLimitAreRefusedBeforeAllocating) {
     // A real 13 x 7 file refused under a limit of 90 pixels, opened under 91.
-    const std::int64_t old = mPixelLimit::MaxPixels();
     mPixelLimit::SetMaxPixels(90);
     for (const char* name : {"bmp-24bit.bmp", "gif-91colours-8bit.gif", "jpeg-baseline-420.jpg",
                              "png-rgb-8bit.png", "tiff-rgb-none.tif", "webp-lossy.webp",
@@ -145,7 +144,7 @@ TEST(Rejection, PicturesBeyondTheLimitAreRefusedBeforeAllocating) {
     cPicture picture;
     std::string error;
     EXPECT_TRUE(mImageFile::LoadImageFile(kDir + "png-rgb-8bit.png", picture, error)) << error;
-    mPixelLimit::SetMaxPixels(old);
+    mPixelLimit::SetMaxPixels(0);
 }
 
 TEST(OpenBySignature, ANameThatLiesDoesNotMatter) {

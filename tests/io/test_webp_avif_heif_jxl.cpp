@@ -1,6 +1,7 @@
 // The readers and writers of WebP, AVIF, HEIF and JPEG XL beyond what the fixture and round
 // trip tables cover: telling the formats apart, what a load says it lost, headers that claim
 // more than the limit allows, and the cell helpers the readers share.
+#include "cMemoryFigures.h"
 #include "io/mCells.h"
 #include "io/mDecoders.h"
 #include "io/mFileBytes.h"
@@ -96,6 +97,8 @@ Bytes WithClaimedSize(const std::string& name, std::uint32_t w, std::uint32_t h)
 }
 
 TEST(Rejection, NewFormatHeadersClaimingTooMuchAreRefusedBeforeDecoding) {
+    // On a machine with 1 GiB to spare: each claims more (or more than its codec allows).
+    const cMemoryFigures figures(std::uint64_t{1} << 30);
     // VP8X: an animation on a canvas of 20000 x 20000, no frames.
     Bytes vp8x = Text(std::string("RIFF\x16\0\0\0WEBPVP8X\x0A\0\0\0\x02\0\0\0", 24));
     vp8x.insert(vp8x.end(), {0x1F, 0x4E, 0, 0x1F, 0x4E, 0});
@@ -121,7 +124,8 @@ TEST(Rejection, NewFormatHeadersClaimingTooMuchAreRefusedBeforeDecoding) {
                                     c.file.size(), target, error),
                   0)
             << c.name;
-        EXPECT_NE(error.find("too large"), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(error.find("too large") != std::string::npos || error == "not enough memory")
+            << c.name << ": " << error;
         EXPECT_TRUE(picture.Bits.empty());
     }
 }
