@@ -8,5 +8,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   color/cDIBPal_fixed.cpp
   color/cDIBPal_optimal.cpp
   color/cDIBPal_sample.cpp
+  color/cDisplayCopy.cpp
+  color/cIccTransform.cpp
   color/cWavefront.cpp
 )
