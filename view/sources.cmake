@@ -1,6 +1,7 @@
 # view/: the canvas, crop frame, panoramic view, toolbar and the small controls (windows), and
 # their pictures
 list(APPEND PIXMOOR_GUI_SOURCES
+  view/cDisplayProfile.cpp
   view/cFrame.cpp
   view/mDrawDIB.cpp
   view/fPanView.cpp
