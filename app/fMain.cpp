@@ -2,6 +2,7 @@
 
 #include "app/mSaveNames.h"
 #include "io/mMisc.h"
+#include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucProgress.h"
@@ -66,6 +67,14 @@ fMain::fMain(QWidget* parent)
     connect(m_canvas, &ucCanvas::DIBProgressEnd, this, &fMain::Canvas_DIBProgressEnd);
     connect(m_canvas, &ucCanvas::DIBCropped, this, &fMain::Canvas_DIBCropped);
     connect(m_info, &ucInfo::LayoutChange, this, &fMain::RefreshFileText);
+    // The screen's profile, for every view; a new one repaints them.
+    mScreenColour::SetDisplayProfile(m_display.Bytes());
+    m_display.Follow(this);
+    connect(&m_display, &cDisplayProfile::Changed, this, [this] {
+        mScreenColour::SetDisplayProfile(m_display.Bytes());
+        m_canvas->Repaint();
+        RepaintPanView();
+    });
 
     BuildActions();
     UpdateActions();
@@ -172,6 +181,7 @@ void fMain::TakeLoadedDocument(cDocument& Loaded) {
 }
 
 void fMain::ShowLoadedPicture(int PrevWidth, int PrevHeight) {
+    m_canvas->SetPictureProfile(m_doc.Metadata.Icc);
     m_canvas->RemoveCropRectangle();
     if (m_doc.DIB.Width() == PrevWidth && m_doc.DIB.Height() == PrevHeight)
         m_canvas->Repaint();

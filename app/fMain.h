@@ -27,6 +27,7 @@
 #include "filters/cDIBFilter.h"
 #include "image/cPicture.h"
 #include "image/cProgressListener.h"
+#include "view/cDisplayProfile.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -269,4 +270,5 @@ class fMain : public QMainWindow {
     QHash<QString, QMenu*> m_menus;                     // by path without mnemonics
     std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings
     bool m_clipboardImage = false;                      // as last told by the clipboard
+    cDisplayProfile m_display; // the screen's colour profile, followed
 };

@@ -3,6 +3,7 @@
 #include "app/mSettings.h"
 #include "view/mDrawDIB.h"
 #include "view/mPlacement.h"
+#include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
 
 #include <QCloseEvent>
@@ -105,7 +106,8 @@ void fPanView::Paint(QPainter& Painter) {
         if (m_thumbnail.Create(m_thumb.Width(), m_thumb.Height())) m_thumbnail.LoadDIBBlt(dib);
         m_stale = false;
     }
-    mDrawDIB::Draw(Painter, m_thumbnail, QPoint(m_thumb.left, m_thumb.top));
+    mDrawDIB::Draw(Painter, m_thumbnail, QPoint(m_thumb.left, m_thumb.top),
+                   mScreenColour::For(m_canvas.PictureProfile()).get());
 
     // The marker: a two-pixel red ring just inside its rectangle.
     const cRect m = Marker();

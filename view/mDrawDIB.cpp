@@ -125,6 +125,22 @@ void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft) {
             QRect(0, 0, Picture.Width(), Picture.Height()));
 }
 
+void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft,
+                    const cIccTransform* Colours) {
+    if (!Colours || Colours->IsIdentity() || !Picture.hDIB()) {
+        Draw(Painter, Picture, TopLeft);
+        return;
+    }
+    QImage shown(Picture.Width(), Picture.Height(), QImage::Format_RGB32);
+    if (shown.isNull()) return;
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(shown.scanLine(y));
+        Colours->Convert(Picture.Row(Picture.Height() - 1 - y), row, shown.width());
+        for (int x = 0; x < shown.width(); ++x) row[x] |= 0xFF000000u;
+    }
+    Painter.drawImage(TopLeft, shown);
+}
+
 QColor mDrawDIB::WorkspaceColor() {
     return QColor(171, 171, 171);
 }

@@ -11,6 +11,7 @@
 // fourth byte is 0, which ARGB targets would take as transparent.
 #pragma once
 
+#include "color/cIccTransform.h"
 #include "image/cDIB.h"
 
 #include <QColor>
@@ -29,6 +30,9 @@ QImage Wrap(const cDIB& DIB);
 void Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src);
 // The whole picture, one pixel per pixel, with its top-left at TopLeft; nothing without one.
 void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft);
+// The same through a colour transform (null or identity: as stored), converted as it is
+// drawn: for small pictures (thumbnails, previews).
+void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft, const cIccTransform* Colours);
 // Where no picture is shown: the colour of the desktop's application workspace.
 QColor WorkspaceColor();
 // An opaque copy, rows from the top; a null image when DIB has none.

@@ -8,6 +8,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   view/mPanView.cpp
   view/mPlacement.cpp
   view/mResources.cpp
+  view/mScreenColour.cpp
   view/ucCanvas.cpp
   view/ucInfo.cpp
   view/ucProgress.cpp

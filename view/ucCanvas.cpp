@@ -6,6 +6,7 @@
 #include "view/mEdge.h"
 #include "view/mInput.h"
 #include "view/mResources.h"
+#include "view/mScreenColour.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -65,7 +66,7 @@ ucCanvas::ucCanvas(QWidget* parent) : QWidget(parent) {
     m_cropMenu->addSeparator();
     m_cropMenu->addAction(QStringLiteral("Remove frame"), this, [this] {
         RemoveCropRectangle();
-        Repaint();
+        m_image->update();
     });
     m_cropMenu->addAction(QStringLiteral("Cancel"));
 }
@@ -78,6 +79,12 @@ void ucCanvas::SetDIB(cDIB& dib) {
     if (m_dib->ProgressListener() == &m_relay) m_dib->SetProgressListener(nullptr);
     m_dib = &dib;
     m_dib->SetProgressListener(&m_relay);
+}
+
+void ucCanvas::SetPictureProfile(const std::vector<std::uint8_t>& Icc) {
+    if (Icc == m_icc) return;
+    m_icc = Icc;
+    m_image->update();
 }
 
 void ucCanvas::SetWorkMode(int Mode) {
@@ -100,10 +107,12 @@ void ucCanvas::UpdateCursor() {
 }
 
 void ucCanvas::Repaint() {
+    m_shown.Forget();
     m_image->update();
 }
 
 void ucCanvas::Resize() {
+    m_shown.Forget();
     Layout();
 }
 
@@ -194,7 +203,8 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     // An explicit clip tells the drawing which part is wanted (a fitted picture is sampled
     // only there).
     painter.setClipRect(area);
-    mDrawDIB::Stretch(*m_dib, painter, QRect(dx, dy, dw, dh), QRect(sx, sy, sw, sh));
+    const QRect src(sx, sy, sw, sh);
+    mDrawDIB::Stretch(Shown(*m_dib, src), painter, QRect(dx, dy, dw, dh), src);
     if (whole)
         m_frame.PaintToDC(painter, 0, 0);
     else
@@ -212,6 +222,11 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     }
 }
 
+const cDIB& ucCanvas::Shown(const cDIB& Source, const QRect& Src) const {
+    return m_shown.Prepare(Source, mScreenColour::For(m_icc), Src.x(), Src.y(), Src.width(),
+                           Src.height());
+}
+
 void ucCanvas::GetScrollInfo(int& lHMax, int& lVMax, int& lHPos, int& lVPos) const {
     lHMax = m_hMax;
     lVMax = m_vMax;
@@ -224,7 +239,7 @@ void ucCanvas::SetScrollInfo(int lHPos, int lVPos) {
     m_vPos = std::clamp(lVPos, 0, m_vMax);
     m_rememberedHPos = float(m_hPos);
     m_rememberedVPos = float(m_vPos);
-    Repaint();
+    m_image->update();
 }
 
 void ucCanvas::GetVisibleRect(int& x1, int& y1, int& x2, int& y2) const {
@@ -252,7 +267,7 @@ void ucCanvas::Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF
         }
         if (button == Qt::LeftButton && m_workMode == kCropMode) {
             m_frame.Init(0, 0, m_dib->Width(), m_dib->Height());
-            Repaint();
+            m_image->update();
         }
         m_dragging = button == Qt::LeftButton;
         m_last = Rounded(p);
@@ -271,7 +286,7 @@ void ucCanvas::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint
             m_hPos = h;
             m_vPos = v;
             if (float(h) != m_rememberedHPos || float(v) != m_rememberedVPos) {
-                Repaint();
+                m_image->update();
                 emit Scroll();
             }
             m_rememberedHPos = float(h);
@@ -296,7 +311,7 @@ void ucCanvas::Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoin
     SetRubberBand({});
     if (m_workMode == kCropMode && m_dragging) {
         m_frame.Crop();
-        Repaint();
+        m_image->update();
     }
     m_dragging = false;
     const QPoint at = ImagePoint(p);

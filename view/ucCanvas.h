@@ -14,13 +14,22 @@
 // Without an image the image window is 0 x 0, painting does nothing and presses only raise
 // MouseDown. Whoever replaces the picture calls RemoveCropRectangle, then Resize (new size) or
 // Repaint (same size): the canvas does not notice a new picture by itself.
+//
+// What is drawn goes through the screen's colour transform (mScreenColour) for the picture's
+// profile (SetPictureProfile), converted once as it is first seen and kept (cDisplayCopy)
+// until Repaint or Resize says the picture may be new; scrolling converts only what comes
+// into view.
 #pragma once
 
+#include "color/cDisplayCopy.h"
 #include "image/cDIB.h"
 #include "image/cProgressListener.h"
 #include "view/cFrame.h"
 
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 class QMenu;
 
@@ -40,6 +49,9 @@ class ucCanvas : public QWidget {
     cDIB& DIB() { return *m_dib; }
     const cDIB& DIB() const { return *m_dib; }
     void SetDIB(cDIB& dib);
+    // The ICC profile of the picture's colours (empty: sRGB), from when it is next drawn.
+    void SetPictureProfile(const std::vector<std::uint8_t>& Icc);
+    const std::vector<std::uint8_t>& PictureProfile() const { return m_icc; }
     // Pass this to operations on DIB() whose progress the canvas should relay.
     cProgressListener* DIBListener() { return &m_relay; }
 
@@ -130,6 +142,8 @@ class ucCanvas : public QWidget {
     void Layout();
     void UpdateCursor();
     void PaintImage(QPainter& painter, const QRect& area) const;
+    // Source as the screen shows it, converted at least in Src (device coordinates).
+    const cDIB& Shown(const cDIB& Source, const QRect& Src) const;
     // Input of the image window, p in its client pixels.
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p);
     void Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF p);
@@ -146,6 +160,8 @@ class ucCanvas : public QWidget {
     QWidget* m_image = nullptr; // the cImageWindow
     QMenu* m_cropMenu = nullptr;
     cFrame m_frame;
+    std::vector<std::uint8_t> m_icc;
+    mutable cDisplayCopy m_shown;
 
     int m_zoom = 1;
     int m_workMode = kScrollMode;
