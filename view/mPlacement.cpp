@@ -19,20 +19,30 @@ int Pixels(float Twips) {
 QRect OntoAScreen(QRect Frame) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty()) return Frame;
-    for (const QScreen* s : screens)
-        if (s->availableGeometry().intersects(Frame)) return Frame;
-    const QScreen* nearest = screens.front();
-    qint64 best = -1;
+    // The screen it shows most on; else the nearest.
+    const QScreen* on = nullptr;
+    qint64 most = 0;
     for (const QScreen* s : screens) {
+        const QRect common = s->availableGeometry() & Frame;
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) most = area, on = s;
+    }
+    qint64 best = -1;
+    for (const QScreen* s : on ? QList<QScreen*>() : screens) {
         const QRect a = s->availableGeometry();
         const qint64 dx = std::max({0, a.left() - Frame.right(), Frame.left() - a.right()});
         const qint64 dy = std::max({0, a.top() - Frame.bottom(), Frame.top() - a.bottom()});
-        if (best < 0 || dx * dx + dy * dy < best) best = dx * dx + dy * dy, nearest = s;
+        if (best < 0 || dx * dx + dy * dy < best) best = dx * dx + dy * dy, on = s;
     }
-    const QRect a = nearest->availableGeometry();
-    Frame.setSize(Frame.size().boundedTo(a.size()));
-    Frame.moveLeft(std::clamp(Frame.left(), a.left(), a.right() - Frame.width() + 1));
-    Frame.moveTop(std::clamp(Frame.top(), a.top(), a.bottom() - Frame.height() + 1));
+    // No larger than that screen; a side that was cut, or a frame off every screen, is moved
+    // onto it.
+    const QRect a = on->availableGeometry();
+    const QSize wanted = Frame.size();
+    Frame.setSize(wanted.boundedTo(a.size()));
+    if (!most || Frame.width() < wanted.width())
+        Frame.moveLeft(std::clamp(Frame.left(), a.left(), a.right() - Frame.width() + 1));
+    if (!most || Frame.height() < wanted.height())
+        Frame.moveTop(std::clamp(Frame.top(), a.top(), a.bottom() - Frame.height() + 1));
     return Frame;
 }
 

@@ -9,8 +9,8 @@ namespace mPlacement {
 // Twips to whole pixels, held within what any desktop can be.
 int Pixels(float Twips);
 
-// The frame as it is when it shows on some screen; else moved onto the nearest one (and made
-// no larger than it).
+// The frame made no larger than the screen it shows most on, where it stays (a side that had
+// to be cut is moved onto the screen); a frame on no screen is moved onto the nearest one.
 QRect OntoAScreen(QRect Frame);
 
 // A window's stored frame in pixels, at least one each way, put onto a screen.

@@ -48,6 +48,10 @@ void tst_mPlacement::OntoAScreen_data() {
         << QRect(-100000, -100000, 100, 50) << QRect(a.left(), a.top(), 100, 50);
     QTest::newRow("larger than the screen")
         << QRect(-100000, 0, a.width() * 2, a.height() * 2) << a;
+    QTest::newRow("on the screen but larger than it")
+        << QRect(a.left() + 10, a.top() + 20, 32767, 32767) << a;
+    QTest::newRow("only too tall") << QRect(a.left() + 10, a.top() + 20, 100, a.height() + 1)
+                                   << QRect(a.left() + 10, a.top(), 100, a.height());
 }
 
 void tst_mPlacement::OntoAScreen() {
@@ -63,6 +67,8 @@ void tst_mPlacement::FrameFromTwipsIsWholeAndOnAScreen() {
              QRect(a.left() + 10, a.top() + 20, 100, 50));
     QCOMPARE(mPlacement::FrameFromTwips(-3.0e38f, -3.0e38f, 0.f, -50.f),
              QRect(a.left(), a.top(), 1, 1));
+    // A hand-edited width of 1500000000 twips: the screen's, not 32767 pixels.
+    QCOMPARE(mPlacement::FrameFromTwips(a.left() * t, a.top() * t, 1.5e9f, 1.5e9f), a);
 }
 
 QTEST_MAIN(tst_mPlacement)
