@@ -3,6 +3,7 @@
 #include "app/mDocumentFile.h"
 #include "app/mSnapshotFile.h"
 #include "app/mTempPath.h"
+#include "image/cAtomicFile.h"
 #include "image/cDIBSave.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ bool cUndoHistory::SaveUndoSnapshot(const cDocument& Doc, std::string& Error) {
     } else {
         m_undoTop = ++m_undoPos;
     }
+    RecordPosition();
     return true;
 }
 
@@ -74,6 +76,7 @@ bool cUndoHistory::Undo(cDocument& Doc, std::string& Error) {
     if (!CanUndo()) return false;
     if (!LoadSnapshot(m_undoPos - 2, Doc, Error)) return false;
     --m_undoPos;
+    RecordPosition();
     return true;
 }
 
@@ -82,6 +85,7 @@ bool cUndoHistory::Redo(cDocument& Doc, std::string& Error) {
     if (!LoadSnapshot(m_undoPos, Doc, Error)) return false;
     ++m_undoPos;
     if (m_undoTop < m_undoPos) m_undoTop = m_undoPos;
+    RecordPosition();
     return true;
 }
 
@@ -89,6 +93,7 @@ bool cUndoHistory::AdoptSnapshot(const std::string& sFile) {
     DeleteUndoSnapshots();
     if (std::rename(sFile.c_str(), SnapshotName(0).c_str()) != 0) return false;
     m_undoPos = m_undoTop = 1;
+    RecordPosition();
     return true;
 }
 
@@ -98,8 +103,26 @@ std::string cUndoHistory::PendingName() const {
     return mTempPath::Join(m_tempPath, name);
 }
 
+std::string cUndoHistory::PositionName() const {
+    char name[48];
+    std::snprintf(name, sizeof name, "b%ldpos.dat", m_pid);
+    return mTempPath::Join(m_tempPath, name);
+}
+
+void cUndoHistory::RecordPosition() const {
+    // Failures are not the edit's: recovery then offers the newest snapshot instead.
+    const std::string target = PositionName(), fresh = target + ".new";
+    const std::string text = std::to_string(m_undoPos - 1) + "\n";
+    cAtomicFile file;
+    std::string error;
+    if (file.OpenPrivate(fresh, error) && file.Write(text.data(), text.size()) &&
+        file.Commit(error) && std::rename(fresh.c_str(), target.c_str()) != 0)
+        unlink(fresh.c_str());
+}
+
 void cUndoHistory::DeleteUndoSnapshots() {
     for (int n = 0; n <= kMaxStates; ++n) unlink(SnapshotName(n).c_str());
+    unlink(PositionName().c_str());
     m_undoPos = m_undoTop = 0;
     m_spare.Destroy();
 }

@@ -5,6 +5,8 @@
 //
 //   <TempPath>/b<process id><nnn>.dat      nnn = 000 .. 025
 //
+//   <TempPath>/b<process id>pos.dat         the number of the state shown, for crash recovery
+//
 // Memory holds only the two counters. UndoPos counts the snapshots up to and including the
 // current state (the current state is file UndoPos - 1, the next one is written as UndoPos);
 // UndoTop counts the files on disk, UndoPos .. UndoTop - 1 being the redo entries.
@@ -64,11 +66,16 @@ class cUndoHistory {
     bool AdoptSnapshot(const std::string& sFile);
     // The private file a preloaded picture's first snapshot is written to.
     std::string PendingName() const;
+    // The file that records the number of the snapshot shown (UndoPos - 1), rewritten whole
+    // at each step (a fresh private file renamed over it), so that a process that dies
+    // leaves the state that was on the screen, not the newest one, to be recovered.
+    std::string PositionName() const;
     // Deletes every file of this process (errors ignored); both counters become 0.
     void DeleteUndoSnapshots();
 
   private:
     void DropOldestSnapshot();
+    void RecordPosition() const;
     bool LoadSnapshot(int n, cDocument& Doc, std::string& Error);
 
     std::string m_tempPath;

@@ -1,5 +1,6 @@
 #include "app/mRecovery.h"
 
+#include "app/cUndoHistory.h"
 #include "app/mTempPath.h"
 
 #include <algorithm>
@@ -8,23 +9,29 @@
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 bool mRecovery::ParseSnapshotName(const std::string& Name, long& ProcessId, int& Number) {
-    // b, the process id (digits, no leading zero), three digits or "next", .dat
+    // b, the process id (digits, no leading zero), three digits, "next" or "pos", .dat
     if (Name.size() < 9 || Name[0] != 'b' || Name.compare(Name.size() - 4, 4, ".dat") != 0)
         return false;
     const std::string middle = Name.substr(1, Name.size() - 5);
-    const bool pending = middle.size() > 4 && middle.compare(middle.size() - 4, 4, "next") == 0;
-    const std::string digits = pending ? middle.substr(0, middle.size() - 4) : middle;
-    const std::size_t idDigits = pending ? digits.size() : digits.size() - 3;
-    if (digits.size() < (pending ? 1u : 4u) || idDigits > 18 || digits[0] == '0') return false;
+    const auto endsWith = [&](const char* tail) {
+        const std::size_t n = std::char_traits<char>::length(tail);
+        return middle.size() > n && middle.compare(middle.size() - n, n, tail) == 0;
+    };
+    const int named = endsWith("next") ? kPending : endsWith("pos") ? kPosition : 0;
+    const std::string digits =
+        named ? middle.substr(0, middle.size() - (named == kPending ? 4 : 3)) : middle;
+    const std::size_t idDigits = named ? digits.size() : digits.size() - 3;
+    if (digits.size() < (named ? 1u : 4u) || idDigits > 18 || digits[0] == '0') return false;
     for (char c : digits)
         if (c < '0' || c > '9') return false;
     ProcessId = std::stol(digits.substr(0, idDigits));
-    Number = pending ? kPending : std::stoi(digits.substr(idDigits));
+    Number = named ? named : std::stoi(digits.substr(idDigits));
     return ProcessId > 0;
 }
 
@@ -33,12 +40,34 @@ bool mRecovery::IsRunning(long ProcessId) {
     return kill(static_cast<pid_t>(ProcessId), 0) == 0 || errno == EPERM;
 }
 
+namespace {
+
+struct Stamp {
+    timespec Time;
+    int Number;
+};
+
+bool Newer(const Stamp& a, const Stamp& b) {
+    if (a.Time.tv_sec != b.Time.tv_sec) return a.Time.tv_sec > b.Time.tv_sec;
+    if (a.Time.tv_nsec != b.Time.tv_nsec) return a.Time.tv_nsec > b.Time.tv_nsec;
+    return a.Number > b.Number;
+}
+
+// The snapshot number a position file holds; -1 when it holds none.
+int ShownNumber(const std::string& Path) {
+    std::ifstream in(Path);
+    int n = -1;
+    return in >> n && n >= 0 && n <= cUndoHistory::kMaxStates ? n : -1;
+}
+
+} // namespace
+
 mRecovery::cLeftOver mRecovery::FindLeftOvers(const std::string& Folder) {
     cLeftOver found;
     DIR* dir = opendir(Folder.c_str());
     if (!dir) return found;
     const long self = static_cast<long>(getpid());
-    std::vector<std::pair<timespec, std::string>> pictures;
+    std::vector<std::pair<Stamp, std::string>> pictures, shown;
     while (const dirent* entry = readdir(dir)) {
         long pid = 0;
         int number = 0;
@@ -49,14 +78,26 @@ mRecovery::cLeftOver mRecovery::FindLeftOvers(const std::string& Folder) {
             continue;
         if (IsRunning(pid)) continue;
         found.Files.push_back(path);
-        if (number != kPending) pictures.emplace_back(st.st_mtim, path);
+        // Within one tick of the clock a process's later snapshot has the higher number.
+        if (number >= 0) pictures.emplace_back(Stamp{st.st_mtim, number}, path);
+        if (number == kPosition) {
+            char name[48];
+            std::snprintf(name, sizeof name, "b%ld%03d.dat", pid, ShownNumber(path));
+            shown.emplace_back(Stamp{st.st_mtim, 0}, mTempPath::Join(Folder, name));
+        }
     }
     closedir(dir);
-    std::sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
-        return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec > b.first.tv_sec
-                                                : a.first.tv_nsec > b.first.tv_nsec;
-    });
-    for (auto& p : pictures) found.Pictures.push_back(std::move(p.second));
+    const auto newestFirst = [](const auto& a, const auto& b) { return Newer(a.first, b.first); };
+    std::sort(pictures.begin(), pictures.end(), newestFirst);
+    std::sort(shown.begin(), shown.end(), newestFirst);
+    // The states on the screen when their processes ended come first, the newest of those
+    // first; every other snapshot follows, in case those can't be read.
+    for (const auto& s : shown)
+        for (auto& p : pictures)
+            if (!p.second.empty() && p.second == s.second)
+                found.Pictures.push_back(std::exchange(p.second, {}));
+    for (auto& p : pictures)
+        if (!p.second.empty()) found.Pictures.push_back(std::move(p.second));
     return found;
 }
 

@@ -1,5 +1,7 @@
 #include "app/mRecovery.h"
 
+#include "app/cUndoHistory.h"
+
 #include "tests/mTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +34,12 @@ TEST(Recovery, SnapshotNames) {
     EXPECT_TRUE(mRecovery::ParseSnapshotName("b1180next.dat", pid, n));
     EXPECT_EQ(pid, 1180);
     EXPECT_EQ(n, mRecovery::kPending);
-    for (const char* other :
-         {"b007.dat", "b0123007.dat", "b12x007.dat", "b1180007.bmp", "a1180007.dat",
-          "b1180007.dat~", ".b1180007.dat.1-2.tmp", "bnext.dat", "b0next.dat", "b11next007.dat"})
+    EXPECT_TRUE(mRecovery::ParseSnapshotName("b1180pos.dat", pid, n));
+    EXPECT_EQ(pid, 1180);
+    EXPECT_EQ(n, mRecovery::kPosition);
+    for (const char* other : {"b007.dat", "b0123007.dat", "b12x007.dat", "b1180007.bmp",
+                              "a1180007.dat", "b1180007.dat~", ".b1180007.dat.1-2.tmp", "bnext.dat",
+                              "b0next.dat", "b11next007.dat", "bpos.dat", "b1180pos.dat.new"})
         EXPECT_FALSE(mRecovery::ParseSnapshotName(other, pid, n)) << other;
 }
 
@@ -66,4 +71,34 @@ TEST(Recovery, FindsTheFilesOfEndedProcessesOnly) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / ("b" + gone + "002.dat")));
     EXPECT_TRUE(mRecovery::FindLeftOvers(dir.Path.string()).Files.empty());
     EXPECT_TRUE(mRecovery::FindLeftOvers(dir / "missing").Files.empty());
+}
+
+// Three edits, one undo, and the process dies: what comes back is the picture that was on the
+// screen (two edits), not the newest snapshot, and the position file goes with the others.
+TEST(Recovery, OffersTheStateThatWasShown) {
+    mTestFiles::cTempDir dir;
+    const long dead = DeadProcessId();
+    cDocument doc;
+    mTestFiles::RandomTrueColour(doc.DIB, 4, 3, 1);
+    doc.DIBbpp = 24;
+    std::string error;
+    {
+        cUndoHistory history(dir.Path.string(), dead);
+        for (std::uint32_t edit = 0; edit <= 3; ++edit) {
+            doc.DIB.Row(0)[0] = edit;
+            ASSERT_TRUE(history.SaveUndoSnapshot(doc, error)) << error;
+        }
+        ASSERT_TRUE(history.Undo(doc, error)) << error;
+        ASSERT_TRUE(history.Undo(doc, error)) << error;
+        ASSERT_TRUE(history.Redo(doc, error)) << error;
+        // Nothing deletes the files: the process is killed here.
+    }
+    const mRecovery::cLeftOver found = mRecovery::FindLeftOvers(dir.Path.string());
+    EXPECT_EQ(found.Files.size(), 5u);
+    ASSERT_EQ(found.Pictures.size(), 4u);
+    cUndoHistory names(dir.Path.string(), dead);
+    EXPECT_EQ(found.Pictures[0], names.SnapshotName(2));
+    EXPECT_EQ(found.Pictures[1], names.SnapshotName(3)); // the rest, in case it can't be read
+    mRecovery::Delete(found);
+    EXPECT_FALSE(std::filesystem::exists(names.PositionName()));
 }
