@@ -1,8 +1,8 @@
 // fMain's offer after a crash: snapshot files that a Pixmoor process which no longer runs
-// left in the temporary folder (mRecovery) hold the last picture it had. Yes opens the one that
-// was shown (else the newest) that can still be read (a process killed while writing leaves its newest file cut short) as
-// an untitled document that counts as unsaved; either answer deletes them. A running
-// instance's files are never touched.
+// left in the temporary folder (mRecovery) hold the last picture it had. Yes opens the one it
+// was showing, else the newest that can still be read (a process killed while writing leaves
+// its newest file cut short), as an untitled document that counts as unsaved; either answer
+// deletes them. A running instance's files are never touched.
 #include "app/fMain.h"
 
 #include "app/mRecovery.h"
