@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -72,11 +73,11 @@ fMain::fMain(QWidget* parent)
     m_display.Follow(this);
     connect(&m_display, &cDisplayProfile::Changed, this, [this] {
         mScreenColour::SetDisplayProfile(m_display.Bytes());
-        m_canvas->Repaint();
-        RepaintPanView();
+        ApplyColorManagement();
     });
 
     BuildActions();
+    mScreenColour::SetEnabled(Option("ColorManagement"));
     UpdateActions();
     m_info->SetTextZoom(QStringLiteral("100%"));
     m_filter.SetProgressListener(&m_filterRelay);
@@ -208,9 +209,16 @@ void fMain::RefreshZoomText() {
 }
 
 void fMain::RefreshFileText() {
-    if (mSaveNames::IsUntitled(m_doc.Filename)) {
-        m_info->SetTextFile(QString::fromUtf8(mSaveNames::kUntitled));
-        return;
-    }
-    m_info->SetTextFile(mMisc::CompactPath(fontMetrics(), LastFilename(), m_info->TextFileWidth()));
+    // A colour profile that was ignored is said after the name, in the same line.
+    const auto colours = mScreenColour::For(m_doc.Metadata.Icc);
+    const QString problem =
+        m_doc.HasImage() && colours ? QString::fromStdString(colours->Problem()) : QString();
+    const QString said = problem.isEmpty() ? problem : QStringLiteral(" \u2014 ") + problem;
+    const int width = m_info->TextFileWidth();
+    const int nameWidth = std::max(width / 4, width - fontMetrics().horizontalAdvance(said));
+    QString text = mSaveNames::IsUntitled(m_doc.Filename)
+                       ? QString::fromUtf8(mSaveNames::kUntitled)
+                       : mMisc::CompactPath(fontMetrics(), LastFilename(), nameWidth);
+    if (!said.isEmpty()) text = fontMetrics().elidedText(text + said, Qt::ElideRight, width);
+    m_info->SetTextFile(text);
 }

@@ -210,6 +210,8 @@ class fMain : public QMainWindow {
     void ShowNewZoom();
     void ToggleQuickBar();
     void TogglePanView();
+    // Colour management on or off as its option says; every view drawn again.
+    void ApplyColorManagement();
     bool PanViewShown() const;
     void Canvas_KeyDown(int KeyCode, int Shift, bool Keypad);
     // Connects the canvas keys, the Edit menu's opening and the wheel.
@@ -270,5 +272,5 @@ class fMain : public QMainWindow {
     QHash<QString, QMenu*> m_menus;                     // by path without mnemonics
     std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings
     bool m_clipboardImage = false;                      // as last told by the clipboard
-    cDisplayProfile m_display; // the screen's colour profile, followed
+    cDisplayProfile m_display;                          // the screen's colour profile, followed
 };

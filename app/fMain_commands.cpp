@@ -13,6 +13,7 @@
 #include "filters/fFilter.h"
 #include "io/fProperties.h"
 #include "view/fPanView.h"
+#include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
 #include "view/ucProgress.h"
 #include "view/ucToolbar.h"
@@ -125,6 +126,13 @@ void fMain::TogglePanView() {
         m_panView->hide();
     }
     m_canvas->Repaint();
+}
+
+void fMain::ApplyColorManagement() {
+    mScreenColour::SetEnabled(Option("ColorManagement"));
+    m_canvas->Repaint();
+    RepaintPanView();
+    RefreshFileText();
 }
 
 // The menus.

@@ -62,17 +62,15 @@ cIccTransform::~cIccTransform() {
 void cIccTransform::Make() {
     cProfile picture(m_picture), display(m_display);
     if (display.Space() != cmsSigRgbData) {
-        m_problem = display.h ? "The display's color profile is not an RGB profile; sRGB is used."
-                              : "The display's color profile cannot be read; sRGB is used.";
+        m_problem = display.h ? "Display profile not RGB: sRGB assumed"
+                              : "Display profile unreadable: sRGB assumed";
         cProfile srgb({});
         std::swap(display.h, srgb.h);
     }
     const cmsColorSpaceSignature space = picture.Space();
     if (space != cmsSigRgbData && space != cmsSigGrayData) {
-        m_problem = picture.h ? "The picture's color profile does not describe its pixels; it "
-                                "is shown without color management."
-                              : "The picture's color profile cannot be read; it is shown "
-                                "without color management.";
+        m_problem = picture.h ? "Color profile not for RGB or grey: shown as stored"
+                              : "Color profile unreadable: shown as stored";
         return;
     }
     const bool grey = space == cmsSigGrayData;
@@ -80,8 +78,7 @@ void cIccTransform::Make() {
                                                display.h, TYPE_BGRA_8, INTENT_RELATIVE_COLORIMETRIC,
                                                grey ? kFlags & ~cmsFLAGS_COPY_ALPHA : kFlags);
     if (!t) {
-        m_problem = "The picture's color profile cannot be used; it is shown without color "
-                    "management.";
+        m_problem = "Color profile unusable: shown as stored";
         return;
     }
     if (grey) {

@@ -39,7 +39,7 @@ class cIccTransform {
                                                     const std::vector<std::uint8_t>& Display);
 
     bool IsIdentity() const { return m_kind == Kind::Identity; }
-    // Why a profile was ignored, in a sentence for the status bar; empty when none was.
+    // Why a profile was ignored, a few words for the status bar; empty when none was.
     const std::string& Problem() const { return m_problem; }
     // Whether this transform was made for these profiles.
     bool IsFor(const std::vector<std::uint8_t>& Picture,

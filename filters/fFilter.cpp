@@ -54,6 +54,7 @@ void fFilter::TakeBeforeImage() {
     if (before.Width() != main.Width() || before.Height() != main.Height() || !before.hDIB())
         before.Create(main.Width(), main.Height());
     before.LoadBlt(main, 0, 0);
+    iBfrCanvas->SetPictureProfile(m_owner.Document().Metadata.Icc);
     iBfrCanvas->Resize();
 }
 

@@ -4,6 +4,7 @@
 
 #include "io/mChooseColor.h"
 #include "view/mDrawDIB.h"
+#include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
 
 #include <QCheckBox>
@@ -68,7 +69,8 @@ void fFilter::iBfrCanvas_Pick(int Button, int x, int y) {
 
 void fFilter::PaintAfter() {
     QPainter painter(m_aftInner);
-    mDrawDIB::Draw(painter, m_after.DIB, m_afterRect.topLeft());
+    mDrawDIB::Draw(painter, m_after.DIB, m_afterRect.topLeft(),
+                   mScreenColour::For(iBfrCanvas->PictureProfile()).get());
 }
 
 bool fFilter::eventFilter(QObject* watched, QEvent* event) {

@@ -248,8 +248,8 @@ void tst_fMain::MenusHoldEveryItem_data() {
                              << QStringList{"&Noise", "&Scanlines",   "-", "&Dilate", "&Erode",
                                             "-",      "&Texturize..."};
     QTest::newRow("View") << "&View"
-                          << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6", "-",
-                                         "&Properties...\tF8"};
+                          << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6",
+                                         "&Color management", "-", "&Properties...\tF8"};
     QTest::newRow("Help") << "&Help" << QStringList{"&About"};
 }
 

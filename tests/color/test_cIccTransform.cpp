@@ -162,11 +162,11 @@ TEST(cIccTransform, IgnoresProfilesItCannotUseAndSaysWhy) {
         bool converts; // still converts (to sRGB) after dropping the display's
         const char* says;
     } cases[] = {
-        {"cut picture profile", mIccProfiles::Broken(), {}, false, "cannot be read"},
-        {"noise as picture profile", noise, p3, false, "cannot be read"},
-        {"Lab picture profile", mIccProfiles::Lab(), {}, false, "does not describe"},
-        {"cut display profile", p3, mIccProfiles::Broken(), true, "display's color profile"},
-        {"grey display profile", p3, mIccProfiles::Grey(), true, "not an RGB profile"},
+        {"cut picture profile", mIccProfiles::Broken(), {}, false, "Color profile unreadable"},
+        {"noise as picture profile", noise, p3, false, "Color profile unreadable"},
+        {"Lab picture profile", mIccProfiles::Lab(), {}, false, "not for RGB or grey"},
+        {"cut display profile", p3, mIccProfiles::Broken(), true, "Display profile unreadable"},
+        {"grey display profile", p3, mIccProfiles::Grey(), true, "Display profile not RGB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

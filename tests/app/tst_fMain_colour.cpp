@@ -1,0 +1,130 @@
+// Colour management in the main window: a picture tagged Display P3 is shown converted, and
+// as stored with View > "Color management" off (kept in the settings file); the document,
+// the clipboard and a save keep the stored values and the profile; a profile that can't be
+// read is ignored with a line in the status bar.
+#include "app/fMain.h"
+#include "app/mDocumentFile.h"
+#include "app/mINI.h"
+#include "tests/cModalAnswer.h"
+#include "tests/mIccProfiles.h"
+#include "view/mScreenColour.h"
+#include "view/ucCanvas.h"
+#include "view/ucInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kCell = 0x0030C040u; // a saturated green, 0x00RRGGBB
+
+// A 64 x 48 PNG of one colour carrying Icc.
+QString Write(const QString& path, const std::vector<std::uint8_t>& icc) {
+    cDocument doc;
+    doc.DIB.Create(64, 48, 0);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) doc.DIB.Row(y)[x] = kCell;
+    doc.DIBbpp = 24;
+    doc.Metadata.Icc = icc;
+    std::string error;
+    return mDocumentFile::Save(doc, path.toStdString(), 90, error) ? path : QString();
+}
+
+std::uint32_t Shown(fMain& w) {
+    const QImage shot = w.Canvas().ImageWindow()->grab().toImage();
+    return shot.pixel(shot.width() / 2, shot.height() / 2) & 0xFFFFFFu;
+}
+
+} // namespace
+
+class tst_fMain_colour : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("tmp", QFile::encodeName(m_dir.path()));
+        m_ini = m_dir.filePath(QStringLiteral("Pixmoor.ini"));
+        qputenv("PIXMOOR_INI", QFile::encodeName(m_ini));
+    }
+
+    void aP3PictureIsShownConvertedAndKeptAsStored() {
+        const std::vector<std::uint8_t> p3 = mIccProfiles::DisplayP3();
+        const QString file = Write(m_dir.filePath(QStringLiteral("p3.png")), p3);
+        QVERIFY(!file.isEmpty());
+        std::uint32_t cell = kCell, converted = 0;
+        cIccTransform::For(p3, {})->Convert(&cell, &converted, 1);
+        converted &= 0xFFFFFFu;
+        QVERIFY(converted != kCell);
+
+        auto w = std::make_unique<fMain>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->OpenFile(file));
+        QAction* toggle = w->Action("ColorManagement");
+        QVERIFY(toggle && toggle->isChecked());
+        QCOMPARE(Shown(*w), converted);
+        QVERIFY(!w->Info().TextFile().contains(QStringLiteral("profile")));
+
+        // Off: the stored values, and the choice is kept.
+        toggle->trigger();
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(Shown(*w), kCell);
+        QCOMPARE(QString::fromStdString(
+                     mINI::ReadINI(m_ini.toStdString(), "Options", "ColorManagement", "")),
+                 QStringLiteral("False"));
+        toggle->trigger();
+        QCOMPARE(Shown(*w), converted);
+
+        // Shown converted, held and passed on as stored.
+        QCOMPARE(w->Document().DIB.GetPixel(10, 10), 0x0040C030u);
+        w->Copy();
+        QCOMPARE(QApplication::clipboard()->image().pixel(10, 10) & 0xFFFFFFu, kCell);
+        const std::string saved = m_dir.filePath(QStringLiteral("saved.png")).toStdString();
+        std::string error;
+        QVERIFY(mDocumentFile::Save(w->Document(), saved, 90, error));
+        cDocument again;
+        QVERIFY(mDocumentFile::Open(again, saved, error));
+        QCOMPARE(again.DIB.GetPixel(10, 10), 0x0040C030u);
+        QVERIFY(again.Metadata.Icc == p3);
+
+        // The next run starts as this one ended.
+        toggle->trigger();
+        cModalAnswer no(QMessageBox::No);
+        w.reset();
+        w = std::make_unique<fMain>();
+        QVERIFY(!w->Action("ColorManagement")->isChecked());
+        QVERIFY(!mScreenColour::Enabled());
+        w->Action("ColorManagement")->trigger();
+    }
+
+    void aProfileThatCannotBeReadIsSaidOnce() {
+        const QString file =
+            Write(m_dir.filePath(QStringLiteral("broken.png")), mIccProfiles::Broken());
+        QVERIFY(!file.isEmpty());
+        fMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.OpenFile(file));
+        QCOMPARE(Shown(w), kCell);
+        const QString line = w.Info().TextFile();
+        QVERIFY2(line.contains(QStringLiteral("broken.png")) &&
+                     line.endsWith(QStringLiteral("Color profile unreadable: shown as stored")),
+                 qPrintable(line));
+        // An untagged picture next: no line.
+        QVERIFY(w.OpenFile(Write(m_dir.filePath(QStringLiteral("plain.png")), {})));
+        QVERIFY(!w.Info().TextFile().contains(QStringLiteral("profile")));
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    QString m_ini;
+};
+
+QTEST_MAIN(tst_fMain_colour)
+#include "tst_fMain_colour.moc"
