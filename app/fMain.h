@@ -259,8 +259,9 @@ class fMain : public QMainWindow {
     bool m_dialogFitMode = true;
     int m_dialogJPEGquality = 90;
     int m_lastFilterID = 0;
-    bool m_saved = false;
-    bool m_recovered = false; // the document was offered back after a crash: unsaved until saved
+    bool m_saved = false;         // nothing changed since the open or the last save
+    bool m_firstSnapshot = false; // the next snapshot is a new document's first state
+    bool m_undoFailing = false;   // the last snapshot could not be written, and said so
     bool m_previewing = false;
     bool m_snapshotAfterFirstPaint = false;
     cUndoHistory m_history;

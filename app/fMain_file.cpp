@@ -53,7 +53,7 @@ QString DroppedFile(const QMimeData* data) {
 } // namespace
 
 bool fMain::HasUnsavedChanges() const {
-    return m_doc.HasImage() && !m_saved && (m_history.UndoPos() > 1 || m_recovered);
+    return m_doc.HasImage() && !m_saved;
 }
 
 bool fMain::AskToSaveChanges(const QString& sQuestion) {

@@ -34,5 +34,5 @@ void fMain::OfferRecovery() {
     }
     found.Filename = mSaveNames::kUntitled;
     OpenLoaded(found);
-    m_recovered = true;
+    m_saved = false; // unsaved until saved
 }

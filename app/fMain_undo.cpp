@@ -1,10 +1,17 @@
 // fMain's undo history: the snapshot files (cUndoHistory) and what the window does around
-// them. A snapshot that can't be written leaves the history as it was (the change stays, and
-// counts as unsaved); one that can't be read back leaves the picture, counters and menus.
+// them. A snapshot that can't be written leaves the history as it was and says so once
+// ("Undo is not available: REASON"); the change stays and counts as unsaved, and the next
+// change tries again. One that can't be read back leaves the picture, counters and menus.
 #include "app/fMain.h"
 
+#include <QMessageBox>
+
+#include <utility>
+
 void fMain::SaveUndoSnapshot() {
-    m_saved = false;
+    // Unsaved means changed since the open or the save, whatever the history could keep:
+    // every snapshot but a new document's first is of a change.
+    if (!std::exchange(m_firstSnapshot, false)) m_saved = false;
     std::string error;
     if (!m_pendingSnapshot.empty()) {
         // The walked-to picture's first state was written while it was preloaded.
@@ -15,13 +22,23 @@ void fMain::SaveUndoSnapshot() {
             return;
         }
     }
-    m_history.SaveUndoSnapshot(m_doc, error);
+    if (m_history.SaveUndoSnapshot(m_doc, error)) {
+        m_undoFailing = false;
+    } else if (!std::exchange(m_undoFailing, true)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Pixmoor"),
+                        QStringLiteral("Undo is not available: %1")
+                            .arg(QString::fromStdString(error)),
+                        QMessageBox::Ok, this);
+        box.exec();
+    }
     UpdateActions();
 }
 
 void fMain::DeleteUndoSnapshots() {
     m_history.DeleteUndoSnapshots();
-    m_recovered = false; // a new document, or none
+    // A new document, or none: nothing to save yet.
+    m_saved = true;
+    m_firstSnapshot = true;
 }
 
 void fMain::Undo() {
@@ -32,10 +49,14 @@ void fMain::Redo() {
     StepHistory(&cUndoHistory::Redo);
 }
 
-// The history refuses a step it does not have, and leaves everything on a failed read.
+// The history refuses a step it does not have, and leaves everything on a failed read. A step
+// taken is a change since the last save.
 void fMain::StepHistory(bool (cUndoHistory::*Step)(cDocument&, std::string&)) {
     std::string error;
     const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
-    if (m_doc.HasImage() && (m_history.*Step)(m_doc, error)) ShowLoadedPicture(prevW, prevH);
+    if (m_doc.HasImage() && (m_history.*Step)(m_doc, error)) {
+        m_saved = false;
+        ShowLoadedPicture(prevW, prevH);
+    }
     UpdateActions();
 }

@@ -144,6 +144,7 @@ class tst_fMain : public QObject {
     void PasteAsksAboutChanges_data();
     void PasteAsksAboutChanges();
     void CloseAsksOnlyAboutChanges();
+    void ChangesWithoutUndoStillCount();
     void DroppedFileOpens();
     void DropAsksAboutChanges();
     void PrintWithoutPrinters();
@@ -825,6 +826,59 @@ void tst_fMain::CloseAsksOnlyAboutChanges() {
         QVERIFY(m_window->close());
         QVERIFY(no.Answered());
     }
+}
+
+// With no folder for the undo snapshots (the temporary folder's name is a file's), a change
+// still counts as unsaved, and the window says once that Undo is not available; the next
+// change tries again, and once the folder is there Undo works.
+void tst_fMain::ChangesWithoutUndoStillCount() {
+    const QString folder = m_dir.filePath(QStringLiteral("snapshots"));
+    QFile file(folder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("tmp", QFile::encodeName(folder));
+    fMain window;
+    qunsetenv("tmp");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+        cModalAnswer ok(QMessageBox::Ok);
+        QVERIFY(window.OpenFile(kFixtures + "bmp-24bit.bmp"));
+        QVERIFY(ok.Answered());
+        QVERIFY2(ok.Text().startsWith("Undo is not available: ") &&
+                     ok.Text().size() > QString("Undo is not available: ").size(),
+                 qPrintable(ok.Text()));
+    }
+    {
+        cModalAnswer again(QMessageBox::Ok);
+        window.DIBFilter().Negative(window.Document().DIB);
+        QVERIFY(!again.Answered()); // said once
+    }
+    {
+        cModalAnswer no(QMessageBox::No);
+        QVERIFY(window.close());
+        QVERIFY(no.Answered());
+        QCOMPARE(no.Text(), QString("Do you want to save before exit ?"));
+    }
+    window.show();
+    QVERIFY(QFile::remove(folder) && QDir().mkdir(folder));
+    const std::uint32_t before = window.Document().DIB.GetPixel(0, 0);
+    window.DIBFilter().Negative(window.Document().DIB);
+    window.DIBFilter().Negative(window.Document().DIB);
+    QCOMPARE(window.UndoPos(), 2);
+    window.Undo();
+    QCOMPARE(window.Document().DIB.GetPixel(0, 0), (~before) & 0xFFFFFF);
+    window.Undo(); // the first state was never kept
+    QCOMPARE(window.UndoPos(), 1);
+    QVERIFY(QDir(folder).removeRecursively() && file.open(QIODevice::WriteOnly));
+    file.close();
+    {
+        cModalAnswer ok(QMessageBox::Ok);
+        window.DIBFilter().Negative(window.Document().DIB);
+        QVERIFY(ok.Answered()); // failing anew after a success says so again
+    }
+    cModalAnswer no(QMessageBox::No);
+    QVERIFY(window.close());
 }
 
 namespace {
