@@ -37,6 +37,8 @@ class cAtomicFile {
     bool Open(const std::string& sTarget, std::string& Error);
     // Creates sTarget itself, afresh and private to this user (see above).
     bool OpenPrivate(const std::string& sTarget, std::string& Error);
+    // The mode the target gets instead (after Open; a private cache's 0600).
+    void SetMode(unsigned Mode) { m_mode = Mode; }
     // Buffered; after the first failure every later call is false too and Commit reports it.
     bool Write(const void* data, std::size_t n);
     // Writes out the buffer, closes, sets the mode and renames over the target.

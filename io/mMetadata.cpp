@@ -18,17 +18,6 @@ void LockXmp(void* data, bool lock) {
         m->unlock();
 }
 
-// Once per process. The library reports through a global handler; a picture's odd metadata
-// is not ours to shout about, so it stays quiet.
-void Quieten() {
-    static std::once_flag once;
-    static std::recursive_mutex xmpLock;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(LockXmp, &xmpLock);
-    });
-}
-
 // Tags that describe how a file stores its pixels: true of the file read, not of the one
 // written, whose writer sets its own.
 const char* const kStructureTags[] = {
@@ -194,6 +183,17 @@ bool MakeXmpUpright(Exiv2::XmpData& xmp, const cMetadata& Meta, int Width, int H
 }
 
 } // namespace
+
+// Once per process. The library reports through a global handler; a picture's odd metadata
+// is not ours to shout about, so it stays quiet.
+void Quieten() {
+    static std::once_flag once;
+    static std::recursive_mutex xmpLock;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(LockXmp, &xmpLock);
+    });
+}
 
 void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta) {
     Meta = cMetadata();

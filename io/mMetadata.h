@@ -47,6 +47,10 @@ struct cMetadata {
     }
 };
 
+// Sets the metadata library up, once per process (quiet; its XMP toolkit locked): every
+// user of the library calls it first.
+void Quieten();
+
 // Reads what the bytes of a picture file hold; Meta is empty for a file that holds nothing
 // (or that the library can't read: metadata never makes a picture fail to open).
 void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta);

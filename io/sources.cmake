@@ -34,7 +34,9 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mMetadata.cpp
   io/mNameTail.cpp
   io/mPictureLoader.cpp
+  io/mPhotoInfo.cpp
   io/mPixelLimit.cpp
+  io/mThumbnailCache.cpp
   io/mText.cpp
 )
 # io/ windows
