@@ -3,7 +3,6 @@
 #include "app/fMain.h"
 
 #include "app/cCommand.h"
-#include "app/mINI.h"
 #include "app/mSettings.h"
 #include "view/mResources.h"
 #include "view/ucToolbar.h"
@@ -59,8 +58,7 @@ void fMain::BuildActions() {
         action->setCheckable(c.Checked || c.Setting);
         if (c.Setting) {
             bool on = c.SettingDefault;
-            mSettings::ParseBoolean(
-                mINI::ReadINI(mSettings::SettingsFile(), "Options", c.Setting, ""), on);
+            mSettings::LoadOption(c.Setting, on);
             m_options[c.Setting] = on;
         }
         connect(action, &QAction::triggered, this, [this, &c] { RunCommand(c); });
@@ -98,7 +96,7 @@ void fMain::RunCommand(const cCommand& c) {
     if (c.Setting) {
         bool& on = m_options[c.Setting];
         on = !on;
-        mINI::WriteINI(mSettings::SettingsFile(), "Options", c.Setting, on ? "True" : "False");
+        mSettings::SaveOption(c.Setting, on);
     }
     if (c.Step) RunMenuStep(c.Step);
     if (c.Browser) RunBrowser(c.Browser);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <variant>
 
 namespace {
 
@@ -28,36 +29,132 @@ void Write(const char* Section, const char* Key, const std::string& Value) {
     mINI::WriteINI(mSettings::SettingsFile(), Section, Key, Value);
 }
 
-void ReadSingle(const char* Section, const char* Key, float& Value, bool Positive = false) {
+// A key of the settings file and what its text may be: an integer's range (a check box is
+// 0..1); a size takes only a positive number.
+struct cKeyPlace {
+    const char* Section;
+    const char* Key;
+    int Min = 0, Max = 0;
+    bool Positive = false;
+};
+
+// A key and the member of a window's settings it holds: a single-precision number, an
+// integer, a True/False option or a text. One table per window is read by Load and written
+// by Save, in its order.
+template <class T> struct cKey {
+    cKeyPlace Place;
+    std::variant<float T::*, int T::*, bool T::*, std::string T::*> Field;
+};
+
+// A missing key, or a text that is not one of the type, leaves the value as it was.
+void ReadValue(const cKeyPlace& k, float& Value) {
     float v = Value;
-    if (mSettings::ParseSingle(Read(Section, Key, mSettings::FormatSingle(Value)), v) &&
-        (!Positive || v > 0))
+    if (mSettings::ParseSingle(Read(k.Section, k.Key, mSettings::FormatSingle(Value)), v) &&
+        (!k.Positive || v > 0))
         Value = v;
 }
 
-void ReadInteger(const char* Section, const char* Key, int Min, int Max, int& Value) {
-    mSettings::ParseInteger(Read(Section, Key, std::to_string(Value)), Min, Max, Value);
+void ReadValue(const cKeyPlace& k, int& Value) {
+    mSettings::ParseInteger(Read(k.Section, k.Key, std::to_string(Value)), k.Min, k.Max, Value);
 }
 
-void ReadCheck(const char* Section, const char* Key, int& Value) {
-    ReadInteger(Section, Key, 0, 1, Value);
+void ReadValue(const cKeyPlace& k, bool& Value) {
+    mSettings::ParseBoolean(Read(k.Section, k.Key, Value ? "-1" : "0"), Value);
 }
 
-void ReadBoolean(const char* Section, const char* Key, bool& Value) {
-    mSettings::ParseBoolean(Read(Section, Key, Value ? "-1" : "0"), Value);
+void ReadValue(const cKeyPlace& k, std::string& Value) {
+    Value = Read(k.Section, k.Key, Value);
 }
 
-void WriteSingle(const char* Section, const char* Key, float Value) {
-    Write(Section, Key, mSettings::FormatSingle(Value));
+std::string TextOf(float Value) {
+    return mSettings::FormatSingle(Value);
 }
 
-void WriteInteger(const char* Section, const char* Key, int Value) {
-    Write(Section, Key, std::to_string(Value));
+std::string TextOf(int Value) {
+    return std::to_string(Value);
 }
 
-void WriteBoolean(const char* Section, const char* Key, bool Value) {
-    Write(Section, Key, Value ? "True" : "False");
+std::string TextOf(bool Value) {
+    return Value ? "True" : "False";
 }
+
+std::string TextOf(const std::string& Value) {
+    return Value;
+}
+
+template <class T, std::size_t N> void Load(const cKey<T> (&Keys)[N], T& Values) {
+    for (const cKey<T>& k : Keys)
+        std::visit([&](auto field) { ReadValue(k.Place, Values.*field); }, k.Field);
+}
+
+template <class T, std::size_t N> void Save(const cKey<T> (&Keys)[N], const T& Values) {
+    for (const cKey<T>& k : Keys)
+        std::visit([&](auto field) { Write(k.Place.Section, k.Place.Key, TextOf(Values.*field)); },
+                   k.Field);
+}
+
+using mSettings::cBrowsing;
+using mSettings::cFilter;
+using mSettings::cMain;
+using mSettings::cPanView;
+using mSettings::cResize;
+using mSettings::cTexturize;
+
+// The main window's size, then its place (whose default, centred, follows the size), then the
+// rest; size and place are written only while the window is normal.
+const cKey<cMain> kMainSize[] = {
+    {{kForms, "MainWidth", 0, 0, true}, &cMain::Width},
+    {{kForms, "MainHeight", 0, 0, true}, &cMain::Height},
+};
+const cKey<cMain> kMainPlace[] = {
+    {{kForms, "MainTop"}, &cMain::Top},
+    {{kForms, "MainLeft"}, &cMain::Left},
+};
+const cKey<cMain> kMain[] = {
+    {{kForms, "MainWindowState", 0, 2}, &cMain::WindowState},
+    {{kFolders, "MainLastPath"}, &cMain::LastPath},
+    {{kOptions, "MainDialogPreview"}, &cMain::DialogPreview},
+    {{kOptions, "MainDialogFitMode"}, &cMain::DialogFitMode},
+    {{kOptions, "MainDialogJPEGquality", 0, 100}, &cMain::DialogJPEGquality},
+};
+const cKey<cPanView> kPanView[] = {
+    {{kForms, "PanViewWidth", 0, 0, true}, &cPanView::Width},
+    {{kForms, "PanViewHeight", 0, 0, true}, &cPanView::Height},
+    {{kForms, "PanViewTop"}, &cPanView::Top},
+    {{kForms, "PanViewLeft"}, &cPanView::Left},
+};
+const cKey<cFilter> kFilter[] = {
+    {{kForms, "FilterTop"}, &cFilter::Top},
+    {{kForms, "FilterLeft"}, &cFilter::Left},
+    {{kOptions, "FilterBeforeFit", 0, 1}, &cFilter::BeforeFit},
+    {{kOptions, "FilterBeforePickColor", 0, 1}, &cFilter::BeforePickColor},
+    {{kOptions, "FilterResetValues", 0, 1}, &cFilter::ResetValues},
+    {{kOptions, "FilterNoClose", 0, 1}, &cFilter::NoClose},
+};
+// TexturizeFile below -1 is never stored: it tells that no index was read.
+constexpr int kNoIndexRead = -2;
+const cKey<cTexturize> kTexturize[] = {
+    {{kForms, "TexturizeTop"}, &cTexturize::Top},
+    {{kForms, "TexturizeLeft"}, &cTexturize::Left},
+    {{kFolders, "TexturizeFolder"}, &cTexturize::Folder},
+    {{kFolders, "TexturizeFile", -1, 32767}, &cTexturize::File},
+    {{kOptions, "TexturizeWeight", 0, 100}, &cTexturize::Weight},
+    {{kOptions, "TexturizeInvert", 0, 1}, &cTexturize::Invert},
+    {{kOptions, "TexturizeFitMode", 0, 1}, &cTexturize::FitMode},
+    {{kOptions, "TexturizeNoClose", 0, 1}, &cTexturize::NoClose},
+};
+// The recent files are a list of their own (Recent1, Recent2, ...); the rest is a table.
+const cKey<cBrowsing> kBrowsing[] = {
+    {{kOptions, "SaveKeepsFormat"}, &cBrowsing::SaveKeepsFormat},
+    {{kOptions, "InfoPanel"}, &cBrowsing::InfoPanel},
+    {{kOptions, "InfoPanelWidth", 0, 0, true}, &cBrowsing::InfoPanelWidth},
+    {{kOptions, "Thumbnails"}, &cBrowsing::Thumbnails},
+    {{kFolders, "CopyMoveFolder"}, &cBrowsing::CopyMoveFolder},
+};
+const cKey<cResize> kResize[] = {
+    {{kOptions, "ResizeAspectRatio", 0, 1}, &cResize::AspectRatio},
+    {{kOptions, "ResizeResample", 0, 1}, &cResize::Resample},
+};
 
 // Integer division of twips as the window's arithmetic does it: rounded, then truncated.
 float HalfOf(float twips) {
@@ -118,90 +215,58 @@ std::string mSettings::FormatSingle(float Value) {
 }
 
 void mSettings::LoadMainSettings(cMain& Main, float ScreenWidth, float ScreenHeight) {
-    ReadSingle(kForms, "MainWidth", Main.Width, true);
-    ReadSingle(kForms, "MainHeight", Main.Height, true);
+    Load(kMainSize, Main);
     Main.Top = HalfOf(ScreenHeight - Main.Height);
-    ReadSingle(kForms, "MainTop", Main.Top);
     Main.Left = HalfOf(ScreenWidth - Main.Width);
-    ReadSingle(kForms, "MainLeft", Main.Left);
-    ReadInteger(kForms, "MainWindowState", 0, 2, Main.WindowState);
-    Main.LastPath = Read(kFolders, "MainLastPath", "");
-    ReadBoolean(kOptions, "MainDialogPreview", Main.DialogPreview);
-    ReadBoolean(kOptions, "MainDialogFitMode", Main.DialogFitMode);
-    ReadInteger(kOptions, "MainDialogJPEGquality", 0, 100, Main.DialogJPEGquality);
+    Load(kMainPlace, Main);
+    Load(kMain, Main);
 }
 
 void mSettings::SaveMainSettings(const cMain& Main) {
     if (Main.WindowState == 0) {
-        WriteSingle(kForms, "MainWidth", Main.Width);
-        WriteSingle(kForms, "MainHeight", Main.Height);
-        WriteSingle(kForms, "MainTop", Main.Top);
-        WriteSingle(kForms, "MainLeft", Main.Left);
+        Save(kMainSize, Main);
+        Save(kMainPlace, Main);
     }
-    WriteInteger(kForms, "MainWindowState", Main.WindowState);
-    Write(kFolders, "MainLastPath", Main.LastPath);
-    WriteBoolean(kOptions, "MainDialogPreview", Main.DialogPreview);
-    WriteBoolean(kOptions, "MainDialogFitMode", Main.DialogFitMode);
-    WriteInteger(kOptions, "MainDialogJPEGquality", Main.DialogJPEGquality);
+    Save(kMain, Main);
 }
 
 void mSettings::LoadPanViewSettings(cPanView& PanView) {
-    ReadSingle(kForms, "PanViewWidth", PanView.Width, true);
-    ReadSingle(kForms, "PanViewHeight", PanView.Height, true);
-    ReadSingle(kForms, "PanViewTop", PanView.Top);
-    ReadSingle(kForms, "PanViewLeft", PanView.Left);
+    Load(kPanView, PanView);
 }
 
 void mSettings::SavePanViewSettings(const cPanView& PanView) {
-    WriteSingle(kForms, "PanViewWidth", PanView.Width);
-    WriteSingle(kForms, "PanViewHeight", PanView.Height);
-    WriteSingle(kForms, "PanViewTop", PanView.Top);
-    WriteSingle(kForms, "PanViewLeft", PanView.Left);
+    Save(kPanView, PanView);
 }
 
 void mSettings::LoadFilterSettings(cFilter& Filter) {
-    ReadSingle(kForms, "FilterTop", Filter.Top);
-    ReadSingle(kForms, "FilterLeft", Filter.Left);
-    ReadCheck(kOptions, "FilterBeforeFit", Filter.BeforeFit);
-    ReadCheck(kOptions, "FilterBeforePickColor", Filter.BeforePickColor);
-    ReadCheck(kOptions, "FilterResetValues", Filter.ResetValues);
-    ReadCheck(kOptions, "FilterNoClose", Filter.NoClose);
+    Load(kFilter, Filter);
 }
 
 void mSettings::SaveFilterSettings(const cFilter& Filter) {
-    WriteSingle(kForms, "FilterTop", Filter.Top);
-    WriteSingle(kForms, "FilterLeft", Filter.Left);
-    WriteInteger(kOptions, "FilterBeforeFit", Filter.BeforeFit);
-    WriteInteger(kOptions, "FilterBeforePickColor", Filter.BeforePickColor);
-    WriteInteger(kOptions, "FilterResetValues", Filter.ResetValues);
-    WriteInteger(kOptions, "FilterNoClose", Filter.NoClose);
+    Save(kFilter, Filter);
 }
 
 void mSettings::LoadTexturizeSettings(cTexturize& Texturize) {
-    ReadSingle(kForms, "TexturizeTop", Texturize.Top);
-    ReadSingle(kForms, "TexturizeLeft", Texturize.Left);
-    ReadInteger(kOptions, "TexturizeWeight", 0, 100, Texturize.Weight);
-    ReadCheck(kOptions, "TexturizeInvert", Texturize.Invert);
-    ReadCheck(kOptions, "TexturizeFitMode", Texturize.FitMode);
-    ReadCheck(kOptions, "TexturizeNoClose", Texturize.NoClose);
-    const std::string folder = Read(kFolders, "TexturizeFolder", Texturize.Folder);
-    int index = -1;
-    if (ParseInteger(Read(kFolders, "TexturizeFile", "<None>"), -1, 32767, index))
+    // The stored folder counts only together with a stored index.
+    const std::string folder = Texturize.Folder;
+    Texturize.File = kNoIndexRead;
+    Load(kTexturize, Texturize);
+    if (Texturize.File == kNoIndexRead) {
         Texturize.Folder = folder;
-    else
-        index = -1;
-    Texturize.File = index;
+        Texturize.File = -1;
+    }
 }
 
 void mSettings::SaveTexturizeSettings(const cTexturize& Texturize) {
-    WriteSingle(kForms, "TexturizeTop", Texturize.Top);
-    WriteSingle(kForms, "TexturizeLeft", Texturize.Left);
-    Write(kFolders, "TexturizeFolder", Texturize.Folder);
-    WriteInteger(kFolders, "TexturizeFile", Texturize.File);
-    WriteInteger(kOptions, "TexturizeWeight", Texturize.Weight);
-    WriteInteger(kOptions, "TexturizeInvert", Texturize.Invert);
-    WriteInteger(kOptions, "TexturizeFitMode", Texturize.FitMode);
-    WriteInteger(kOptions, "TexturizeNoClose", Texturize.NoClose);
+    Save(kTexturize, Texturize);
+}
+
+void mSettings::LoadOption(const char* Key, bool& Value) {
+    ReadValue({kOptions, Key}, Value);
+}
+
+void mSettings::SaveOption(const char* Key, bool Value) {
+    Write(kOptions, Key, TextOf(Value));
 }
 
 void mSettings::LoadBrowsingSettings(cBrowsing& Browsing) {
@@ -211,11 +276,7 @@ void mSettings::LoadBrowsingSettings(cBrowsing& Browsing) {
         const std::string name = Read("Recent", key.c_str(), "");
         if (!name.empty()) Browsing.Recent.push_back(name);
     }
-    ReadBoolean(kOptions, "SaveKeepsFormat", Browsing.SaveKeepsFormat);
-    ReadBoolean(kOptions, "InfoPanel", Browsing.InfoPanel);
-    ReadSingle(kOptions, "InfoPanelWidth", Browsing.InfoPanelWidth, true);
-    ReadBoolean(kOptions, "Thumbnails", Browsing.Thumbnails);
-    Browsing.CopyMoveFolder = Read(kFolders, "CopyMoveFolder", Browsing.CopyMoveFolder);
+    Load(kBrowsing, Browsing);
 }
 
 void mSettings::SaveBrowsingSettings(const cBrowsing& Browsing) {
@@ -224,19 +285,13 @@ void mSettings::SaveBrowsingSettings(const cBrowsing& Browsing) {
         Write("Recent", key.c_str(),
               std::size_t(i) <= Browsing.Recent.size() ? Browsing.Recent[std::size_t(i - 1)] : "");
     }
-    WriteBoolean(kOptions, "SaveKeepsFormat", Browsing.SaveKeepsFormat);
-    WriteBoolean(kOptions, "InfoPanel", Browsing.InfoPanel);
-    WriteSingle(kOptions, "InfoPanelWidth", Browsing.InfoPanelWidth);
-    WriteBoolean(kOptions, "Thumbnails", Browsing.Thumbnails);
-    Write(kFolders, "CopyMoveFolder", Browsing.CopyMoveFolder);
+    Save(kBrowsing, Browsing);
 }
 
 void mSettings::LoadResizeSettings(cResize& Resize) {
-    ReadCheck(kOptions, "ResizeAspectRatio", Resize.AspectRatio);
-    ReadCheck(kOptions, "ResizeResample", Resize.Resample);
+    Load(kResize, Resize);
 }
 
 void mSettings::SaveResizeSettings(const cResize& Resize) {
-    WriteInteger(kOptions, "ResizeAspectRatio", Resize.AspectRatio);
-    WriteInteger(kOptions, "ResizeResample", Resize.Resample);
+    Save(kResize, Resize);
 }

@@ -1,12 +1,12 @@
 // mSettings: what each window keeps in the settings file between runs.
 //
-// One read and one write routine per window with settings. A routine takes the window's
-// values as they stand (its design values on a first run) and reads or writes its keys in
-// the order below; a key that is missing, or whose text can't be taken as its type (letters
-// in a size, a check box of 7, a weight of 300), leaves the value as it was. Places and sizes
-// are twips (15 per pixel), written as single-precision numbers ("8340", "8340.5"); check
-// boxes 0 or 1; the main window's two options "True" or "False" (numbers are read too, any
-// but 0 being true).
+// One read and one write routine per window with settings, both going through the window's
+// one table of keys. A routine takes the window's values as they stand (its design values on
+// a first run) and reads or writes its keys in the order below; a key that is missing, or
+// whose text can't be taken as its type (letters in a size, a check box of 7, a weight of
+// 300), leaves the value as it was. Places and sizes are twips (15 per pixel), written as
+// single-precision numbers ("8340", "8340.5"); check boxes 0 or 1; the main window's two
+// options "True" or "False" (numbers are read too, any but 0 being true).
 //
 //   [Forms]    MainWidth MainHeight MainTop MainLeft MainWindowState PanView{Width,Height,Top,
 //              Left} FilterTop FilterLeft TexturizeTop TexturizeLeft
@@ -85,6 +85,11 @@ struct cBrowsing {
 };
 void LoadBrowsingSettings(cBrowsing& Browsing);
 void SaveBrowsingSettings(const cBrowsing& Browsing);
+
+// An option of the main window's menus, kept under [Options] as "True" or "False" (the
+// menus' table names the keys); a missing or unreadable key leaves Value as it was.
+void LoadOption(const char* Key, bool& Value);
+void SaveOption(const char* Key, bool Value);
 
 // The text conversions, shared with tests: false (Value untouched) when Text is not one.
 bool ParseSingle(const std::string& Text, float& Value);

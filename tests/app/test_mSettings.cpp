@@ -204,3 +204,50 @@ TEST(Settings, BrowsingRoundTrip) {
     mSettings::LoadBrowsingSettings(back);
     EXPECT_EQ(back.Recent, b.Recent);
 }
+
+// Every window saved into a fresh file: each key in its section, in the order the windows and
+// their tables write them, with its text as written.
+TEST(Settings, AFreshFileHoldsEveryKeyInItsPlace) {
+    cSettingsFile file;
+    mSettings::SaveMainSettings({1000.5f, 2000, -300, 45, 0, "/pics/a b.jpg", false, true, 55});
+    mSettings::SavePanViewSettings({100, 200, 300, 400});
+    mSettings::SaveFilterSettings({15, 30, 0, 1, 0, 1});
+    mSettings::SaveTexturizeSettings({1, 2, 70, 1, 0, 1, "/t", 3});
+    mSettings::SaveResizeSettings({0, 1});
+    mSettings::SaveOption("ColorsOptimal", true);
+    const std::vector<std::uint8_t> bytes = mTestFiles::ReadAll(file.Path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "[Forms]\nMainWidth=1000.5\nMainHeight=2000\nMainTop=-300\nMainLeft=45\n"
+              "MainWindowState=0\nPanViewWidth=100\nPanViewHeight=200\nPanViewTop=300\n"
+              "PanViewLeft=400\nFilterTop=15\nFilterLeft=30\nTexturizeTop=1\nTexturizeLeft=2\n"
+              "[Folders]\nMainLastPath=/pics/a b.jpg\nTexturizeFolder=/t\nTexturizeFile=3\n"
+              "[Options]\nMainDialogPreview=False\nMainDialogFitMode=True\n"
+              "MainDialogJPEGquality=55\nFilterBeforeFit=0\nFilterBeforePickColor=1\n"
+              "FilterResetValues=0\nFilterNoClose=1\nTexturizeWeight=70\nTexturizeInvert=1\n"
+              "TexturizeFitMode=0\nTexturizeNoClose=1\nResizeAspectRatio=0\nResizeResample=1\n"
+              "ColorsOptimal=True\n");
+}
+
+// The menus' options: True or False written, numbers read too, anything else ignored.
+TEST(Settings, MenuOptionsAreTrueOrFalse) {
+    cSettingsFile file;
+    const struct {
+        const char* stored; // nullptr: no such key
+        bool before, after;
+    } cases[] = {
+        {nullptr, true, true},  {nullptr, false, false}, {"True", false, true},
+        {"false", true, false}, {"0", true, false},      {"-1", false, true},
+        {"7", false, true},     {"yes", true, true},     {"", false, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file.Path);
+        if (c.stored) mINI::WriteINI(file.Path, "Options", "Opt", c.stored);
+        bool value = c.before;
+        mSettings::LoadOption("Opt", value);
+        EXPECT_EQ(value, c.after) << (c.stored ? c.stored : "(missing)");
+    }
+    mSettings::SaveOption("Opt", false);
+    EXPECT_EQ(file.Get("Options", "Opt"), "False");
+    mSettings::SaveOption("Opt", true);
+    EXPECT_EQ(file.Get("Options", "Opt"), "True");
+}
