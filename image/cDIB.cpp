@@ -11,8 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/mman.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -21,20 +19,9 @@ namespace {
 
 constexpr std::size_t kAlign = 64;
 
-// Pixel memory: 64-byte aligned, and for large images 2 MiB aligned and offered to the kernel
-// as huge pages, which cuts the page faults of a fresh 24-megapixel image from 24,000 to 48
-// (a fault costs microseconds, so this is most of the time of creating one).
+// Pixel memory: 64-byte aligned, and for large images on huge pages (mFreshMemory).
 std::uint8_t* AllocatePixels(std::size_t bytes) {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    if (bytes < kHuge)
-        return static_cast<std::uint8_t*>(
-            std::aligned_alloc(kAlign, (bytes + kAlign - 1) / kAlign * kAlign));
-    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-    auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(kHuge, rounded));
-#ifdef MADV_HUGEPAGE
-    if (p) madvise(p, rounded, MADV_HUGEPAGE); // only advice: failure changes nothing
-#endif
-    return p;
+    return static_cast<std::uint8_t*>(mFreshMemory::Allocate(bytes, kAlign));
 }
 
 std::uint32_t CellFromColorRef(std::uint32_t c) {

@@ -3,12 +3,29 @@
 #include "image/mParallel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace {
-constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+constexpr std::uintptr_t kHuge = mFreshMemory::kHugePage;
 constexpr std::size_t kPage = 4096;
 } // namespace
+
+void* mFreshMemory::Allocate(std::size_t n, std::size_t Align) {
+    if (n < kHugePage) {
+        if (Align == 0) return std::malloc(n ? n : 1);
+        return std::aligned_alloc(Align, std::max(Align, (n + Align - 1) / Align * Align));
+    }
+    const std::size_t rounded = (n + kHugePage - 1) / kHugePage * kHugePage;
+    if (rounded < n) return nullptr;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (p) madvise(p, rounded, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+#endif
+    return p;
+}
 
 void mFreshMemory::InPages(std::uint8_t* p, std::size_t Size,
                            const std::function<void(std::uint8_t*, std::size_t)>& write) {

@@ -1,4 +1,10 @@
-// mFreshMemory: the first writes into a large fresh buffer, on every core a huge page at a time.
+// mFreshMemory: large fresh buffers, allocated on huge pages and first written on every core a
+// huge page at a time.
+//
+// A fresh buffer costs a page fault per 4 KiB, which for a 24-megapixel picture takes longer
+// than decoding it; offered to the kernel as 2 MiB pages (transparent huge pages, "madvise"
+// mode) a 96 MB buffer takes 48 faults instead of 24,000. Allocate is the one allocator that
+// does so: for the pixels of cDIB, for cBigBuffer, and for pixmoor-cli's operator new.
 //
 // The kernel clears a page when it is first touched, and for a large buffer that is most of
 // the time of filling it, so the faults are taken on every core at once. But no two threads
@@ -12,6 +18,14 @@
 #include <functional>
 
 namespace mFreshMemory {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Memory for n bytes, released with std::free; nullptr when it can't be had. Below kHugePage
+// it is aligned to Align (0: as malloc aligns; else a power of two, the size rounded up to
+// it); from kHugePage on it is 2 MiB aligned, rounded up to whole huge pages and advised as
+// huge pages.
+void* Allocate(std::size_t n, std::size_t Align = 0);
 
 // Calls write(From, n) for pieces that together cover [p, p + Size) exactly once, each piece
 // within one 2 MiB page of the address space, on the pool.

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kHuge = std::size_t{2} << 20;
+constexpr std::size_t kHuge = mFreshMemory::kHugePage;
 
 TEST(mFreshMemory, PiecesCoverTheBufferOnceEachWithinOneHugePage) {
     std::vector<std::uint8_t> memory(6 * kHuge);
@@ -51,3 +54,31 @@ TEST(mFreshMemory, ClearZerosEveryByteAndNothingElse) {
 }
 
 } // namespace
+
+// The one allocator: the alignment asked for below a huge page, 2 MiB alignment from there on,
+// every byte asked for usable, and an impossible size refused rather than wrapped.
+TEST(mFreshMemory, AllocateAlignsByTheSizeAsked) {
+    const struct {
+        std::size_t n, align, expected;
+    } cases[] = {
+        {0, 0, alignof(std::max_align_t)},
+        {1, 64, 64},
+        {100, 64, 64},
+        {4097, 4096, 4096},
+        {kHuge - 1, 64, 64},
+        {kHuge, 0, kHuge},
+        {kHuge, 64, kHuge},
+        {3 * kHuge + 5, 64, kHuge},
+    };
+    for (const auto& c : cases) {
+        void* p = mFreshMemory::Allocate(c.n, c.align);
+        ASSERT_NE(p, nullptr) << c.n;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % c.expected, 0u) << c.n << " " << c.align;
+        if (c.n) {
+            std::memset(p, 0xA5, c.n);
+            EXPECT_EQ(static_cast<unsigned char*>(p)[c.n - 1], 0xA5);
+        }
+        std::free(p);
+    }
+    EXPECT_EQ(mFreshMemory::Allocate(std::numeric_limits<std::size_t>::max() - 10), nullptr);
+}
