@@ -1,12 +1,15 @@
 #include "app/mColors.h"
 #include "app/mProperties.h"
 #include "app/mSteps.h"
+#include "tests/app/mTestDocument.h"
 #include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+using mTestDocument::MakeDocument;
 
 namespace {
 
@@ -19,12 +22,6 @@ void FillColourful(cDIB& dib, int w, int h) {
             dib.Row(y)[x] = b | std::uint32_t(y * 255 / std::max(1, h - 1)) << 8 |
                             std::uint32_t(x * 255 / std::max(1, w - 1)) << 16;
         }
-}
-
-void MakeDocument(cDocument& doc, int w, int h) {
-    FillColourful(doc.DIB, w, h);
-    doc.DIBbpp = 24;
-    doc.DIBPal.Clear();
 }
 
 void Copy(cDIB& dst, const cDIB& src) {

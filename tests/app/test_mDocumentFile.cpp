@@ -10,10 +10,12 @@ using mDocumentFile::FileType;
 
 TEST(DocumentFile, SaveTypeByExtensionIgnoringCase) {
     const std::pair<const char*, FileType> cases[] = {
-        {"a.bmp", FileType::BMP},         {"A.BMP", FileType::BMP},      {"x/y.gif", FileType::GIF},
-        {"p.jpg", FileType::JPEG},        {"p.JPEG", FileType::JPEG},    {"p.png", FileType::PNG},
-        {"t.tif", FileType::TIFF},        {"t.Tiff", FileType::TIFF},    {"noext", FileType::Unknown},
-        {"dir.png/file", FileType::Unknown}, {"a.bmp.txt", FileType::Unknown}, {"a.", FileType::Unknown},
+        {"a.bmp", FileType::BMP},         {"A.BMP", FileType::BMP},
+        {"x/y.gif", FileType::GIF},       {"p.jpg", FileType::JPEG},
+        {"p.JPEG", FileType::JPEG},       {"p.png", FileType::PNG},
+        {"t.tif", FileType::TIFF},        {"t.Tiff", FileType::TIFF},
+        {"noext", FileType::Unknown},     {"dir.png/file", FileType::Unknown},
+        {"a.bmp.txt", FileType::Unknown}, {"a.", FileType::Unknown},
     };
     for (const auto& [name, type] : cases)
         EXPECT_EQ(mDocumentFile::SaveTypeFor(name), type) << name;

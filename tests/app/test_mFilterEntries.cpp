@@ -1,10 +1,14 @@
 #include "app/mFilterEntries.h"
 
+#include "tests/app/mTestDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
 #include <string>
+
+using mTestDocument::MakeDocument;
 
 namespace {
 
@@ -16,14 +20,6 @@ Setting Rows(int p0, int p1 = 0, int p2 = 0, std::uint32_t from = 0, std::uint32
     s.From = from;
     s.To = to;
     return s;
-}
-
-void MakeDocument(cDocument& doc) {
-    ASSERT_TRUE(doc.DIB.Create(9, 7, 0));
-    std::uint32_t s = 7;
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 9; ++x) doc.DIB.Row(y)[x] = (s = s * 1664525u + 1013904223u) >> 8;
-    doc.DIBbpp = 24;
 }
 
 } // namespace
@@ -85,7 +81,7 @@ TEST(FilterEntries, EveryRowExtremeIsAcceptedByItsStep) {
             for (std::size_t i = 0; i < e.Rows.size(); ++i)
                 s.P[i] = (corner >> i) & 1 ? e.Rows[i].Max : e.Rows[i].Min;
             cDocument doc;
-            MakeDocument(doc);
+            MakeDocument(doc, 9, 7, 24, 7);
             const mSteps::Result r = mFilterEntries::Run(id, s, doc, nullptr);
             EXPECT_EQ(r.Code, mSteps::Outcome::Ok)
                 << e.Text << ": " << mFilterEntries::StepText(id, s) << ": " << r.Message;
@@ -137,8 +133,8 @@ TEST(FilterEntries, RunGivesWhatItsStepTextGives) {
                  {26, Rows(-9, 120, 0, 0x404040)}};
     for (const auto& c : cases) {
         cDocument typed, text;
-        MakeDocument(typed);
-        MakeDocument(text);
+        MakeDocument(typed, 9, 7, 24, 7);
+        MakeDocument(text, 9, 7, 24, 7);
         ASSERT_TRUE(mFilterEntries::Run(c.id, c.s, typed, nullptr));
         ASSERT_TRUE(mSteps::RunStep(text, mFilterEntries::StepText(c.id, c.s), nullptr));
         EXPECT_EQ(0,

@@ -1,20 +1,17 @@
 // The catalogue itself: checks before running, messages, names, typed calls.
 #include "app/mSteps.h"
 
+#include "tests/app/mTestDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 #include <string>
 
-namespace {
+using mTestDocument::MakeDocument;
 
-void MakeDocument(cDocument& doc) {
-    ASSERT_TRUE(doc.DIB.Create(9, 7, 0));
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 9; ++x) doc.DIB.Row(y)[x] = std::uint32_t(x * 0x1F3D5B + y * 0x0A0B0C);
-    doc.DIBbpp = 24;
-}
+namespace {
 
 std::vector<std::uint8_t> Bytes(const cDIB& d) {
     return std::vector<std::uint8_t>(d.lpBits(), d.lpBits() + d.Size());
@@ -110,16 +107,16 @@ TEST(StepCatalogue, TypedCallsRunAsTheTextForm) {
     };
     for (const Case& c : cases) {
         cDocument text, typed;
-        MakeDocument(text);
-        MakeDocument(typed);
+        MakeDocument(text, 9, 7);
+        MakeDocument(typed, 9, 7);
         ASSERT_TRUE(mSteps::RunStep(text, c.text, nullptr)) << c.text;
         ASSERT_TRUE(mSteps::Run(typed, c.name, c.values, nullptr)) << c.text;
         EXPECT_EQ(Bytes(typed.DIB), Bytes(text.DIB)) << c.text;
         EXPECT_EQ(typed.DIBbpp, text.DIBbpp) << c.text;
     }
     cDocument doc, before;
-    MakeDocument(doc);
-    MakeDocument(before);
+    MakeDocument(doc, 9, 7);
+    MakeDocument(before, 9, 7);
     for (const auto& [name, values] :
          std::vector<std::pair<const char*, std::vector<mSteps::cValue>>>{
              {"Blur", {102}},

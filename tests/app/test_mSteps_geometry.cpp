@@ -1,6 +1,7 @@
 #include "app/mGeometry.h"
 #include "app/mSteps.h"
 #include "io/mGDIpEx.h"
+#include "tests/app/mTestDocument.h"
 #include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using mTestDocument::MakeDocument;
 
-void MakeDocument(cDocument& doc, int w, int h, int bpp = 24) {
-    ASSERT_TRUE(doc.DIB.Create(w, h, 0));
-    std::mt19937 rng(unsigned(w * 7 + h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0x00FFFFFF;
-    doc.DIBbpp = bpp;
-}
+namespace {
 
 std::vector<std::uint32_t> Cells(const cDIB& dib) {
     const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());

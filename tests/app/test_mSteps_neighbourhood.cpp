@@ -1,19 +1,15 @@
 #include "app/mSteps.h"
 
+#include "tests/app/mTestDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-namespace {
+using mTestDocument::MakeDocument;
 
-void MakeDocument(cDocument& doc, int bpp) {
-    ASSERT_TRUE(doc.DIB.Create(9, 7, 0));
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 9; ++x)
-            doc.DIB.Row(y)[x] = std::uint32_t(x * 0x1F3 + y * 0x50A17) & 0xFFFFFF;
-    doc.DIBbpp = bpp;
-}
+namespace {
 
 bool SameCells(const cDIB& a, const cDIB& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
@@ -39,8 +35,8 @@ TEST(NeighbourhoodSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
     };
     for (const Case& c : cases) {
         cDocument doc, expected;
-        MakeDocument(doc, 8);
-        MakeDocument(expected, 24);
+        MakeDocument(doc, 9, 7, 8);
+        MakeDocument(expected, 9, 7, 24);
         cDIBFilter filter;
         ASSERT_TRUE(c.run(filter, expected.DIB));
         EXPECT_EQ(mSteps::RunStep(doc, c.step, nullptr).Code, mSteps::Outcome::Ok) << c.step;
@@ -54,8 +50,8 @@ TEST(NeighbourhoodSteps, RefusedValuesAreUsageErrorsThatChangeNothing) {
          {"Blur=102", "Blur=-1", "Soften=102", "Sharpen=101", "Relieve=101", "Relieve=-1",
           "Emboss=100,2", "Emboss=100", "Outline=5", "Contour=1", "Blur=1.5", "Sharpen"}) {
         cDocument doc, before;
-        MakeDocument(doc, 8);
-        MakeDocument(before, 8);
+        MakeDocument(doc, 9, 7, 8);
+        MakeDocument(before, 9, 7, 8);
         EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
         EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
     }

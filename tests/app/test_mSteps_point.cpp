@@ -1,5 +1,7 @@
 #include "app/mSteps.h"
 
+#include "tests/app/mTestDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,15 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using mTestDocument::MakeDocument;
 
-void MakeDocument(cDocument& doc) {
-    ASSERT_TRUE(doc.DIB.Create(19, 11, 0));
-    std::uint32_t s = 99;
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 19; ++x) doc.DIB.Row(y)[x] = (s = s * 1664525u + 1013904223u) >> 8;
-    doc.DIBbpp = 8; // a palette document: the step makes it true colour
-}
+namespace {
 
 std::vector<std::uint8_t> Bytes(const cDIB& d) {
     return std::vector<std::uint8_t>(d.lpBits(), d.lpBits() + d.Size());
@@ -39,8 +35,8 @@ TEST(PointSteps, RunTheFilterThroughTheTable) {
     };
     for (const auto& [step, filter] : cases) {
         cDocument doc, want;
-        MakeDocument(doc);
-        MakeDocument(want);
+        MakeDocument(doc, 19, 11, 8, 99);
+        MakeDocument(want, 19, 11, 8, 99);
         const mSteps::Result r = mSteps::RunStep(doc, step, nullptr);
         ASSERT_EQ(r.Code, mSteps::Outcome::Ok) << step << ": " << r.Message;
         cDIBFilter f;
@@ -58,8 +54,8 @@ TEST(PointSteps, UsageErrorsLeaveThePictureAlone) {
           "ReplaceHS=#102030,#AABBCC,0,0,-1", "Shift=#102030,-256,0", "Shift=102030,1,1", "Greys=1",
           "Colorize=9,0,0.5", "Colorize=0,-0.1,1", "Colorize=0,0,nan"}) {
         cDocument doc, before;
-        MakeDocument(doc);
-        MakeDocument(before);
+        MakeDocument(doc, 19, 11, 8, 99);
+        MakeDocument(before, 19, 11, 8, 99);
         const mSteps::Result r = mSteps::RunStep(doc, step, nullptr);
         EXPECT_EQ(r.Code, mSteps::Outcome::Refused) << step;
         EXPECT_FALSE(r.Message.empty()) << step;

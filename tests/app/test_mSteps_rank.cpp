@@ -1,4 +1,5 @@
 #include "app/mSteps.h"
+#include "tests/app/mTestDocument.h"
 #include "tests/cEventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using mTestDocument::MakeDocument;
 
-void MakeDocument(cDocument& doc, int bpp) {
-    ASSERT_TRUE(doc.DIB.Create(11, 9, 0));
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 11; ++x)
-            doc.DIB.Row(y)[x] = (std::uint32_t(x * 0x2F1B3 + y * 0x50A17) * 2654435761u) >> 8;
-    doc.DIBbpp = bpp;
-}
+namespace {
 
 bool SameCells(const cDIB& a, const cDIB& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
@@ -41,8 +36,8 @@ TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
     };
     for (const Case& c : cases) {
         cDocument doc, expected;
-        MakeDocument(doc, 8);
-        MakeDocument(expected, 24);
+        MakeDocument(doc, 11, 9, 8);
+        MakeDocument(expected, 11, 9, 24);
         cEventRecorder stepEvents, filterEvents;
         cDIBFilter filter;
         filter.SetProgressListener(&filterEvents);
@@ -61,8 +56,8 @@ TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
           "SaltAndPepperRemoval=x", "SaltAndPepperRemoval=99999999999", "SaltAndPepperRemoval=-7",
           "SaltAndPepperRemoval=256"}) {
         cDocument doc, before;
-        MakeDocument(doc, 8);
-        MakeDocument(before, 8);
+        MakeDocument(doc, 11, 9, 8);
+        MakeDocument(before, 11, 9, 8);
         EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
         EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
         EXPECT_EQ(doc.DIBbpp, 8) << step;

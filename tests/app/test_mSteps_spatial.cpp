@@ -2,6 +2,8 @@
 #include "filters/mRandom.h"
 #include "image/cDIBSave.h"
 
+#include "tests/app/mTestDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,15 +12,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+using mTestDocument::MakeDocument;
 
-void MakeDocument(cDocument& doc, int w, int h) {
-    ASSERT_TRUE(doc.DIB.Create(w, h, 0));
-    std::uint32_t s = 12345;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = (s = s * 747796405u + 2891336453u) >> 8;
-    doc.DIBbpp = 24;
-}
+namespace {
 
 bool SameCells(const cDIB& a, const cDIB& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
