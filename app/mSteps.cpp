@@ -179,6 +179,10 @@ std::string UnknownStepMessage(std::string_view Name) {
 Result Check(const Step& S, const std::vector<cValue>& Values, cArgs& Args) {
     std::size_t required = 0;
     while (required < S.Params.size() && !S.Params[required].Optional) ++required;
+    // A step whose every argument has a default runs without any, as --list promises.
+    if (Values.empty() && std::all_of(S.Params.begin(), S.Params.end(),
+                                      [](const Param& p) { return p.Optional || p.HasDefault(); }))
+        required = 0;
     if (Values.size() < required || Values.size() > S.Params.size()) {
         std::string want = std::to_string(required);
         if (required != S.Params.size()) want += " to " + std::to_string(S.Params.size());
@@ -266,6 +270,8 @@ Result Parse(std::string_view Text, cParsed& Out) {
     if (parts.size() <= s->Params.size())
         for (std::size_t i = 0; i < parts.size(); ++i)
             if (Result r = ReadValue(*s, s->Params[i], parts[i], values[i]); !r) return r;
+    if (eq != std::string_view::npos && argText.empty() && !s->Params.empty())
+        return Result::Refused(s->Name + ": nothing after '='" + UsageNote(*s));
     Out.S = s;
     return Check(*s, values, Out.Args);
 }

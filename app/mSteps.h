@@ -77,6 +77,13 @@ struct Param {
           bool optional = false, std::vector<std::string> choices = {})
         : Name(std::move(name)), Kind(kind), Min(min), Max(max), Default(def),
           Meaning(std::move(meaning)), Optional(optional), Choices(std::move(choices)) {}
+
+    // Whether Default stands for the value when none is given: numbers in a range, sizes and
+    // booleans have one; colours, files, choices and unbounded numbers don't.
+    bool HasDefault() const {
+        return Kind == ArgKind::Size || Kind == ArgKind::Bool ||
+               ((Kind == ArgKind::Int || Kind == ArgKind::Float) && Min >= -1e9);
+    }
 };
 
 struct Step;
@@ -153,8 +160,8 @@ std::string NearestName(std::string_view Name);
 std::string UnknownStepMessage(std::string_view Name);
 
 // Checks typed arguments against the step's parameters: count (optional ones may be left
-// off the end), kinds, ranges, choices. Refused with a reason such as "Blur: L 102 is
-// outside 0..101".
+// off the end, and all of them when every one has a default), kinds, ranges, choices. Refused with
+// a reason such as "Blur: L 102 is outside 0..101".
 Result Check(const Step& S, const std::vector<cValue>& Values, cArgs& Args);
 
 struct cParsed {

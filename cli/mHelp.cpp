@@ -17,7 +17,7 @@ std::string Values(const mSteps::Param& p) {
     switch (p.Kind) {
     case K::Int:
     case K::Float:
-        if (p.Min < -1e9) return "any whole number";
+        if (!p.HasDefault()) return "any whole number";
         return mSteps::NumberText(p.Min) + ".." + mSteps::NumberText(p.Max) + ", default " +
                mSteps::NumberText(p.Default);
     case K::Size:

@@ -34,7 +34,9 @@ TEST(StepCatalogue, MessagesNameTheStepTheValueAndTheRange) {
         {"Blur=1.5", "Blur: L '1.5' is not a whole number (usage: Blur=L)"},
         {"Emboss=100,2", "Emboss: CM '2' is not 0 or 1 (usage: Emboss=L,CM)"},
         {"Shift=red,1,1", "Shift: FROM 'red' is not a colour #RRGGBB (usage: Shift=FROM,INC,T)"},
-        {"Blur", "Blur takes 1 argument (L), got 0 (usage: Blur=L)"},
+        {"Blur=", "Blur: nothing after '=' (usage: Blur=L)"},
+        {"Emboss=100", "Emboss takes 2 arguments (L,CM), got 1 (usage: Emboss=L,CM)"},
+        {"Shift", "Shift takes 3 arguments (FROM,INC,T), got 0 (usage: Shift=FROM,INC,T)"},
         {"Resize=1,2,1,0", "Resize takes 1 to 3 arguments (W,H,RESAMPLE), got 4 (usage: "
                            "Resize=W[,H[,RESAMPLE]])"},
         {"Colors=64colors", "Colors: unknown ITEM '64colors' (one of "
@@ -89,6 +91,44 @@ TEST(StepCatalogue, DeclarationsAreWhole) {
 }
 
 // From code: the same checks, the same pixels as the text form; a refusal touches nothing.
+// A step whose every argument has a default (as --list shows it) runs without them, as with
+// the defaults written out; "NAME=" with nothing after it stays a usage error.
+TEST(StepCatalogue, StepsWithEveryDefaultRunWithoutArguments) {
+    int withDefaults = 0;
+    for (const mSteps::Step& s : mSteps::AllSteps()) {
+        if (s.Params.empty() || s.DrawsRandom) continue; // two runs draw different numbers
+        std::string written = s.Name + "=";
+        bool all = true;
+        for (const mSteps::Param& p : s.Params) {
+            all = all && (p.HasDefault() || p.Optional);
+            if (&p != &s.Params.front()) written += ',';
+            written += mSteps::NumberText(p.Default);
+        }
+        cDocument bare, full;
+        MakeDocument(bare);
+        MakeDocument(full);
+        const mSteps::Result r = mSteps::RunStep(bare, s.Name, nullptr);
+        if (!all) {
+            EXPECT_EQ(r.Code, mSteps::Outcome::Refused) << s.Name;
+            continue;
+        }
+        ++withDefaults;
+        // The same outcome (Resize's two zero sides are refused either way) and pixels.
+        const mSteps::Result w = mSteps::RunStep(full, written, nullptr);
+        EXPECT_EQ(r.Code, w.Code) << s.Name << ": " << r.Message;
+        EXPECT_EQ(r.Message, w.Message) << s.Name;
+        EXPECT_EQ(Bytes(bare.DIB), Bytes(full.DIB)) << s.Name;
+        EXPECT_EQ(mSteps::RunStep(bare, s.Name + "=", nullptr).Code, mSteps::Outcome::Refused)
+            << s.Name;
+    }
+    EXPECT_GT(withDefaults, 0);
+    cDocument blur, colorize;
+    MakeDocument(blur);
+    MakeDocument(colorize);
+    EXPECT_TRUE(mSteps::RunStep(blur, "Blur", nullptr));
+    EXPECT_TRUE(mSteps::RunStep(colorize, "colorize", nullptr));
+}
+
 TEST(StepCatalogue, TypedCallsRunAsTheTextForm) {
     struct Case {
         const char* text;
@@ -122,7 +162,7 @@ TEST(StepCatalogue, TypedCallsRunAsTheTextForm) {
              {"Blur", {102}},
              {"Blur", {90.5}},
              {"Colors", {7}},
-             {"Pixelize", {}},
+             {"Pixelize", {2, 2}},
              {"Orientation", {1, 0, 2}},
              {"ShiftRGB", {0, 0, 256}}}) {
         const mSteps::Result r = mSteps::Run(doc, name, values, nullptr);

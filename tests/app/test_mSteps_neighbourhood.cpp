@@ -48,7 +48,7 @@ TEST(NeighbourhoodSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
 TEST(NeighbourhoodSteps, RefusedValuesAreUsageErrorsThatChangeNothing) {
     for (const std::string step :
          {"Blur=102", "Blur=-1", "Soften=102", "Sharpen=101", "Relieve=101", "Relieve=-1",
-          "Emboss=100,2", "Emboss=100", "Outline=5", "Contour=1", "Blur=1.5", "Sharpen"}) {
+          "Emboss=100,2", "Emboss=100", "Outline=5", "Contour=1", "Blur=1.5", "Sharpen="}) {
         cDocument doc, before;
         MakeDocument(doc, 9, 7, 8);
         MakeDocument(before, 9, 7, 8);

@@ -49,7 +49,7 @@ TEST(PointSteps, RunTheFilterThroughTheTable) {
 // Wrong counts and values outside what the menus pass are usage errors that touch nothing.
 TEST(PointSteps, UsageErrorsLeaveThePictureAlone) {
     for (const char* step :
-         {"Saturation", "Saturation=251", "Contrast=-101", "ShiftRGB=1,2", "ShiftRGB=0,256,0",
+         {"Saturation=", "Saturation=251", "Contrast=-101", "ShiftRGB=1,2", "ShiftRGB=0,256,0",
           "ReplaceL=#102030,#AABBCC,256,0", "ReplaceL=#102030,#AABBCC,0,101",
           "ReplaceHS=#102030,#AABBCC,0,0,-1", "Shift=#102030,-256,0", "Shift=102030,1,1", "Greys=1",
           "Colorize=9,0,0.5", "Colorize=0,-0.1,1", "Colorize=0,0,nan"}) {

@@ -51,10 +51,9 @@ TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
 
 TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
     for (const std::string step :
-         {"Despeckle=1", "RankFilterMaximum=0", "SaltAndPepperRemoval",
-          "SaltAndPepperRemoval=", "SaltAndPepperRemoval=1.5", "SaltAndPepperRemoval=30,1",
-          "SaltAndPepperRemoval=x", "SaltAndPepperRemoval=99999999999", "SaltAndPepperRemoval=-7",
-          "SaltAndPepperRemoval=256"}) {
+         {"Despeckle=1", "RankFilterMaximum=0", "SaltAndPepperRemoval=", "SaltAndPepperRemoval=1.5",
+          "SaltAndPepperRemoval=30,1", "SaltAndPepperRemoval=x", "SaltAndPepperRemoval=99999999999",
+          "SaltAndPepperRemoval=-7", "SaltAndPepperRemoval=256"}) {
         cDocument doc, before;
         MakeDocument(doc, 11, 9, 8);
         MakeDocument(before, 11, 9, 8);
