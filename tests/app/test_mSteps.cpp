@@ -105,8 +105,8 @@ TEST(StepCatalogue, StepsWithEveryDefaultRunWithoutArguments) {
             written += mSteps::NumberText(p.Default);
         }
         cDocument bare, full;
-        MakeDocument(bare);
-        MakeDocument(full);
+        MakeDocument(bare, 9, 7);
+        MakeDocument(full, 9, 7);
         const mSteps::Result r = mSteps::RunStep(bare, s.Name, nullptr);
         if (!all) {
             EXPECT_EQ(r.Code, mSteps::Outcome::Refused) << s.Name;
@@ -123,8 +123,8 @@ TEST(StepCatalogue, StepsWithEveryDefaultRunWithoutArguments) {
     }
     EXPECT_GT(withDefaults, 0);
     cDocument blur, colorize;
-    MakeDocument(blur);
-    MakeDocument(colorize);
+    MakeDocument(blur, 9, 7);
+    MakeDocument(colorize, 9, 7);
     EXPECT_TRUE(mSteps::RunStep(blur, "Blur", nullptr));
     EXPECT_TRUE(mSteps::RunStep(colorize, "colorize", nullptr));
 }
