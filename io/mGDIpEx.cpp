@@ -1,20 +1,17 @@
 #include "io/mGDIpEx.h"
 
 #include "io/mDecoders.h"
+#include "io/mFormats.h"
 #include "io/mGDIpEx_codecs.h"
 #include "io/mPictureLoader.h"
+#include "io/mText.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-// Our encoders, in the order of the save format codes.
-const char* const kEncoderMimeTypes[] = {"image/gif",  "image/jpeg", "image/png",
-                                         "image/tiff", "image/webp", "image/avif"};
-
-bool SameIgnoringCase(const std::string& a, const char* b) {
-    const std::string B(b);
+bool SameIgnoringCase(std::string_view a, std::string_view B) {
     return a.size() == B.size() && std::equal(a.begin(), a.end(), B.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
@@ -110,8 +107,11 @@ bool mGDIpEx::SaveDIBGDIp(const cDIB& DIB, const std::string& sFilename, int For
 }
 
 int mGDIpEx::GetEncoderClsid(const std::string& MimeType) {
-    for (int i = 0; i < int(std::size(kEncoderMimeTypes)); ++i)
-        if (SameIgnoringCase(MimeType, kEncoderMimeTypes[i])) return i + 1;
+    // Our encoders are the formats of the table written by a format code.
+    for (const mFormats::cFormat& f : mFormats::All())
+        if (f.SaveType >= 0)
+            for (const std::string& type : mText::Split(f.MimeTypes, ';'))
+                if (SameIgnoringCase(MimeType, type)) return f.SaveType + 1;
     return -1;
 }
 

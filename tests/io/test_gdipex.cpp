@@ -85,7 +85,10 @@ TEST(GetEncoderClsid, FindsOurEncodersByMimeTypeIgnoringCase) {
     EXPECT_EQ(mGDIpEx::GetEncoderClsid("image/jpeg"), mGDIpEx::kJPEG + 1);
     EXPECT_EQ(mGDIpEx::GetEncoderClsid("IMAGE/PNG"), mGDIpEx::kPNG + 1);
     EXPECT_EQ(mGDIpEx::GetEncoderClsid("Image/Tiff"), mGDIpEx::kTIFF + 1);
+    EXPECT_EQ(mGDIpEx::GetEncoderClsid("image/webp"), mGDIpEx::kWEBP + 1);
+    EXPECT_EQ(mGDIpEx::GetEncoderClsid("image/avif"), mGDIpEx::kAVIF + 1);
     EXPECT_EQ(mGDIpEx::GetEncoderClsid("image/bmp"), -1); // BMP is written by cDIBSave
+    EXPECT_EQ(mGDIpEx::GetEncoderClsid("image/heic"), -1); // read, not written
     EXPECT_EQ(mGDIpEx::GetEncoderClsid("image/pn"), -1);
     EXPECT_EQ(mGDIpEx::GetEncoderClsid(""), -1);
 }
