@@ -17,8 +17,8 @@ bool IsUntitled(const std::string& sFilename);
 
 std::string BmpName(const std::string& sFilename);
 
-// Appends FileExt's extension (".bmp" .. ".tif", ".webp", ".avif": the pattern without its
-// star) unless the name already ends in it, ignoring case.
+// Appends FileExt's extension (the Save as type's pattern without its star: ".jpg", ".webp")
+// unless the name already ends in it, ignoring case.
 std::string EnsureExtension(const std::string& sFilename, const std::string& sFileExt);
 
 } // namespace mSaveNames
