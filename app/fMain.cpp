@@ -1,6 +1,7 @@
 #include "app/fMain.h"
 
 #include "app/mSaveNames.h"
+#include "app/mZoomSteps.h"
 #include "io/mMisc.h"
 #include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
@@ -78,6 +79,7 @@ fMain::fMain(QWidget* parent)
 
     BuildActions();
     mScreenColour::SetEnabled(Option("ColorManagement"));
+    m_canvas->SetSmooth(Option("SmoothView"));
     UpdateActions();
     m_info->SetTextZoom(QStringLiteral("100%"));
     m_filter.SetProgressListener(&m_filterRelay);
@@ -205,7 +207,9 @@ void fMain::RefreshImageText() {
 }
 
 void fMain::RefreshZoomText() {
-    m_info->SetTextZoom(QString::number(m_canvas->Zoom() * 100) + QLatin1Char('%'));
+    m_info->SetTextZoom(QString::fromStdString(m_canvas->FitMode()
+                                                   ? mZoomSteps::FitText(m_canvas->ScaleFactor())
+                                                   : mZoomSteps::Text(ZoomStep())));
 }
 
 void fMain::RefreshFileText() {

@@ -205,6 +205,9 @@ class fMain : public QMainWindow {
     void RunColors(int Item);
     void ZoomIn();
     void ZoomOut();
+    // The canvas's zoom as a step of mZoomSteps, and a step shown (out of fit mode).
+    int ZoomStep() const;
+    void SetZoomStep(int Step);
     void ZoomOneToOne();
     void ToggleFitMode();
     void ShowNewZoom();

@@ -165,6 +165,10 @@ const std::vector<cCommand>& fMain::Commands() {
         {.Name = "ColorManagement", .Menu = "&View", .Caption = "&Color management",
          .Run = &fMain::ApplyColorManagement, .Setting = "ColorManagement",
          .SettingDefault = true},
+        {.Name = "SmoothView", .Menu = "&View", .Caption = "&Smooth when shrinking",
+         .Run = [](fMain& w) { w.m_canvas->SetSmooth(w.Option("SmoothView"));
+                               w.PictureChangedForPanView(); },
+         .Setting = "SmoothView", .SettingDefault = true},
         {.Menu = "&View"},
         {.Name = "Properties", .Menu = "&View", .Caption = "&Properties...", .Shortcut = "F8",
          .Run = [](fMain& w) { w.RunDialog(eDialog::Properties); }, .Enabled = picture},

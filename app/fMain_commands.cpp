@@ -7,6 +7,7 @@
 #include "app/mFilterEntries.h"
 #include "app/mHook.h"
 #include "app/mSteps.h"
+#include "app/mZoomSteps.h"
 #include "dialogs/fOrientation.h"
 #include "dialogs/fResize.h"
 #include "dialogs/fTexturize.h"
@@ -23,8 +24,6 @@
 #include <QMessageBox>
 
 namespace {
-
-constexpr int kMaxZoom = 25;
 
 // The menu's values of a step: every parameter's declared default.
 std::vector<mSteps::cValue> MenuValues(const mSteps::Step& S) {
@@ -144,13 +143,27 @@ void fMain::SetWorkMode(int Mode) {
 
 // Each zoom ends with the canvas laid out again and the zoom text written, also when the
 // zoom stayed (at a limit).
+int fMain::ZoomStep() const {
+    return m_canvas->Shrink() > 1 ? -m_canvas->Shrink() : m_canvas->Zoom();
+}
+
+// From fit mode, the nearest step beyond the fitted scale, out of fit mode.
 void fMain::ZoomIn() {
-    if (m_canvas->Zoom() < kMaxZoom) m_canvas->SetZoom(m_canvas->Zoom() + 1);
-    ShowNewZoom();
+    SetZoomStep(m_canvas->FitMode() ? mZoomSteps::Above(m_canvas->ScaleFactor())
+                                    : mZoomSteps::In(ZoomStep()));
 }
 
 void fMain::ZoomOut() {
-    if (m_canvas->Zoom() > 1) m_canvas->SetZoom(m_canvas->Zoom() - 1);
+    SetZoomStep(m_canvas->FitMode() ? mZoomSteps::Below(m_canvas->ScaleFactor())
+                                    : mZoomSteps::Out(ZoomStep()));
+}
+
+void fMain::SetZoomStep(int Step) {
+    if (Step >= 1)
+        m_canvas->SetZoom(Step);
+    else
+        m_canvas->SetShrink(-Step);
+    m_canvas->SetFitMode(false);
     ShowNewZoom();
 }
 
@@ -228,13 +241,15 @@ void fMain::Canvas_KeyDown(int KeyCode, int, bool Keypad) {
         if (Keypad) ZoomOut();
         break;
     case Qt::Key_PageDown:
+    case Qt::Key_Space:
         WalkFolder(+1);
         break;
     case Qt::Key_PageUp:
+    case Qt::Key_Backspace:
         WalkFolder(-1);
         break;
     default:
         break;
     }
-    m_canvas->Repaint();
+    m_canvas->ImageWindow()->update();
 }

@@ -14,7 +14,7 @@
 namespace mZoomSteps {
 
 constexpr int kMaxShrink = 25;
-constexpr int kMaxZoom = 65536;
+constexpr int kMaxZoom = 25;
 
 // View pixels per picture pixel.
 double Scale(int Step);

@@ -1,6 +1,7 @@
 #include "view/fPanView.h"
 
 #include "app/mSettings.h"
+#include "image/mAreaAverage.h"
 #include "view/mDrawDIB.h"
 #include "view/mPlacement.h"
 #include "view/mScreenColour.h"
@@ -102,8 +103,16 @@ void fPanView::Paint(QPainter& Painter) {
         Painter.fillRect(r, Qt::black);
     if (m_stale || m_thumbnail.Width() != m_thumb.Width() ||
         m_thumbnail.Height() != m_thumb.Height()) {
-        // Nearest pixel, centre sampling: the picture drawn into the thumbnail's size.
-        if (m_thumbnail.Create(m_thumb.Width(), m_thumb.Height())) m_thumbnail.LoadDIBBlt(dib);
+        // The picture drawn into the thumbnail's size as the canvas draws it smaller: the area
+        // average, or with smoothing off the nearest pixel (centre sampling).
+        const int w = m_thumb.Width(), h = m_thumb.Height();
+        if (m_thumbnail.Create(w, h)) {
+            if (m_canvas.Smooth() && (w < dib.Width() || h < dib.Height()))
+                mAreaAverage::Draw(dib, cPyramid(), {0, 0, dib.Width(), dib.Height(), w, h},
+                                   {0, 0, w, h}, m_thumbnail.Row(h - 1), -w);
+            else
+                m_thumbnail.LoadDIBBlt(dib);
+        }
         m_stale = false;
     }
     mDrawDIB::Draw(Painter, m_thumbnail, QPoint(m_thumb.left, m_thumb.top),
@@ -138,8 +147,8 @@ void fPanView::Move(QPoint p, bool LeftDown) {
     const cDIB& dib = m_canvas.DIB();
     // In fit mode the marker is the whole thumbnail: there is nowhere to drag it.
     if (LeftDown && dib.hDIB() && !m_canvas.FitMode()) {
-        const float k =
-            mPanView::ViewPixelsPerThumbPixel(m_thumb, dib.Width(), dib.Height(), m_canvas.Zoom());
+        const float k = mPanView::ViewPixelsPerThumbPixel(m_thumb, dib.Width(), dib.Height(),
+                                                          m_canvas.ScaleFactor());
         int hMax, vMax, hPos, vPos;
         m_canvas.GetScrollInfo(hMax, vMax, hPos, vPos);
         m_canvas.SetScrollInfo(mPanView::DraggedPosition(hPos, p.x() - m_last.x(), k),

@@ -27,7 +27,7 @@ cRect mPanView::Marker(const cRect& Thumb, int Width, int Height, bool FitMode, 
             mMath::RoundHalfEven(std::min(Thumb.top + y2 * s + 1, double(Thumb.bottom)))};
 }
 
-float mPanView::ViewPixelsPerThumbPixel(const cRect& Thumb, int Width, int Height, int Zoom) {
+float mPanView::ViewPixelsPerThumbPixel(const cRect& Thumb, int Width, int Height, float Zoom) {
     const int bfW = Thumb.Width(), bfH = Thumb.Height();
     if (bfW <= 0 || bfH <= 0) return 0;
     return bfH < bfW ? float(double(Width) * Zoom / bfW) : float(double(Height) * Zoom / bfH);

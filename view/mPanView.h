@@ -26,8 +26,9 @@ cRect Marker(const cRect& Thumb, int Width, int Height, bool FitMode, int x1, in
              int y2);
 
 // Canvas view pixels per thumbnail pixel: Width x Zoom / bfW (Height x Zoom / bfH when the
-// thumbnail is not wider than high), in single precision.
-float ViewPixelsPerThumbPixel(const cRect& Thumb, int Width, int Height, int Zoom);
+// thumbnail is not wider than high), in single precision; Zoom is the canvas's view pixels per
+// picture pixel (1/n when it shows the picture at 1/n).
+float ViewPixelsPerThumbPixel(const cRect& Thumb, int Width, int Height, float Zoom);
 
 // The scroll position after the pointer moved by Delta thumbnail pixels.
 int DraggedPosition(int Position, int Delta, float k);

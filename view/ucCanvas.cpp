@@ -76,6 +76,7 @@ ucCanvas::ucCanvas(QWidget* parent) : QWidget(parent) {
 ucCanvas::~ucCanvas() = default;
 
 void ucCanvas::SetDIB(cDIB& dib) {
+    m_smoothView.Invalidate();
     if (m_dib->ProgressListener() == &m_relay) m_dib->SetProgressListener(nullptr);
     m_dib = &dib;
     m_dib->SetProgressListener(&m_relay);
@@ -84,6 +85,7 @@ void ucCanvas::SetDIB(cDIB& dib) {
 void ucCanvas::SetPictureProfile(const std::vector<std::uint8_t>& Icc) {
     if (Icc == m_icc) return;
     m_icc = Icc;
+    m_smoothView.Invalidate();
     m_image->update();
 }
 
@@ -108,12 +110,19 @@ void ucCanvas::UpdateCursor() {
 
 void ucCanvas::Repaint() {
     m_shown.Forget();
+    m_smoothView.Invalidate();
     m_image->update();
 }
 
 void ucCanvas::Resize() {
     m_shown.Forget();
+    m_smoothView.Invalidate();
     Layout();
+}
+
+void ucCanvas::SetSmooth(bool Enable) {
+    m_smooth = Enable;
+    m_image->update();
 }
 
 void ucCanvas::resizeEvent(QResizeEvent*) {
@@ -138,7 +147,8 @@ void ucCanvas::Layout() {
     } else {
         // One axis: the range and the window's extent along it.
         auto axis = [this](int size, int client, int& range) {
-            const std::int64_t shown = std::int64_t{size} * m_zoom;
+            const std::int64_t shown =
+                m_shrink > 1 ? (size + m_shrink - 1) / m_shrink : std::int64_t{size} * m_zoom;
             if (shown > client) {
                 range = int(std::min<std::int64_t>(shown - client, INT32_MAX));
                 return client;
@@ -148,7 +158,7 @@ void ucCanvas::Layout() {
         };
         const int ww = axis(w, cw, m_hMax), wh = axis(h, ch, m_vMax);
         m_image->setGeometry((cw - ww) / 2, (ch - wh) / 2, ww, wh);
-        scale = float(m_zoom);
+        scale = m_shrink > 1 ? mMath::Single(1.0 / m_shrink) : float(m_zoom);
     }
     m_frame.SetScaleFactor(scale);
 
@@ -178,13 +188,46 @@ void ucCanvas::paintEvent(QPaintEvent* event) {
     for (const QRect& r : margin) painter.fillRect(r, workspace);
 }
 
+bool ucCanvas::PaintSmooth(QPainter& painter, const QRect& area) const {
+    const int w = m_dib->Width(), h = m_dib->Height();
+    cAreaView view;
+    QPoint origin; // the view's top-left in the image window
+    if (m_fitMode && (m_image->width() < w || m_image->height() < h)) {
+        view = {0, 0, w, h, m_image->width(), m_image->height()};
+    } else if (!m_fitMode && m_shrink > 1) {
+        const int dw = (w + m_shrink - 1) / m_shrink, dh = (h + m_shrink - 1) / m_shrink;
+        view = {0, 0, dw * m_shrink, dh * m_shrink, dw, dh};
+        origin = QPoint(-m_hPos, -m_vPos);
+    } else {
+        return false;
+    }
+    const QRect seen = area.translated(-origin) & QRect(0, 0, view.DstW, view.DstH);
+    if (seen.isEmpty()) return true;
+    const cSmoothView::cPart part =
+        m_smoothView.Shrunk(Shown(*m_dib, QRect(0, 0, w, h)), view, seen);
+    if (!part.Image) return false;
+    painter.drawImage(origin + seen.topLeft(), *part.Image, seen.translated(-part.At));
+    return true;
+}
+
 void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     if (!m_dib->hDIB()) return;
     const bool whole = m_fitMode;
     // One axis of the source and destination rectangles.
     auto axis = [this, whole](int pos, int max, int window, int size, int& dst, int& dstLen,
                               int& src, int& srcLen) {
-        if (whole || max == 0) {
+        if (whole) {
+            dst = 0;
+            dstLen = window;
+            src = 0;
+            srcLen = size;
+        } else if (m_shrink > 1) {
+            // The whole picture on its ceil(size / n) view pixels.
+            dst = -pos;
+            dstLen = (size + m_shrink - 1) / m_shrink;
+            src = 0;
+            srcLen = size;
+        } else if (max == 0) {
             dst = 0;
             dstLen = window;
             src = 0;
@@ -204,7 +247,8 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     // only there).
     painter.setClipRect(area);
     const QRect src(sx, sy, sw, sh);
-    mDrawDIB::Stretch(Shown(*m_dib, src), painter, QRect(dx, dy, dw, dh), src);
+    if (!(m_smooth && PaintSmooth(painter, area)))
+        mDrawDIB::Stretch(Shown(*m_dib, src), painter, QRect(dx, dy, dw, dh), src);
     if (whole)
         m_frame.PaintToDC(painter, 0, 0);
     else
@@ -243,6 +287,13 @@ void ucCanvas::SetScrollInfo(int lHPos, int lVPos) {
 }
 
 void ucCanvas::GetVisibleRect(int& x1, int& y1, int& x2, int& y2) const {
+    if (m_shrink > 1) {
+        x1 = m_hPos * m_shrink;
+        y1 = m_vPos * m_shrink;
+        x2 = std::min(x1 + m_image->width() * m_shrink, m_dib->Width());
+        y2 = std::min(y1 + m_image->height() * m_shrink, m_dib->Height());
+        return;
+    }
     x1 = m_hPos / m_zoom;
     y1 = m_vPos / m_zoom;
     x2 = x1 + m_image->width() / m_zoom;
@@ -251,8 +302,9 @@ void ucCanvas::GetVisibleRect(int& x1, int& y1, int& x2, int& y2) const {
 
 QPoint ucCanvas::ImagePoint(QPointF p) const {
     const QPoint r = Rounded(p);
-    const double f = m_frame.ScaleFactor();
     const int ox = m_fitMode ? 0 : m_hPos, oy = m_fitMode ? 0 : m_vPos;
+    if (!m_fitMode && m_shrink > 1) return {(r.x() + ox) * m_shrink, (r.y() + oy) * m_shrink};
+    const double f = m_frame.ScaleFactor();
     return {int(std::floor((double(r.x()) + ox) / f)), int(std::floor((double(r.y()) + oy) / f))};
 }
 

@@ -1,5 +1,8 @@
-// ucCanvas: the image view. Shows a cDIB at a whole zoom factor, scrolled, or fitted into the
-// control, with an optional crop frame over it; no scroll bars: the user drags the picture.
+// ucCanvas: the image view. Shows a cDIB at a whole zoom factor or at 1/n, scrolled, or fitted
+// into the control, with an optional crop frame over it; no scroll bars: the user drags the
+// picture. Shown smaller than 1:1 it is smoothed (each screen pixel the area average of the
+// picture pixels it covers, cSmoothView) unless SetSmooth(false), which samples the nearest
+// pixel; larger, every picture pixel is a whole block.
 //
 // The picture is drawn in a child widget, the image window (ImageWindow()), which the layout
 // moves and sizes to cover exactly the shown image pixels; the rest of the control is the
@@ -12,8 +15,8 @@
 // position being 0 in fit mode; the factor is single precision.
 //
 // Without an image the image window is 0 x 0, painting does nothing and presses only raise
-// MouseDown. Whoever replaces the picture calls RemoveCropRectangle, then Resize (new size) or
-// Repaint (same size): the canvas does not notice a new picture by itself.
+// MouseDown. Whoever replaces or changes the picture calls RemoveCropRectangle, then Resize
+// (new size) or Repaint (same size): the canvas does not notice a new picture by itself.
 //
 // What is drawn goes through the screen's colour transform (mScreenColour) for the picture's
 // profile (SetPictureProfile), converted once as it is first seen and kept (cDisplayCopy)
@@ -25,6 +28,7 @@
 #include "image/cDIB.h"
 #include "image/cProgressListener.h"
 #include "view/cFrame.h"
+#include "view/cSmoothView.h"
 
 #include <QWidget>
 
@@ -60,7 +64,21 @@ class ucCanvas : public QWidget {
     int Zoom() const { return m_zoom; }
     // Values <= 0 store 1, values above kMaxZoom store kMaxZoom. No layout: call Resize
     // afterwards.
-    void SetZoom(int Factor) { m_zoom = Factor <= 0 ? 1 : Factor > kMaxZoom ? kMaxZoom : Factor; }
+    void SetZoom(int Factor) {
+        m_zoom = Factor <= 0 ? 1 : Factor > kMaxZoom ? kMaxZoom : Factor;
+        m_shrink = 1;
+    }
+    // Shown at 1/Shrink (1 when not shrunk; Zoom is then 1). Values are kept to 1 .. kMaxShrink.
+    // No layout: call Resize afterwards.
+    static constexpr int kMaxShrink = 25;
+    int Shrink() const { return m_shrink; }
+    void SetShrink(int n) {
+        m_shrink = n <= 1 ? 1 : n > kMaxShrink ? kMaxShrink : n;
+        m_zoom = 1;
+    }
+    // Smoothing when shown smaller than 1:1 (on by default). Repaints.
+    bool Smooth() const { return m_smooth; }
+    void SetSmooth(bool Enable);
     bool FitMode() const { return m_fitMode; }
     // No layout: call Resize afterwards.
     void SetFitMode(bool Enable) { m_fitMode = Enable; }
@@ -68,8 +86,8 @@ class ucCanvas : public QWidget {
     // Scroll mode clears the crop frame; the cursor follows the mode. No repaint.
     void SetWorkMode(int Mode);
 
-    // Paints the image window again (no layout) when the event loop next runs; repeated
-    // calls before then paint once.
+    // Paints the image window again (no layout) when the event loop next runs, the picture
+    // taken as changed; repeated calls before then paint once.
     void Repaint();
     // Lays the control out again and repaints: after a new picture size, zoom or fit mode.
     void Resize();
@@ -84,7 +102,7 @@ class ucCanvas : public QWidget {
 
     cFrame& Frame() { return m_frame; }
     const cFrame& Frame() const { return m_frame; }
-    // View pixels per image pixel: Zoom, or the fit ratio in fit mode.
+    // View pixels per image pixel: Zoom, 1 / Shrink, or the fit ratio in fit mode.
     float ScaleFactor() const { return m_frame.ScaleFactor(); }
     QWidget* ImageWindow() const { return m_image; }
     // The image point under point p of the image window.
@@ -144,6 +162,9 @@ class ucCanvas : public QWidget {
     void PaintImage(QPainter& painter, const QRect& area) const;
     // Source as the screen shows it, converted at least in Src (device coordinates).
     const cDIB& Shown(const cDIB& Source, const QRect& Src) const;
+    // The picture drawn smaller than 1:1 as the area average; false when it is not shown
+    // smaller (or smoothing is off), and nothing was drawn.
+    bool PaintSmooth(QPainter& painter, const QRect& area) const;
     // Input of the image window, p in its client pixels.
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p);
     void Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF p);
@@ -164,6 +185,9 @@ class ucCanvas : public QWidget {
     mutable cDisplayCopy m_shown;
 
     int m_zoom = 1;
+    int m_shrink = 1;
+    bool m_smooth = true;
+    mutable cSmoothView m_smoothView;
     int m_workMode = kScrollMode;
     bool m_fitMode = false;
     int m_hPos = 0, m_vPos = 0, m_hMax = 0, m_vMax = 0;

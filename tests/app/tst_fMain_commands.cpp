@@ -6,6 +6,7 @@
 #include "app/mDocumentFile.h"
 #include "app/mINI.h"
 #include "app/mSteps.h"
+#include "app/mZoomSteps.h"
 #include "image/cDIBSave.h"
 #include "tests/cModalAnswer.h"
 #include "view/ucCanvas.h"
@@ -96,6 +97,7 @@ class tst_fMain_commands : public QObject {
     void TheEditMenuFollowsTheCountersWhenItOpens();
     void ColorsItemsThatReduceNothing();
     void ZoomLimits();
+    void ZoomFromFitMode();
     void FitAndWorkModesStayInStepWithTheQuickBar();
     void Keys_data();
     void Keys();
@@ -342,10 +344,41 @@ void tst_fMain_commands::ZoomLimits() {
     QCOMPARE(w.Info().TextZoom(), QString("2400%"));
     w.Action("OneToOne")->trigger();
     QCOMPARE(w.Canvas().Zoom(), 1);
-    w.Info().SetTextZoom(QStringLiteral("-"));
-    w.Action("ZoomOut")->trigger();
-    QCOMPARE(w.Canvas().Zoom(), 1);
     QCOMPARE(w.Info().TextZoom(), QString("100%"));
+    // Below 1:1: 1/2, 1/3, ... down to 1/25, where it stays.
+    const std::pair<int, const char*> kOut[] = {{2, "50%"}, {3, "33%"}, {4, "25%"}, {5, "20%"}};
+    for (auto [n, text] : kOut) {
+        w.Action("ZoomOut")->trigger();
+        QCOMPARE(w.Canvas().Shrink(), n);
+        QCOMPARE(w.Info().TextZoom(), QString(text));
+    }
+    for (int i = 0; i < 30; ++i) w.Action("ZoomOut")->trigger();
+    QCOMPARE(w.Canvas().Shrink(), 25);
+    QCOMPARE(w.Info().TextZoom(), QString("4%"));
+    w.Action("ZoomIn")->trigger();
+    QCOMPARE(w.Canvas().Shrink(), 24);
+    w.Action("OneToOne")->trigger();
+    QCOMPARE(w.Canvas().Shrink(), 1);
+    QCOMPARE(w.Info().TextZoom(), QString("100%"));
+}
+
+// In fit mode the zoom panel shows the fitted percentage, and Zoom in and out leave fit mode
+// for the nearest step above and below it.
+void tst_fMain_commands::ZoomFromFitMode() {
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"), 4000, 3000)));
+    w.Action("FitMode")->trigger();
+    const double fitted = w.Canvas().ScaleFactor();
+    QVERIFY(fitted < 0.5);
+    QCOMPARE(w.Info().TextZoom(), QString::fromStdString(mZoomSteps::FitText(fitted)));
+    QVERIFY(w.Info().TextZoom() != QString("100%"));
+    w.Action("ZoomIn")->trigger();
+    QVERIFY(!w.Canvas().FitMode());
+    QCOMPARE(-w.Canvas().Shrink(), mZoomSteps::Above(fitted));
+    w.Action("FitMode")->trigger();
+    w.Action("ZoomOut")->trigger();
+    QVERIFY(!w.Canvas().FitMode());
+    QCOMPARE(-w.Canvas().Shrink(), mZoomSteps::Below(fitted));
 }
 
 void tst_fMain_commands::FitAndWorkModesStayInStepWithTheQuickBar() {

@@ -1,4 +1,5 @@
 // The canvas: layout, image coordinates, scrolling, drags, painting, progress relay.
+#include "tests/image/mAreaReference.h"
 #include "tests/view/mViewTest.h"
 #include "view/mResources.h"
 #include "view/ucCanvas.h"
@@ -61,6 +62,9 @@ class tst_ucCanvas : public QObject {
     void paintShowsWholePixelBlocks();
     void fitSamplesLikeStretch_data();
     void fitSamplesLikeStretch();
+    void shrunkIsTheAreaAverage_data();
+    void shrunkIsTheAreaAverage();
+    void shrinkLayoutAndPoints();
     void progressIsRelayed();
     void documentMayGoBeforeTheCanvas();
 };
@@ -370,12 +374,14 @@ void tst_ucCanvas::fitSamplesLikeStretch_data() {
     QTest::newRow("odd ratio") << 977 << 613;
 }
 
-// Fitting a large picture samples it as the program's nearest-pixel stretch does.
+// With smoothing off, fitting a large picture samples it as the program's nearest-pixel
+// stretch does.
 void tst_ucCanvas::fitSamplesLikeStretch() {
     QFETCH(int, iw);
     QFETCH(int, ih);
     auto canvas = MakeCanvas(300, 200, iw, ih, 1, true);
     QVERIFY(canvas);
+    canvas->SetSmooth(false);
     const QSize window = canvas->ImageWindow()->size();
     cDIB want;
     want.Create(window.width(), window.height(), 0);
@@ -386,6 +392,96 @@ void tst_ucCanvas::fitSamplesLikeStretch() {
         for (int x = 0; x < window.width(); ++x)
             differ += mViewTest::Rgb(shot, x, y) != want.Row(window.height() - 1 - y)[x];
     QCOMPARE(differ, 0);
+}
+
+void tst_ucCanvas::shrunkIsTheAreaAverage_data() {
+    QTest::addColumn<int>("iw");
+    QTest::addColumn<int>("ih");
+    QTest::addColumn<int>("shrink"); // 0: fitted
+    QTest::newRow("fitted, by 2") << 600 << 400 << 0;
+    QTest::newRow("fitted, odd ratio") << 977 << 613 << 0;
+    QTest::newRow("fitted, one pixel wide") << 1 << 900 << 0;
+    QTest::newRow("1/2") << 977 << 613 << 2;
+    QTest::newRow("1/3, scrolled") << 977 << 613 << 3;
+    QTest::newRow("1/25") << 977 << 613 << 25;
+}
+
+// Smaller than 1:1, on a picture of fine detail, every pixel shown is the exact area average
+// of the picture pixels it covers (but for rounding), and with smoothing off the nearest
+// pixel of the picture stretched over the view; the picture itself is not touched.
+void tst_ucCanvas::shrunkIsTheAreaAverage() {
+    QFETCH(int, iw);
+    QFETCH(int, ih);
+    QFETCH(int, shrink);
+    auto canvas = MakeCanvas(300, 200, 0, 0, 1, shrink == 0);
+    QVERIFY(canvas);
+    mAreaReference::FineDetail(canvas->DIB(), iw, ih);
+    cDIB before;
+    before.Create(iw, ih);
+    before.LoadBlt(canvas->DIB(), 0, 0);
+    if (shrink) canvas->SetShrink(shrink);
+    canvas->Resize();
+    const sScroll s = ScrollOf(*canvas);
+    const QSize window = canvas->ImageWindow()->size();
+    cAreaView view{0, 0, iw, ih, window.width(), window.height()};
+    if (shrink) {
+        const int dw = (iw + shrink - 1) / shrink, dh = (ih + shrink - 1) / shrink;
+        view = {0, 0, dw * shrink, dh * shrink, dw, dh};
+        QCOMPARE(canvas->ScaleFactor(), float(1.0 / shrink));
+        QCOMPARE(window, QSize(std::min(dw, 300), std::min(dh, 200)));
+    }
+    const QImage shot = canvas->ImageWindow()->grab().toImage();
+    std::vector<std::uint32_t> want, got, nearest;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const int vx = x + (shrink ? s.hPos : 0), vy = y + (shrink ? s.vPos : 0);
+            want.push_back(mAreaReference::Pixel(canvas->DIB(), view, vx, vy));
+            got.push_back(mViewTest::Rgb(shot, x, y));
+            nearest.push_back(mAreaReference::Cell(canvas->DIB(),
+                                                   mMath::CentreSample(0, iw, view.DstW, vx),
+                                                   mMath::CentreSample(0, ih, view.DstH, vy)));
+        }
+    int worst = 0;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int((want[i] >> (8 * c)) & 0xFF) -
+                                             int((got[i] >> (8 * c)) & 0xFF)));
+    QVERIFY2(worst <= 1, qPrintable(QString("worst channel gap %1").arg(worst)));
+    if (iw > 1) QVERIFY(mAreaReference::Psnr(want, nearest) < 30);
+    canvas->SetSmooth(false);
+    const QImage plain = canvas->ImageWindow()->grab().toImage();
+    int differ = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            differ += mViewTest::Rgb(plain, x, y) != nearest[std::size_t(y * window.width() + x)];
+    QCOMPARE(differ, 0);
+    for (int y = 0; y < ih; ++y)
+        QVERIFY(std::equal(before.Row(y), before.Row(y) + iw, canvas->DIB().Row(y)));
+}
+
+// At 1/n the view is ceil(size / n) pixels, scrolled in view pixels; a point of the image
+// window is n picture pixels a view pixel, and the visible rectangle is in picture pixels.
+void tst_ucCanvas::shrinkLayoutAndPoints() {
+    auto canvas = MakeCanvas(300, 200, 2000, 1001, 1, false);
+    QVERIFY(canvas);
+    canvas->SetShrink(4);
+    canvas->Resize();
+    QCOMPARE(canvas->Shrink(), 4);
+    QCOMPARE(canvas->Zoom(), 1);
+    const sScroll s = ScrollOf(*canvas);
+    QCOMPARE(s.hMax, 500 - 300);
+    QCOMPARE(s.vMax, 251 - 200);
+    QCOMPARE(canvas->ImagePoint(QPointF(10.2, 5)), QPoint((10 + s.hPos) * 4, (5 + s.vPos) * 4));
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    canvas->GetVisibleRect(x1, y1, x2, y2);
+    QCOMPARE(QRect(QPoint(x1, y1), QPoint(x2, y2)),
+             QRect(QPoint(s.hPos * 4, s.vPos * 4), QPoint(s.hPos * 4 + 1200, s.vPos * 4 + 800)));
+    canvas->SetZoom(3); // a whole zoom ends the shrink
+    QCOMPARE(canvas->Shrink(), 1);
+    canvas->SetShrink(99);
+    QCOMPARE(canvas->Shrink(), ucCanvas::kMaxShrink);
+    canvas->SetShrink(-2);
+    QCOMPARE(canvas->Shrink(), 1);
 }
 
 void tst_ucCanvas::progressIsRelayed() {

@@ -3,6 +3,7 @@
 // and, where xvfb-run is installed, once more in a real X window. With PIXMOOR_SCREENSHOT set,
 // the window's picture is saved there.
 #include "app/mDocumentFile.h"
+#include "tests/image/mAreaReference.h"
 #include "view/mDrawDIB.h"
 #include "view/mResources.h"
 #include "view/ucCanvas.h"
@@ -152,19 +153,21 @@ void tst_ucWindow::fitsThePicture() {
     const QImage shot = Shot(w->top);
     if (const QByteArray path = qgetenv("PIXMOOR_SCREENSHOT"); !path.isEmpty())
         QVERIFY(shot.save(QString::fromLocal8Bit(path) + "-fit.png"));
-    // What the window system shows is the program's own stretch of the picture.
+    // What the window system shows is the area average of the picture (smoothing is on by
+    // default), to within a step of rounding.
     const QRect r = w->canvas->ImageWindow()->geometry();
-    cDIB fitted;
-    QVERIFY(fitted.Create(r.width(), r.height(), 0));
-    w->doc.DIB.Stretch(fitted, 0, 0, r.width(), r.height(), 0, 0, w->doc.DIB.Width(),
-                       w->doc.DIB.Height());
+    const cAreaView view{0, 0, w->doc.DIB.Width(), w->doc.DIB.Height(), r.width(), r.height()};
     const QPoint origin = w->canvas->mapTo(&w->top, r.topLeft());
-    int differ = 0;
+    int worst = 0;
     for (int y = 0; y < r.height(); ++y)
-        for (int x = 0; x < r.width(); ++x)
-            differ +=
-                (shot.pixel(origin + QPoint(x, y)) & 0xFFFFFF) != fitted.Row(r.height() - 1 - y)[x];
-    QCOMPARE(differ, 0);
+        for (int x = 0; x < r.width(); ++x) {
+            const std::uint32_t want = mAreaReference::Pixel(w->doc.DIB, view, x, y);
+            const QRgb got = shot.pixel(origin + QPoint(x, y));
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(
+                    worst, std::abs(int((want >> (8 * c)) & 0xFF) - int((got >> (8 * c)) & 0xFF)));
+        }
+    QVERIFY2(worst <= 1, qPrintable(QString("worst channel gap %1").arg(worst)));
     // The margin beside it is the workspace colour.
     const QPoint margin = w->canvas->mapTo(&w->top, QPoint(2, 2));
     if (r.left() > 2 || r.top() > 2)
