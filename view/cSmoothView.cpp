@@ -14,17 +14,19 @@ cSmoothView::cPart cSmoothView::Shrunk(const cDIB& Picture, const cAreaView& Vie
     const QRect part = Seen & QRect(0, 0, View.DstW, View.DstH);
     if (!Picture.hDIB() || part.isEmpty()) return {};
     const bool keep = (long long)View.DstW * View.DstH <= kMaxKept;
-    if (keep && m_kept && m_picture == &Picture && m_view == View) return {&m_image, QPoint(0, 0)};
+    if (keep && m_kept && m_picture == &Picture && m_view == View) return {&m_image, m_at, false};
     const QRect make = keep ? QRect(0, 0, View.DstW, View.DstH) : part;
-    if (m_image.size() != make.size()) m_image = QImage(make.size(), QImage::Format_RGB32);
     m_kept = false;
-    if (m_image.isNull()) return {};
+    if ((m_image.Width() != make.width() || m_image.Height() != make.height() || !m_image.hDIB()) &&
+        !m_image.CreateUnfilled(make.width(), make.height()))
+        return {};
     const cPyramid none; // from the picture itself: the exact area average
-    mAreaAverage::Draw(
-        Picture, none, View, {make.left(), make.top(), make.right() + 1, make.bottom() + 1},
-        reinterpret_cast<std::uint32_t*>(m_image.bits()), m_image.bytesPerLine() / 4);
+    mAreaAverage::Draw(Picture, none, View,
+                       {make.left(), make.top(), make.right() + 1, make.bottom() + 1},
+                       m_image.Row(m_image.Height() - 1), -std::ptrdiff_t(m_image.Width()));
     m_kept = keep;
     m_picture = &Picture;
     m_view = View;
-    return {&m_image, make.topLeft()};
+    m_at = make.topLeft();
+    return {&m_image, m_at, true};
 }

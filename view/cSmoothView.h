@@ -4,13 +4,15 @@
 // Shrunk() is the one step that makes those pixels: the whole shrunk view, computed on the
 // pool the first time it is asked for after Invalidate() or for another view, then kept, so a
 // repaint only copies what is seen. A view too large to keep (more than kMaxKept pixels) is
-// made anew for the part seen at each call. Drawing only: the picture is never changed.
+// made anew for the part seen at each call. The result is a cDIB like the picture (bottom-up
+// cells, the fourth byte 0xFF), so what is done to a picture for the screen (its colours
+// converted) can be done to it; Fresh says when its pixels are new. Drawing only: the picture
+// is never changed.
 #pragma once
 
 #include "image/cDIB.h"
 #include "image/mAreaAverage.h"
 
-#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -19,18 +21,21 @@ class cSmoothView {
     static constexpr long long kMaxKept = 1LL << 24;
 
     // The pixels of View of Picture that cover Seen (screen pixels of the view, 0,0 at its
-    // top-left), and where the image's top-left lies in the view. Opaque Format_RGB32.
+    // top-left): Image, whose top-left lies at At in the view; null when the memory can't
+    // be had.
     struct cPart {
-        const QImage* Image = nullptr;
+        const cDIB* Image = nullptr;
         QPoint At;
+        bool Fresh = false;
     };
     cPart Shrunk(const cDIB& Picture, const cAreaView& View, const QRect& Seen);
     // The picture changed: the kept view is made again when next asked for.
     void Invalidate() { m_kept = false; }
 
   private:
-    QImage m_image;
+    cDIB m_image;
     cAreaView m_view;
+    QPoint m_at;
     bool m_kept = false;
     const cDIB* m_picture = nullptr;
 };

@@ -203,10 +203,14 @@ bool ucCanvas::PaintSmooth(QPainter& painter, const QRect& area) const {
     }
     const QRect seen = area.translated(-origin) & QRect(0, 0, view.DstW, view.DstH);
     if (seen.isEmpty()) return true;
-    const cSmoothView::cPart part =
-        m_smoothView.Shrunk(Shown(*m_dib, QRect(0, 0, w, h)), view, seen);
+    const cSmoothView::cPart part = m_smoothView.Shrunk(*m_dib, view, seen);
     if (!part.Image) return false;
-    painter.drawImage(origin + seen.topLeft(), *part.Image, seen.translated(-part.At));
+    // The screen's colours for the shrunk view, as for the picture at 1:1.
+    if (part.Fresh) m_shownSmooth.Forget();
+    const QRect src = seen.translated(-part.At);
+    mDrawDIB::Stretch(m_shownSmooth.Prepare(*part.Image, mScreenColour::For(m_icc), src.x(),
+                                            src.y(), src.width(), src.height()),
+                      painter, QRect(origin + seen.topLeft(), seen.size()), src);
     return true;
 }
 

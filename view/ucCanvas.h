@@ -183,6 +183,7 @@ class ucCanvas : public QWidget {
     cFrame m_frame;
     std::vector<std::uint8_t> m_icc;
     mutable cDisplayCopy m_shown;
+    mutable cDisplayCopy m_shownSmooth; // the smooth view's colours for the screen
 
     int m_zoom = 1;
     int m_shrink = 1;
