@@ -5,7 +5,7 @@
 //
 //   FromName("IMG_1.JFIF")->Type == Kind::JPEG     any of a format's extensions, any case
 //   Of(Kind::JPEG).Extensions[0] == "jpg"           the one a save names
-//   Writable(Kind::HEIF) == false;  SaveType(Kind::BMP) == kBMPWriter
+//   Writable(Kind::HEIF) == false;  Of(Kind::BMP).SaveType == kBMPWriter
 //   List(Readable, LabelOf, "or") == "BMP, GIF, ..., HEIF/HEIC or JPEG XL"
 #pragma once
 
