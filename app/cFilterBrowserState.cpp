@@ -35,8 +35,4 @@ void cFilterBrowserState::On(eEvent e, int id, bool trueColour) {
         if (m_state == S::FilterChosen && (id <= 0 || !trueColour)) m_state = S::NoFilter;
         break;
     }
-    if (e == E::Preview) m_mainHoldsPreview = true;
-    // Apply records the preview; undo and redo replace the main image; Close restores it.
-    if (e == E::Apply || e == E::ApplyKeepOpen || e == E::UndoRedo || e == E::Close)
-        m_mainHoldsPreview = false;
 }

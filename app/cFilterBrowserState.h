@@ -1,5 +1,5 @@
-// cFilterBrowserState: which of the filter browser's two action buttons may be pressed, and
-// whether the main image holds a preview that nobody applied.
+// cFilterBrowserState: which of the filter browser's two action buttons may be pressed (the
+// preview standing on the main image is cPreview's).
 //
 //    No filter --select an entry--> Filter chosen --Preview--> Previewed --Apply--> Closed
 //        ^                           ^  |  ^                      |  |
@@ -32,11 +32,7 @@ class cFilterBrowserState {
     eState State() const { return m_state; }
     bool PreviewEnabled() const { return m_state == eState::FilterChosen; }
     bool ApplyEnabled() const { return m_state == eState::Previewed; }
-    // True from a preview on the main image until it is applied, undone past or restored:
-    // also after a change of parameter has left Previewed for Filter chosen.
-    bool MainHoldsPreview() const { return m_mainHoldsPreview; }
 
   private:
     eState m_state = eState::NoFilter;
-    bool m_mainHoldsPreview = false;
 };

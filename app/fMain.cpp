@@ -39,10 +39,7 @@ class cClient : public QWidget {
 };
 } // namespace
 
-fMain::fMain(QWidget* parent)
-    : QMainWindow(parent),
-      m_filterRelay(*this, &fMain::DIBFilter_Progress, &fMain::DIBFilter_ProgressEnd),
-      m_ditherRelay(*this, &fMain::DIBDither_Progress, &fMain::DIBDither_ProgressEnd) {
+fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     Q_INIT_RESOURCE(app);
     setWindowTitle(QStringLiteral("Pixmoor"));
     setWindowIcon(QIcon(QStringLiteral(":/pixmoor.svg")));
@@ -62,12 +59,12 @@ fMain::fMain(QWidget* parent)
     // A picture larger than the canvas covers it: then only the image window is painted.
     m_canvas->ImageWindow()->installEventFilter(this);
 
-    // The canvas shows the document's image; its own events come back here.
+    // The canvas shows the document's image and relays its progress to the bar; its crop
+    // frame asks for a crop, which runs as any other command.
     m_canvas->SetDIB(m_doc.DIB);
-    m_doc.DIB.SetProgressListener(m_canvas->DIBListener());
-    connect(m_canvas, &ucCanvas::DIBProgress, this, &fMain::Canvas_DIBProgress);
-    connect(m_canvas, &ucCanvas::DIBProgressEnd, this, &fMain::Canvas_DIBProgressEnd);
-    connect(m_canvas, &ucCanvas::DIBCropped, this, &fMain::Canvas_DIBCropped);
+    connect(m_canvas, &ucCanvas::DIBProgress, this, [this](int p) { m_bar.Progress(p); });
+    connect(m_canvas, &ucCanvas::DIBProgressEnd, this, [this] { m_bar.ProgressEnd(); });
+    connect(m_canvas, &ucCanvas::CropRequested, this, &fMain::CropTo);
     connect(m_info, &ucInfo::LayoutChange, this, &fMain::RefreshFileText);
     // The screen's profile, for every view; a new one repaints them.
     mScreenColour::SetDisplayProfile(m_display.Bytes());
@@ -82,8 +79,7 @@ fMain::fMain(QWidget* parent)
     m_canvas->SetSmooth(Option("SmoothView"));
     UpdateActions();
     m_info->SetTextZoom(QStringLiteral("100%"));
-    m_filter.SetProgressListener(&m_filterRelay);
-    m_doc.DIBDither.SetProgressListener(&m_ditherRelay);
+    m_doc.DIBDither.SetProgressListener(&m_bar);
     InstallCommands();
 }
 
@@ -124,44 +120,31 @@ void fMain::LayoutControls() {
     if (canvasH >= 0) m_canvas->setGeometry(0, top, w, canvasH);
 }
 
-// Progress relay and the ends of operations.
+// The bar and the end of every command that changed the document.
 
-void fMain::Canvas_DIBProgress(int p) {
-    m_progress->SetValue(p);
-}
-void fMain::DIBFilter_Progress(int p) {
-    m_progress->SetValue(p);
-}
-void fMain::DIBDither_Progress(int p) {
-    m_progress->SetValue(p);
+void fMain::cBar::Progress(int p) {
+    m_owner.m_progress->SetValue(p);
 }
 
-void fMain::DIBFilter_ProgressEnd() {
+void fMain::cBar::ProgressEnd() {
+    m_owner.m_progress->SetValue(0);
+}
+
+void fMain::EndOfOperation(eChange Change) {
     m_progress->SetValue(0);
-    m_canvas->Repaint();
+    if (Change == eChange::Shape)
+        ShowNewGeometry();
+    else
+        m_canvas->Repaint();
     PictureChangedForPanView();
-    if (!m_previewing) SaveUndoSnapshot();
-}
-
-void fMain::DIBDither_ProgressEnd() {
-    m_progress->SetValue(0);
-    m_canvas->Repaint();
-    PictureChangedForPanView();
-    SaveUndoSnapshot();
-}
-
-void fMain::Canvas_DIBProgressEnd() {
-    m_progress->SetValue(0);
-    PictureChangedForPanView();
-    m_doc.DIBbpp = 24;
     RefreshImageText();
     SaveUndoSnapshot();
 }
 
-// Ends as any canvas change does, once the bar counts the new height's rows.
-void fMain::Canvas_DIBCropped() {
-    m_progress->SetMax(m_doc.DIB.Height());
-    Canvas_DIBProgressEnd();
+void fMain::Repaint() {
+    m_progress->SetValue(0);
+    m_canvas->Repaint();
+    PictureChangedForPanView();
 }
 
 // Loading into the canvas.

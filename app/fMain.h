@@ -2,10 +2,9 @@
 //
 // It holds the document (cDocument: the working image, its depth, palette and index buffer,
 // its file name) and shows it in its canvas, with the quick bar above and the progress and
-// status bars below. Every other window borrows the document through Document() and
-// Canvas(), runs its work on Document().DIB with DIBFilter(), and reports back through the
-// public progress handlers, Undo() and Redo(). Every menu item and quick-bar button is a
-// named action of the command table (fMain_actions.cpp).
+// status bars below. Every menu item and quick-bar button is a named action of the command
+// table (fMain_actions.cpp); a command that changed the document ends in EndOfOperation. The
+// tool dialogs see the window only as their cDialogHost.
 //
 // Layout of the client area under the menu bar:
 //
@@ -20,11 +19,11 @@
 // made from it in fMain_menus.cpp.
 #pragma once
 
+#include "app/cDialogHost.h"
 #include "app/cDocument.h"
 #include "app/cPreloader.h"
 #include "app/cUndoHistory.h"
 #include "app/mDocumentFile.h"
-#include "filters/cDIBFilter.h"
 #include "image/cPicture.h"
 #include "image/cProgressListener.h"
 #include "view/cDisplayProfile.h"
@@ -48,7 +47,7 @@ class ucInfo;
 class ucProgress;
 class ucToolbar;
 
-class fMain : public QMainWindow {
+class fMain : public QMainWindow, public cDialogHost {
     Q_OBJECT
 
   public:
@@ -56,12 +55,11 @@ class fMain : public QMainWindow {
     ~fMain() override;
 
     // The document and the controls that show it.
-    cDocument& Document() { return m_doc; }
+    cDocument& Document() override { return m_doc; }
     ucCanvas& Canvas() { return *m_canvas; }
     ucToolbar& Quick() { return *m_quick; }
     ucProgress& Progress() { return *m_progress; }
     ucInfo& Info() { return *m_info; }
-    cDIBFilter& DIBFilter() { return m_filter; }
 
     // The depth in which the document stands: 1, 4, 8 or 24; 0 before the first picture.
     int DIBbpp() const { return m_doc.DIBbpp; }
@@ -86,23 +84,11 @@ class fMain : public QMainWindow {
     int UndoTop() const { return m_history.UndoTop(); }
     const cUndoHistory& History() const { return m_history; }
 
-    // A dialog that applies a filter only to show it (filter browser, texturize) says so
-    // here, so the filter's end takes no undo snapshot.
-    void SetPreviewing(bool bPreviewing) { m_previewing = bPreviewing; }
-
-    // Progress relay of every long operation: the bar follows the rows, the end repaints
-    // and records the undo snapshot.
-    void Canvas_DIBProgress(int p);
-    void Canvas_DIBProgressEnd();
-    // The canvas's crop menu replaced the picture by the framed part.
-    void Canvas_DIBCropped();
-    void DIBFilter_Progress(int p);
-    void DIBFilter_ProgressEnd();
-    void DIBDither_Progress(int p);
-    void DIBDither_ProgressEnd();
-    // The same handlers as listeners, for command code that takes a cProgressListener.
-    cProgressListener& FilterListener() { return m_filterRelay; }
-    cProgressListener& DitherListener() { return m_ditherRelay; }
+    // The dialogs' host (cDialogHost): the bar as the listener of every long operation, the
+    // one end of a command that changed the document, and the repaint of a preview.
+    cProgressListener& Listener() override { return m_bar; }
+    void EndOfOperation(eChange Change) override;
+    void Repaint() override;
 
     // The picture (from the clipboard or an undo snapshot) becomes the working image. False,
     // nothing changed, when there is no picture or the image can't be made of it.
@@ -119,8 +105,8 @@ class fMain : public QMainWindow {
     void ReportLoadFailure(const QString& sFilename = {}, std::uint64_t NeededMemory = 0);
 
     // Undo history (the command table's).
-    void Undo();
-    void Redo();
+    void Undo() override;
+    void Redo() override;
 
     // Page Down (+1) and Page Up (-1): the next or previous picture of the folder
     // (fMain_walk.cpp).
@@ -153,8 +139,8 @@ class fMain : public QMainWindow {
     // What the rules ask. The history counts only while there is a picture.
     bool HasPicture() const { return m_doc.HasImage(); }
     bool IsTrueColour() const { return m_doc.DIBbpp == 24; }
-    bool CanUndo() const { return HasPicture() && m_history.CanUndo(); }
-    bool CanRedo() const { return HasPicture() && m_history.CanRedo(); }
+    bool CanUndo() const override { return HasPicture() && m_history.CanUndo(); }
+    bool CanRedo() const override { return HasPicture() && m_history.CanRedo(); }
     // An option of a toggle entry (its settings key), false for a key of none.
     bool Option(std::string_view Key) const;
 
@@ -169,19 +155,15 @@ class fMain : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    class cRelay : public cProgressListener {
+    // Moves the progress bar; the end puts it back to 0.
+    class cBar : public cProgressListener {
       public:
-        using Handler = void (fMain::*)(int);
-        using EndHandler = void (fMain::*)();
-        cRelay(fMain& owner, Handler progress, EndHandler end)
-            : m_owner(owner), m_progress(progress), m_end(end) {}
-        void Progress(int p) override { (m_owner.*m_progress)(p); }
-        void ProgressEnd() override { (m_owner.*m_end)(); }
+        explicit cBar(fMain& owner) : m_owner(owner) {}
+        void Progress(int p) override;
+        void ProgressEnd() override;
 
       private:
         fMain& m_owner;
-        Handler m_progress;
-        EndHandler m_end;
     };
 
     // The command table (fMain_actions.cpp).
@@ -194,8 +176,10 @@ class fMain : public QMainWindow {
     // The command table (fMain_commands.cpp).
     enum class eDialog { Resize, Orientation, FilterBrowser, Texturize, Properties };
     void RunDialog(eDialog Dialog, int FilterID = 0);
-    // After a resize or a turn: the canvas lays out the new shape, the bar counts its rows.
+    // After a change of shape: the canvas lays out the new shape, the bar counts its rows.
     void ShowNewGeometry();
+    // The canvas's crop frame asked for its part of the picture.
+    void CropTo(int x1, int y1, int x2, int y2);
     void RepaintPanView();
     void PictureChangedForPanView();
     void SetWorkMode(int Mode);
@@ -247,9 +231,7 @@ class fMain : public QMainWindow {
     void StepHistory(bool (cUndoHistory::*Step)(cDocument&, std::string&));
 
     cDocument m_doc;
-    cDIBFilter m_filter;
-    cRelay m_filterRelay;
-    cRelay m_ditherRelay;
+    cBar m_bar{*this};
     ucToolbar* m_quick = nullptr;
     ucCanvas* m_canvas = nullptr;
     ucProgress* m_progress = nullptr;
@@ -265,7 +247,6 @@ class fMain : public QMainWindow {
     bool m_saved = false;         // nothing changed since the open or the last save
     bool m_firstSnapshot = false; // the next snapshot is a new document's first state
     bool m_undoFailing = false;   // the last snapshot could not be written, and said so
-    bool m_previewing = false;
     bool m_snapshotAfterFirstPaint = false;
     cUndoHistory m_history;
     cPreloader m_preloader{m_history.PendingName(), [this] { PreloadFinished(); }};

@@ -5,6 +5,7 @@
 
 #include "app/mColors.h"
 #include "app/mFilterEntries.h"
+#include "app/mGeometry.h"
 #include "app/mHook.h"
 #include "app/mSteps.h"
 #include "app/mZoomSteps.h"
@@ -45,41 +46,43 @@ void fMain::InstallCommands() {
 
 // Dialogs.
 
+// Each dialog works on the document through the window as its host and ends a change with
+// the host's EndOfOperation; a dialog closed without a change leaves the canvas as it is.
 void fMain::RunDialog(eDialog Dialog, int FilterID) {
     switch (Dialog) {
-    // These change the picture only through the canvas's end of operation (one undo step),
-    // then ShowNewGeometry; with nothing changed the canvas is left as it is.
     case eDialog::Resize: {
-        fResize dialog(m_doc, m_canvas->DIBListener(), this);
-        connect(&dialog, &fResize::ImageChanged, this, &fMain::ShowNewGeometry);
+        fResize dialog(*this, this);
         dialog.exec();
-        return;
+        break;
     }
     case eDialog::Orientation: {
-        fOrientation dialog(m_doc, m_canvas->DIBListener(), this);
-        connect(&dialog, &fOrientation::ImageChanged, this, &fMain::ShowNewGeometry);
+        fOrientation dialog(*this, this);
         dialog.exec();
-        return;
+        break;
     }
     case eDialog::Properties: {
         fProperties dialog(m_doc, this);
         dialog.exec();
-        return;
+        break;
     }
     case eDialog::FilterBrowser: {
         // Made afresh for every opening: each starts with the identifier it is given.
-        fFilter browser(*this);
+        fFilter browser(*this, this);
         browser.Initialize(FilterID);
         browser.exec();
+        m_lastFilterID = browser.FilterID();
         break;
     }
     case eDialog::Texturize: {
-        fTexturize dialog(*this);
+        fTexturize dialog(*this, this);
         dialog.exec();
         break;
     }
     }
-    m_canvas->Repaint();
+}
+
+void fMain::CropTo(int x1, int y1, int x2, int y2) {
+    if (mGeometry::Crop(m_doc, x1, y1, x2, y2)) EndOfOperation(eChange::Shape);
 }
 
 void fMain::ShowNewGeometry() {
@@ -183,19 +186,27 @@ void fMain::ShowNewZoom() {
 }
 
 void fMain::RunColors(int Item) {
-    if (!mColors::Run(m_doc, Item, &m_ditherRelay)) return;
-    m_canvas->Repaint();
-    RefreshImageText();
+    switch (mColors::Run(m_doc, Item, &m_bar)) {
+    case mColors::kChanged:
+        EndOfOperation(eChange::Pixels);
+        break;
+    case mColors::kKept: // the depth's text is written again, the picture stays one state
+        RefreshImageText();
+        break;
+    case mColors::kNothing:
+        break;
+    }
 }
 
 void fMain::RunMenuStep(const char* Name) {
     const mSteps::Step* step = mSteps::Find(Name);
     if (!step || !m_doc.HasImage()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const mSteps::Result r = mSteps::Run(m_doc, Name, MenuValues(*step), &m_filterRelay);
+    const mSteps::Result r = mSteps::Run(m_doc, Name, MenuValues(*step), &m_bar);
     QApplication::restoreOverrideCursor();
-    m_canvas->Repaint();
-    if (!r) {
+    if (r) {
+        EndOfOperation(eChange::Pixels);
+    } else {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Pixmoor"),
                         QString::fromStdString(r.Message), QMessageBox::Ok, this);
         box.exec();

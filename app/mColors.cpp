@@ -67,45 +67,46 @@ int CheckedItem(const cDocument& doc) {
     }
 }
 
-bool Run(cDocument& doc, int index, cProgressListener* listener) {
-    if (!doc.HasImage()) return false;
+eRun Run(cDocument& doc, int index, cProgressListener* listener) {
+    if (!doc.HasImage()) return kNothing;
     const int checked = CheckedItem(doc);
-    if (index == checked) return false;
+    if (index == checked) return kNothing;
     cListenerScope scope(doc.DIBDither, listener);
     switch (index) {
     case kBlackAndWhite:
         BlackAndWhite(doc);
-        return true;
+        return kChanged;
     case kColors2:
-        if (checked != kBlackAndWhite) BlackAndWhite(doc);
-        return true;
+        if (checked == kBlackAndWhite) return kKept;
+        BlackAndWhite(doc);
+        return kChanged;
     case kGreys16:
         Greys16(doc);
-        return true;
+        return kChanged;
     case kGreys256:
         Greys256(doc);
-        return true;
+        return kChanged;
     case kColors16:
-        if (checked == kGreys16) return true;
+        if (checked == kGreys16) return kKept;
         if (doc.DIBPal.IsGreyScale())
             Greys16(doc);
         else
             Optimal(doc, 4, 16, 0.36f, 0.436f, 0.341f);
-        return true;
+        return kChanged;
     case kColors256:
-        if (checked == kGreys256) return true;
+        if (checked == kGreys256) return kKept;
         if (doc.DIBPal.IsGreyScale())
             Greys256(doc);
         else
             Optimal(doc, 8, 256, 1, 1, 1);
-        return true;
+        return kChanged;
     case kTrueColor:
         doc.DIBbpp = 24;
         doc.DIBPal.Clear();
         doc.DIBDither.DitherToTrueColor(doc.DIB);
-        return true;
+        return kChanged;
     default:
-        return false;
+        return kNothing;
     }
 }
 

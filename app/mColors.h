@@ -27,10 +27,11 @@ enum Item {
 // The item that carries the check for doc's depth, or -1 (no picture, or no such depth).
 int CheckedItem(const cDocument& doc);
 
-// Runs item `index` on doc, the reduction's events going to listener. False when nothing
-// happens at all: no picture, no such item, or the item is checked. True otherwise, also
-// when the rules leave the pixels as they are ("16 colors" while "16 greys" is checked),
-// where the menu still repaints and sets the check again.
-bool Run(cDocument& doc, int index, cProgressListener* listener);
+// What Run did: nothing at all (no picture, no such item, or the item is checked); kept the
+// pixels as they are because the rules say so ("16 colors" while "16 greys" is checked), where
+// the menu still sets the check again; or changed the document.
+enum eRun { kNothing = 0, kKept, kChanged };
+// Runs item `index` on doc, the reduction's events going to listener.
+eRun Run(cDocument& doc, int index, cProgressListener* listener);
 
 } // namespace mColors

@@ -46,16 +46,11 @@ bool mGeometry::Resize(cDocument& Doc, int NewWidth, int NewHeight, bool Resampl
 }
 
 bool mGeometry::Crop(cDocument& Doc, int x1, int y1, int x2, int y2) {
-    if (!Crop(Doc.DIB, x1, y1, x2, y2)) return false;
-    Doc.DIBbpp = 24;
-    return true;
-}
-
-bool mGeometry::Crop(cDIB& DIB, int x1, int y1, int x2, int y2) {
-    if (!DIB.hDIB()) return false;
+    if (!Doc.DIB.hDIB()) return false;
     cDIB part;
     if (!part.Create(x2 - x1, y2 - y1, 0)) return false;
-    part.LoadBlt(DIB, x1, y1);
-    DIB.Swap(part);
+    part.LoadBlt(Doc.DIB, x1, y1);
+    Doc.DIB.Swap(part);
+    Doc.DIBbpp = 24;
     return true;
 }

@@ -40,7 +40,5 @@ bool Resize(cDocument& Doc, int NewWidth, int NewHeight, bool Resample,
 // Crop frame's "Crop" for a rectangle already clipped: the document becomes that part of the
 // picture at 24 bits. False, the document untouched, when the new image can't be made.
 bool Crop(cDocument& Doc, int x1, int y1, int x2, int y2);
-// The same on a bare image (the canvas's crop menu); its owner sets the document's depth.
-bool Crop(cDIB& DIB, int x1, int y1, int x2, int y2);
 
 } // namespace mGeometry

@@ -10,8 +10,7 @@ bool mTexturize::Press(cDIB& Image, const cDIB& Texture, int Weight, bool Invert
                        cProgressListener* Listener) {
     if (!Image.hDIB() || !Texture.hDIB()) return false;
     cDIB tile;
-    if (!tile.Create(Texture.Width(), Texture.Height())) return false;
-    tile.LoadBlt(Texture, 0, 0);
+    if (!tile.CopyFrom(Texture)) return false;
     cDIBFilter relief; // its progress is nobody's business
     if (!(Invert ? relief.Engrave(tile, Weight, true) : relief.Emboss(tile, Weight, true)))
         return false;

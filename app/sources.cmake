@@ -2,6 +2,7 @@
 list(APPEND PIXMOOR_COMMAND_SOURCES
   app/cFilterBrowserState.cpp
   app/cPreloader.cpp
+  app/cPreview.cpp
   app/cUndoHistory.cpp
   app/mColors.cpp
   app/mCopyMove.cpp

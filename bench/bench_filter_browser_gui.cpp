@@ -78,7 +78,7 @@ void Post(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
 
 void BM_AfterBoxDrag(benchmark::State& state) {
     cMainWindow w;
-    fFilter dlg(w.Main);
+    fFilter dlg(w.Main, &w.Main);
     dlg.Initialize(kOutline);
     dlg.show();
     QScrollBar* sb = dlg.sbParam[0];
@@ -135,7 +135,7 @@ void BM_PreviewOnMain(benchmark::State& state) {
     fMain& main = w.Main;
     for (auto _ : state) {
         state.PauseTiming();
-        auto dlg = std::make_unique<fFilter>(main);
+        auto dlg = std::make_unique<fFilter>(main, &main);
         dlg->Initialize(kOutline);
         dlg->sbParam[0]->setValue(OutlineSetting().P[0]);
         dlg->sbParam[1]->setValue(OutlineSetting().P[1]);

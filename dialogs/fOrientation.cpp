@@ -1,6 +1,6 @@
 #include "dialogs/fOrientation.h"
 
-#include "app/cDocument.h"
+#include "app/cDialogHost.h"
 #include "app/mGeometry.h"
 #include "view/ucThumbnail.h"
 
@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-fOrientation::fOrientation(cDocument& Doc, cProgressListener* Listener, QWidget* parent)
+fOrientation::fOrientation(cDialogHost& Host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_doc(Doc), m_listener(Listener) {
+      m_host(Host) {
     setWindowTitle("Orientation");
 
     iPreview = new ucThumbnail;
@@ -63,8 +63,9 @@ fOrientation::fOrientation(cDocument& Doc, cProgressListener* Listener, QWidget*
 
     // The thumbnail: the picture drawn into its place in the 150 x 150 area.
     int bfx, bfy, bfW, bfH;
-    m_doc.DIB.GetBestFitInfo(ucThumbnail::kSide, ucThumbnail::kSide, bfx, bfy, bfW, bfH, false);
-    if (m_doc.HasImage() && m_thumbnail.Create(bfW, bfH)) m_thumbnail.LoadDIBBlt(m_doc.DIB);
+    const cDocument& doc = m_host.Document();
+    doc.DIB.GetBestFitInfo(ucThumbnail::kSide, ucThumbnail::kSide, bfx, bfy, bfW, bfH, false);
+    if (doc.HasImage() && m_thumbnail.Create(bfW, bfH)) m_thumbnail.LoadDIBBlt(doc.DIB);
 
     connect(cbOrientation, &QComboBox::currentIndexChanged, this, &fOrientation::UpdatePreview);
     connect(chkFlipH, &QCheckBox::toggled, this, &fOrientation::UpdatePreview);
@@ -86,8 +87,7 @@ bool fOrientation::FlipV() const {
 
 void fOrientation::UpdatePreview() {
     if (!m_thumbnail.hDIB()) return;
-    m_preview.Create(m_thumbnail.Width(), m_thumbnail.Height());
-    m_preview.LoadBlt(m_thumbnail, 0, 0);
+    m_preview.CopyFrom(m_thumbnail);
     m_preview.Orientation(Rotate90(), FlipH(), FlipV());
     int bfx, bfy, bfW, bfH;
     m_preview.GetBestFitInfo(ucThumbnail::kSide, ucThumbnail::kSide, bfx, bfy, bfW, bfH, false);
@@ -98,8 +98,8 @@ void fOrientation::Ok() {
     hide();
     QApplication::processEvents();
     if (Rotate90() || FlipH() || FlipV()) {
-        mGeometry::Orientation(m_doc, Rotate90(), FlipH(), FlipV(), m_listener);
-        emit ImageChanged();
+        mGeometry::Orientation(m_host.Document(), Rotate90(), FlipH(), FlipV(), &m_host.Listener());
+        m_host.EndOfOperation(cDialogHost::eChange::Shape);
     }
     accept();
 }

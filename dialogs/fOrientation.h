@@ -2,16 +2,15 @@
 // 150 x 150 preview; OK turns the document's picture through mGeometry::Orientation.
 //
 // The thumbnail is taken once, when the dialog is made; every change rebuilds the preview from
-// it, so changes never add up. The listener receives the turn's progress and its end (the main
-// window's canvas handlers); after a change the dialog emits ImageChanged.
+// it, so changes never add up. The turn runs on the host's document with the host's bar, and
+// ends with the host's end of operation for a new shape.
 #pragma once
 
 #include "image/cDIB.h"
 
 #include <QDialog>
 
-class cDocument;
-class cProgressListener;
+class cDialogHost;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -21,10 +20,7 @@ class fOrientation : public QDialog {
     Q_OBJECT
 
   public:
-    fOrientation(cDocument& Doc, cProgressListener* Listener, QWidget* parent = nullptr);
-
-  signals:
-    void ImageChanged();
+    explicit fOrientation(cDialogHost& Host, QWidget* parent = nullptr);
 
   private:
     bool Rotate90() const;
@@ -33,8 +29,7 @@ class fOrientation : public QDialog {
     void UpdatePreview();
     void Ok();
 
-    cDocument& m_doc;
-    cProgressListener* m_listener;
+    cDialogHost& m_host;
     cDIB m_thumbnail;
     cDIB m_preview;
 

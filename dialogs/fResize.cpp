@@ -1,6 +1,6 @@
 #include "dialogs/fResize.h"
 
-#include "app/cDocument.h"
+#include "app/cDialogHost.h"
 #include "app/mGeometry.h"
 #include "app/mSettings.h"
 #include "dialogs/mResizeBoxes.h"
@@ -38,10 +38,10 @@ bool IsCharacterKey(const QKeyEvent* key) {
 
 } // namespace
 
-fResize::fResize(cDocument& Doc, cProgressListener* Listener, QWidget* parent)
+fResize::fResize(cDialogHost& Host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_doc(Doc), m_listener(Listener) {
+      m_host(Host) {
     setWindowTitle("Resize");
 
     auto* fraSize = new QGroupBox("New size");
@@ -131,8 +131,8 @@ void fResize::showEvent(QShowEvent* event) {
 // Each time the dialog is shown it starts from the picture's size at 100 %. (Not on every
 // activation: after the size warning the user corrects the numbers he typed.)
 void fResize::Activate() {
-    m_width = m_doc.DIB.Width();
-    m_height = m_doc.DIB.Height();
+    m_width = m_host.Document().DIB.Width();
+    m_height = m_host.Document().DIB.Height();
     txtW->setText(QString::number(m_width));
     txtH->setText(QString::number(m_height));
     Restore();
@@ -218,11 +218,11 @@ void fResize::Ok() {
     hide();
     QApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool resized =
-        mGeometry::Resize(m_doc, newWidth, newHeight, chkResample->isChecked(), m_listener);
+    const bool resized = mGeometry::Resize(m_host.Document(), newWidth, newHeight,
+                                           chkResample->isChecked(), &m_host.Listener());
     QApplication::restoreOverrideCursor();
     if (resized)
-        emit ImageChanged();
+        m_host.EndOfOperation(cDialogHost::eChange::Shape);
     else
         QMessageBox::warning(parentWidget(), "Pixmoor",
                              "\nNot enough memory for an image of that size.");

@@ -1,17 +1,15 @@
 // fResize: the Resize dialog. New size typed in pixels, picked as a percentage of the current
 // size, or kept in proportion; OK resizes the document's picture through mGeometry::Resize.
 //
-// The dialog borrows the document and the listener that ends the main window's canvas
-// operations (its ProgressEnd runs Canvas_DIBProgressEnd: repaint, 24 bits, undo snapshot).
-// After a change it emits ImageChanged, on which the main window lays the canvas out again.
+// The dialog works on its host's document, the host's bar following the rows, and ends a
+// change with the host's end of operation for a new shape (layout, 24 bits, undo snapshot).
 #pragma once
 
 #include <QDialog>
 
 #include <cstdint>
 
-class cDocument;
-class cProgressListener;
+class cDialogHost;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -21,12 +19,8 @@ class fResize : public QDialog {
     Q_OBJECT
 
   public:
-    fResize(cDocument& Doc, cProgressListener* Listener, QWidget* parent = nullptr);
+    explicit fResize(cDialogHost& Host, QWidget* parent = nullptr);
     ~fResize() override;
-
-  signals:
-    // The picture has its new size; emitted after the end of the operation.
-    void ImageChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -42,8 +36,7 @@ class fResize : public QDialog {
     void Restore();
     void Ok();
 
-    cDocument& m_doc;
-    cProgressListener* m_listener;
+    cDialogHost& m_host;
     int m_width = 0;
     int m_height = 0;
     bool m_fromWidth = false;

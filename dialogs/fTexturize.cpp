@@ -1,6 +1,5 @@
 #include "dialogs/fTexturize.h"
 
-#include "app/fMain.h"
 #include "app/mSettings.h"
 #include "app/mTexturize.h"
 #include "image/cDIBDither.h"
@@ -38,7 +37,7 @@ QString BundledFolder() {
 
 } // namespace
 
-fTexturize::fTexturize(fMain& Main) : QDialog(&Main), m_main(Main) {
+fTexturize::fTexturize(cDialogHost& Host, QWidget* parent) : QDialog(parent), m_host(Host) {
     setWindowTitle("Texturize");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -153,8 +152,8 @@ fTexturize::fTexturize(fMain& Main) : QDialog(&Main), m_main(Main) {
 
 // The bar's Undo and Redo follow the history, as the main window's do.
 void fTexturize::SyncUndoRedo() {
-    m_command->EnableButton(1, m_main.CanUndo());
-    m_command->EnableButton(2, m_main.CanRedo());
+    m_command->EnableButton(1, m_host.CanUndo());
+    m_command->EnableButton(2, m_host.CanRedo());
 }
 
 fTexturize::~fTexturize() = default;
@@ -220,7 +219,7 @@ void fTexturize::flTextures_Click() {
     if (flTextures->currentRow() < 0) return;
     chkFitMode->setEnabled(true);
     cmdRotate90->setEnabled(true);
-    cmdPreview->setEnabled(m_main.DIBbpp() > 8);
+    cmdPreview->setEnabled(m_host.Document().DIBbpp > 8);
     cmdApply->setEnabled(false);
     const std::string file =
         QDir(m_folder).filePath(flTextures->currentItem()->text()).toStdString();
@@ -271,30 +270,27 @@ void fTexturize::chkInvertTexture_Click() {
 
 // Back to "Texture chosen": the next Preview starts again from the backup.
 void fTexturize::TextureChanged() {
-    cmdPreview->setEnabled(flTextures->currentRow() >= 0 && m_main.DIBbpp() > 8);
+    cmdPreview->setEnabled(flTextures->currentRow() >= 0 && m_host.Document().DIBbpp > 8);
     cmdApply->setEnabled(false);
 }
 
 void fTexturize::cmdPreview_Click() {
     m_previewing = true;
-    m_main.SetPreviewing(true);
-    RestoreBackup();
-    m_previewShown = mTexturize::Press(m_main.Document().DIB, m_preview->DIB(), sbWeight->value(),
-                                       chkInvertTexture->isChecked(), &m_main.FilterListener());
-    m_main.SetPreviewing(false);
+    const bool shown = m_onPicture.Show([this](cDocument& doc) {
+        return mTexturize::Press(doc.DIB, m_preview->DIB(), sbWeight->value(),
+                                 chkInvertTexture->isChecked(), &m_host.Listener());
+    });
     m_previewing = false;
-    cmdPreview->setEnabled(!m_previewShown);
-    cmdApply->setEnabled(m_previewShown);
-    if (m_previewShown) cmdApply->setFocus();
+    cmdPreview->setEnabled(!shown);
+    cmdApply->setEnabled(shown);
+    if (shown) cmdApply->setFocus();
 }
 
 void fTexturize::cmdApply_Click() {
-    m_main.DIBFilter_ProgressEnd();
-    m_previewShown = false;
+    m_onPicture.Keep();
     SyncUndoRedo();
     cmdApply->setEnabled(false);
     if (chkNoClose->isChecked()) {
-        RefreshBackup();
         cmdPreview->setEnabled(true);
     } else {
         Finish();
@@ -304,13 +300,11 @@ void fTexturize::cmdApply_Click() {
 
 void fTexturize::Command_ButtonClick(int Index) {
     if (Index == 1)
-        m_main.Undo();
+        m_onPicture.Undo();
     else
-        m_main.Redo();
-    m_previewShown = false;
+        m_onPicture.Redo();
     SyncUndoRedo();
-    RefreshBackup();
-    const bool colour = m_main.DIBbpp() > 8;
+    const bool colour = m_host.Document().DIBbpp > 8;
     for (QWidget* w : {static_cast<QWidget*>(txtFolder), static_cast<QWidget*>(flTextures),
                        static_cast<QWidget*>(cmdRotate90), static_cast<QWidget*>(sbWeight),
                        static_cast<QWidget*>(chkInvertTexture), static_cast<QWidget*>(chkNoClose),
@@ -322,39 +316,19 @@ void fTexturize::Command_ButtonClick(int Index) {
     cmdApply->setEnabled(false);
 }
 
-void fTexturize::RefreshBackup() {
-    const cDIB& image = m_main.Document().DIB;
-    if (!image.hDIB() || !m_backup.Create(image.Width(), image.Height())) {
-        m_backup.Destroy();
-        return;
-    }
-    m_backup.LoadBlt(image, 0, 0);
-}
-
-void fTexturize::RestoreBackup() {
-    cDIB& image = m_main.Document().DIB;
-    if (m_backup.hDIB() && image.Width() == m_backup.Width() && image.Height() == m_backup.Height())
-        image.LoadBlt(m_backup, 0, 0);
-}
-
 bool fTexturize::event(QEvent* event) {
-    // Back from a message box or the folder picker with a preview showing, the backup still
-    // holds the picture as it was before it.
-    if (event->type() == QEvent::WindowActivate && !m_previewShown) RefreshBackup();
+    // Back from a message box or the folder picker with a preview showing, the picture before
+    // is still the one it was made on.
+    if (event->type() == QEvent::WindowActivate && !m_onPicture.Shown()) m_onPicture.TakeBefore();
     return QDialog::event(event);
 }
 
-// Cancel and the close box: an unapplied preview gives way to the backup, also after a later
+// Cancel and the close box: an unapplied preview gives way to the picture before, also after a
 // change of texture, weight or invert, so no change stays on the picture without an undo step.
 void fTexturize::Finish() {
     if (m_finished) return;
     m_finished = true;
-    if (m_previewShown) {
-        m_previewShown = false;
-        RestoreBackup();
-        m_main.Canvas().Repaint();
-    }
-    m_backup.Destroy();
+    m_onPicture.Restore();
     m_preview->DIB().Destroy();
     WriteSettings();
 }

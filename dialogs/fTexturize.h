@@ -2,9 +2,9 @@
 //
 // The user picks a texture, may turn it by 90 degrees, sets the weight (pressure) and whether
 // it is inverted, previews the result on the main image and applies it with one undo step.
-// Preview always starts again from the backup: the working image as it was when the dialog
-// was last activated (or after the last apply, undo or redo). Cancel with an unapplied
-// preview puts the backup back.
+// Preview always starts again from the picture before (cPreview): the working image as it
+// was when the dialog was last activated (or after the last apply, undo or redo). Cancel with
+// an unapplied preview puts it back.
 //
 //   State            Preview   Apply
 //   No texture       off       off      nothing chosen, empty folder
@@ -12,12 +12,12 @@
 //   Previewed        off       on       after Preview
 #pragma once
 
-#include "image/cDIB.h"
+#include "app/cDialogHost.h"
+#include "app/cPreview.h"
 
 #include <QDialog>
 #include <QString>
 
-class fMain;
 class ucCanvas;
 class ucToolbar;
 class QCheckBox;
@@ -31,7 +31,7 @@ class fTexturize : public QDialog {
     Q_OBJECT
 
   public:
-    explicit fTexturize(fMain& Main);
+    fTexturize(cDialogHost& Host, QWidget* parent);
     ~fTexturize() override;
 
     // True only while a preview runs on the working image.
@@ -75,15 +75,11 @@ class fTexturize : public QDialog {
     void Command_ButtonClick(int Index);
     void TextureChanged();
     void SyncUndoRedo();
-    void RefreshBackup();
-    void RestoreBackup();
     void Finish();
 
-    fMain& m_main;
-    cDIB m_backup;
+    cDialogHost& m_host;
+    cPreview m_onPicture{m_host}; // the preview on the working image
     bool m_previewing = false;
-    // A preview stands on the working image, not yet applied.
-    bool m_previewShown = false;
     bool m_lastInvert = false;
     bool m_finished = false;
     QString m_folder;

@@ -4,7 +4,9 @@
 // Otherwise it visits memory rows from 0 upward, raises Progress after each row (the value is
 // the row as a rule; each family's file gives its exact sequence) and ProgressEnd once at the
 // end. Filters read and write blue, green and red only; the reserved byte never changes.
-// Filters whose output depends on neighbours read from a source copy of the image.
+// Filters whose output depends on neighbours read the picture as it was without a copy of
+// it: the window filters rewrite it in place through mRowWindow (copies of the few original
+// rows still to be read), Diffuse as its family file says.
 //
 // Work may run in row bands on several threads; pixels and events are always those of the
 // sequential order. A method returns false, touching nothing and raising nothing, for a

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -170,8 +169,7 @@ bool cDIBFilter::Texturize(cDIB& DIB, const cDIB& TextureDIB) {
     cDIB own;
     const cDIB* tile = &TextureDIB;
     if (&TextureDIB == &DIB) {
-        if (!own.Create(DIB.Width(), DIB.Height(), 0)) return false;
-        std::memcpy(own.lpBits(), DIB.lpBits(), std::size_t(DIB.Size()));
+        if (!own.CopyFrom(DIB)) return false;
         tile = &own;
     }
     const int w = DIB.Width(), h = DIB.Height(), tw = tile->Width(), th = tile->Height();

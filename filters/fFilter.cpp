@@ -2,7 +2,6 @@
 // Close, and the dialog's own Undo and Redo.
 #include "filters/fFilter.h"
 
-#include "app/fMain.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
@@ -19,16 +18,17 @@
 void fFilter::cRelay::Progress(int p) {
     if (!m_owner.m_previewing) return;
     if (m_shown.isValid() && m_shown.elapsed() < kProgressMs) return;
-    m_owner.m_owner.DIBFilter_Progress(p);
+    m_owner.m_host.Listener().Progress(p);
     m_shown.start();
 }
 
 void fFilter::cRelay::ProgressEnd() {
     m_shown.invalidate();
-    if (m_owner.m_previewing) m_owner.m_owner.DIBFilter_ProgressEnd();
+    if (m_owner.m_previewing) m_owner.m_host.Listener().ProgressEnd();
 }
 
-fFilter::fFilter(fMain& Owner) : QDialog(&Owner), m_owner(Owner), m_relay(*this) {
+fFilter::fFilter(cDialogHost& Host, QWidget* parent)
+    : QDialog(parent), m_host(Host), m_relay(*this) {
     BuildControls();
     ReadSettings();
     CheckUndoRedoState();
@@ -39,7 +39,7 @@ fFilter::~fFilter() {
 }
 
 bool fFilter::TrueColour() const {
-    return m_owner.DIBbpp() > 8;
+    return m_host.Document().DIBbpp > 8;
 }
 
 void fFilter::On(cFilterBrowserState::eEvent e) {
@@ -48,18 +48,15 @@ void fFilter::On(cFilterBrowserState::eEvent e) {
     cmdApply->setEnabled(m_state.ApplyEnabled());
 }
 
-void fFilter::TakeBeforeImage() {
-    const cDIB& main = m_owner.Document().DIB;
-    cDIB& before = iBfrCanvas->DIB();
-    if (before.Width() != main.Width() || before.Height() != main.Height() || !before.hDIB())
-        before.Create(main.Width(), main.Height());
-    before.LoadBlt(main, 0, 0);
-    iBfrCanvas->SetPictureProfile(m_owner.Document().Metadata.Icc);
+// The before canvas after the picture before was taken: its colours and its shape.
+void fFilter::ShowBefore() {
+    iBfrCanvas->SetPictureProfile(m_host.Document().Metadata.Icc);
     iBfrCanvas->Resize();
 }
 
 void fFilter::Initialize(int FilterID) {
-    TakeBeforeImage();
+    m_preview.TakeBefore();
+    ShowBefore();
     FitAfter();
     // The list starts with nothing selected, so selecting any entry runs the handling.
     cbFilter->setCurrentIndex(FilterID < 0 || FilterID >= mFilterEntries::kCount ? 0 : FilterID);
@@ -81,7 +78,6 @@ void fFilter::cbFilter_Click(int Index) {
     m_filterID = Index;
     SetupFilter(true);
     On(cFilterBrowserState::eEvent::Select);
-    m_owner.SetLastFilterID(m_filterID);
 }
 
 void fFilter::SetupFilter(bool ResetParams) {
@@ -175,11 +171,7 @@ void fFilter::cmdPreview_Click() {
     // The after box first, so that the random sequence is drawn in the order of the changes.
     FlushAfter();
     m_previewing = true;
-    m_owner.SetPreviewing(true);
-    // The main image differs from the before image only while it holds an earlier preview.
-    if (m_state.MainHoldsPreview()) m_owner.Document().DIB.LoadBlt(iBfrCanvas->DIB(), 0, 0);
-    const bool ok = ApplyFilter(m_owner.Document(), &m_relay);
-    m_owner.SetPreviewing(false);
+    const bool ok = m_preview.Show([this](cDocument& doc) { return ApplyFilter(doc, &m_relay); });
     m_previewing = false;
     // A filter that could not run (no memory for its copy) changed nothing: nothing to apply.
     if (!ok) return;
@@ -189,10 +181,9 @@ void fFilter::cmdPreview_Click() {
 }
 
 void fFilter::cmdApply_Click() {
-    m_owner.DIBFilter_ProgressEnd();
+    m_preview.Keep();
     CheckUndoRedoState();
     if (chkNoClose->isChecked()) {
-        iBfrCanvas->DIB().LoadBlt(m_owner.Document().DIB, 0, 0);
         iBfrCanvas->Repaint();
         On(cFilterBrowserState::eEvent::ApplyKeepOpen);
         SetupFilter(false);
@@ -202,23 +193,16 @@ void fFilter::cmdApply_Click() {
     accept();
 }
 
-void fFilter::RestoreMainImage() {
-    if (!m_state.MainHoldsPreview()) return;
-    m_owner.Document().DIB.LoadBlt(iBfrCanvas->DIB(), 0, 0);
-    m_owner.Canvas().Repaint();
-}
-
 void fFilter::Command_ButtonClick(int Index) {
     if (Index != 1 && Index != 2) return;
     // An unapplied preview is not part of the history: undo and redo start from the image
-    // the history knows.
-    RestoreMainImage();
+    // the history knows, and their result is the new picture before.
     if (Index == 1)
-        m_owner.Undo();
+        m_preview.Undo();
     else
-        m_owner.Redo();
+        m_preview.Redo();
     CheckUndoRedoState();
-    TakeBeforeImage();
+    ShowBefore();
     // An undone resize or turn gives the picture another shape; the after box follows it.
     FitAfter();
     SetupFilter(true);
@@ -246,7 +230,7 @@ void fFilter::done(int r) {
 void fFilter::Unload() {
     if (m_unloaded) return;
     m_unloaded = true;
-    RestoreMainImage();
+    m_preview.Restore();
     On(cFilterBrowserState::eEvent::Close);
     WriteSettings();
     iBfrCanvas->DIB().Destroy();
@@ -254,6 +238,6 @@ void fFilter::Unload() {
 }
 
 void fFilter::CheckUndoRedoState() {
-    Command->EnableButton(1, m_owner.CanUndo());
-    Command->EnableButton(2, m_owner.CanRedo());
+    Command->EnableButton(1, m_host.CanUndo());
+    Command->EnableButton(2, m_host.CanRedo());
 }

@@ -5,22 +5,24 @@
 // at once in the after box, previews it on the main image and applies it with one undo
 // snapshot. The main window makes a fresh dialog for every opening:
 //
-//     fFilter dlg(main);       // loads: settings, toolbar, undo state
+//     fFilter dlg(host, main); // loads: settings, toolbar, undo state
 //     dlg.Initialize(id);      // copies the main image, selects entry id
 //     dlg.exec();              // closing restores an unapplied preview, writes the settings
 //
-// The before canvas holds a full-size copy of the main image; the after box a copy scaled
-// into it, on which every change of a parameter is recomputed (coalesced: a burst of changes
-// costs one recomputation once the burst has been taken in). Preview runs the entry on the
-// main image itself, with the main progress bar and no undo snapshot; Apply records the
-// snapshot through the main window's end-of-filter handling.
+// The before canvas shows the preview's picture before (cPreview: a full-size copy of the main
+// image); the after box a copy scaled into it, on which every change of a parameter is
+// recomputed (coalesced: a burst of changes costs one recomputation once the burst has been
+// taken in). Preview shows the entry on the main image itself, with the main progress bar;
+// Apply keeps it, which commits it through the host as one undo step.
 //
 // The buttons follow cFilterBrowserState. Controls keep the names of the design so that the
 // tests and the main window can reach them.
 #pragma once
 
+#include "app/cDialogHost.h"
 #include "app/cDocument.h"
 #include "app/cFilterBrowserState.h"
+#include "app/cPreview.h"
 #include "app/mFilterEntries.h"
 #include "image/cProgressListener.h"
 
@@ -36,7 +38,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class fMain;
 class ucCanvas;
 class ucToolbar;
 
@@ -44,15 +45,15 @@ class fFilter : public QDialog {
     Q_OBJECT
 
   public:
-    explicit fFilter(fMain& Owner);
+    fFilter(cDialogHost& Host, QWidget* parent);
     ~fFilter() override;
 
     void Initialize(int FilterID);
-    // True only while a preview runs on the main image: its end takes no undo snapshot.
+    // True only while a preview runs on the main image, whose progress then moves the bar.
     bool Previewing() const { return m_previewing; }
-    // Undo and Redo of the dialog's toolbar take the state of the main window's own (its
-    // quick bar's buttons 4 and 5). The dialog calls it whenever the history may have moved:
-    // when it loads, after Apply, after its Undo and Redo.
+    // Undo and Redo of the dialog's toolbar follow the host's history. The dialog calls it
+    // whenever the history may have moved: when it loads, after Apply, after its Undo and
+    // Redo.
     void CheckUndoRedoState();
 
     int FilterID() const { return m_filterID; }
@@ -98,7 +99,7 @@ class fFilter : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Passes the progress of a preview on the main image to the main window.
+    // Passes the progress of a preview on the main image to the host's bar.
     class cRelay : public cProgressListener {
       public:
         explicit cRelay(fFilter& owner) : m_owner(owner) {}
@@ -133,12 +134,11 @@ class fFilter : public QDialog {
     void cmdPreview_Click();
     void cmdApply_Click();
     void Command_ButtonClick(int Index);
-    void TakeBeforeImage();
+    void ShowBefore();
     void FitAfter();
     void EnableControls(bool bEnable);
     std::vector<QWidget*> ControlsToEnable() const;
     void Unload();
-    void RestoreMainImage();
     void On(cFilterBrowserState::eEvent e);
     bool TrueColour() const;
 
@@ -152,7 +152,8 @@ class fFilter : public QDialog {
     void Zoom(int Delta);
     void PaintAfter();
 
-    fMain& m_owner;
+    cDialogHost& m_host;
+    cPreview m_preview{m_host};
     cRelay m_relay;
     cDocument m_after; // DIBAfter, run through the same steps as the main image
     QRect m_afterRect;

@@ -16,7 +16,6 @@
 //                     [Preview] [Apply] [Close]
 #include "filters/fFilter.h"
 
-#include "app/fMain.h"
 #include "app/mHook.h"
 #include "app/mSettings.h"
 #include "view/mDrawDIB.h"
@@ -56,6 +55,7 @@ void fFilter::BuildControls() {
     setModal(true);
 
     iBfrCanvas = new ucCanvas(this);
+    iBfrCanvas->SetDIB(m_preview.Before());
     iBfrCanvas->setFixedSize(kBox, kBox);
     iAft = new QFrame(this);
     iAft->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -98,6 +98,23 @@ bool cDIB::Allocate(int NewWidth, int NewHeight) {
     return m_bits != nullptr;
 }
 
+bool cDIB::CopyFrom(const cDIB& src) {
+    if (&src == this) return m_bits != nullptr;
+    if (!src.m_bits) {
+        Destroy();
+        return false;
+    }
+    if ((!m_bits || m_width != src.m_width || m_height != src.m_height) &&
+        !Allocate(src.m_width, src.m_height))
+        return false;
+    const std::uint8_t* from = src.m_bits;
+    const std::uint8_t* base = m_bits;
+    mFreshMemory::InPages(
+        m_bits, static_cast<std::size_t>(Size()),
+        [from, base](std::uint8_t* p, std::size_t n) { std::memcpy(p, from + (p - base), n); });
+    return true;
+}
+
 void cDIB::Destroy() {
     std::free(m_bits);
     m_bits = nullptr;

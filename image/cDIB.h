@@ -39,6 +39,10 @@ class cDIB : public cProgressSource {
     // undefined (the pages only faulted in, on every core).
     bool CreateUnfilled(int NewWidth, int NewHeight);
     void Destroy();
+    // Becomes a copy of src's picture (pixels and sizes; listeners stay where they are),
+    // keeping its own memory when the sizes match. False, and no image, when src has none or
+    // the memory can't be had.
+    bool CopyFrom(const cDIB& src);
     // Exchanges the pictures (pixels and sizes) of two images; listeners stay where they are.
     void Swap(cDIB& other) noexcept {
         std::swap(m_bits, other.m_bits);

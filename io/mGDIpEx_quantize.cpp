@@ -2,13 +2,10 @@
 // palette of the whole picture, and Floyd-Steinberg diffusion to it.
 #include "io/mGDIpEx_codecs.h"
 
-#include <cstring>
-
 bool mGDIpEx::QuantizeTo8Bits(const cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither) {
     Pal.CreateOptimal(DIB, 256, 8, 1, 1, 1);
     // The reduction rewrites pixels; the document's own stay as they are.
     cDIB copy;
-    if (!copy.Create(DIB.Width(), DIB.Height(), 0)) return false;
-    std::memcpy(copy.lpBits(), DIB.lpBits(), static_cast<std::size_t>(DIB.Size()));
+    if (!copy.CopyFrom(DIB)) return false;
     return Dither.DitherToColorPalette(copy, Pal, true);
 }

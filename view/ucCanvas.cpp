@@ -1,6 +1,5 @@
 #include "view/ucCanvas.h"
 
-#include "app/mGeometry.h"
 #include "image/mMath.h"
 #include "view/mDrawDIB.h"
 #include "view/mEdge.h"
@@ -412,10 +411,7 @@ bool ucCanvas::CropToFrame() {
     if (m_frame.IsFrameEmpty() || !m_dib->hDIB()) return false;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     m_frame.GetFrameRect(x1, y1, x2, y2, false);
-    if (!mGeometry::Crop(*m_dib, x1, y1, x2, y2)) return false;
-    m_frame.Clear();
-    Resize();
-    emit DIBCropped();
+    emit CropRequested(x1, y1, x2, y2);
     return true;
 }
 

@@ -56,8 +56,6 @@ class ucCanvas : public QWidget {
     // The ICC profile of the picture's colours (empty: sRGB), from when it is next drawn.
     void SetPictureProfile(const std::vector<std::uint8_t>& Icc);
     const std::vector<std::uint8_t>& PictureProfile() const { return m_icc; }
-    // Pass this to operations on DIB() whose progress the canvas should relay.
-    cProgressListener* DIBListener() { return &m_relay; }
 
     // Beyond this a view-pixel position no longer fits 32 bits.
     static constexpr int kMaxZoom = 65536;
@@ -113,9 +111,9 @@ class ucCanvas : public QWidget {
     // when none is drawn.
     cRect RubberBand() const { return m_band; }
 
-    // The crop menu's commands. CropToFrame replaces the picture by the framed part (through
-    // the crop command of the Edit menu), lays out again and raises DIBCropped; CopyFrame puts
-    // the framed part on the clipboard. Both do nothing without a frame.
+    // The crop menu's commands. CropToFrame asks for the picture to become the framed part
+    // (CropRequested: the canvas's owner runs the crop command and replaces the picture);
+    // CopyFrame puts the framed part on the clipboard. Both do nothing without a frame.
     bool CropToFrame();
     void CopyFrame();
 
@@ -133,8 +131,9 @@ class ucCanvas : public QWidget {
     void Scroll();
     // End of a layout while there is an image.
     void LayoutChange();
-    // The crop menu's "Crop" replaced the picture.
-    void DIBCropped();
+    // The crop menu's "Crop" for the framed part of the picture, in image pixels, rows from
+    // the top, right and bottom exclusive.
+    void CropRequested(int x1, int y1, int x2, int y2);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

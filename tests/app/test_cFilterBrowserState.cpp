@@ -14,7 +14,6 @@ struct Step {
     int id;
     bool trueColour;
     S state;
-    bool holdsPreview;
 };
 
 } // namespace
@@ -23,31 +22,31 @@ struct Step {
 TEST(FilterBrowserState, Sequences) {
     const std::vector<std::vector<Step>> sequences = {
         // Open on "<None>", choose, preview, apply and close.
-        {{E::Select, 0, true, S::NoFilter, false},
-         {E::Preview, 0, true, S::NoFilter, false},
-         {E::Select, 5, true, S::FilterChosen, false},
-         {E::Apply, 5, true, S::FilterChosen, false},
-         {E::Preview, 5, true, S::Previewed, true},
-         {E::Preview, 5, true, S::Previewed, true},
-         {E::Apply, 5, true, S::Closed, false},
-         {E::Select, 5, true, S::Closed, false}},
-        // A change after a preview leaves the preview on the main image; Close takes it back.
-        {{E::Select, 18, true, S::FilterChosen, false},
-         {E::Preview, 18, true, S::Previewed, true},
-         {E::ChangeColour, 18, true, S::FilterChosen, true},
-         {E::Preview, 18, true, S::Previewed, true},
-         {E::ChangeParam, 18, true, S::FilterChosen, true},
-         {E::Close, 18, true, S::Closed, false}},
+        {{E::Select, 0, true, S::NoFilter},
+         {E::Preview, 0, true, S::NoFilter},
+         {E::Select, 5, true, S::FilterChosen},
+         {E::Apply, 5, true, S::FilterChosen},
+         {E::Preview, 5, true, S::Previewed},
+         {E::Preview, 5, true, S::Previewed},
+         {E::Apply, 5, true, S::Closed},
+         {E::Select, 5, true, S::Closed}},
+        // A change after a preview asks for a new one.
+        {{E::Select, 18, true, S::FilterChosen},
+         {E::Preview, 18, true, S::Previewed},
+         {E::ChangeColour, 18, true, S::FilterChosen},
+         {E::Preview, 18, true, S::Previewed},
+         {E::ChangeParam, 18, true, S::FilterChosen},
+         {E::Close, 18, true, S::Closed}},
         // Apply kept open, then undo to a palette depth.
-        {{E::Select, 2, true, S::FilterChosen, false},
-         {E::Preview, 2, true, S::Previewed, true},
-         {E::ApplyKeepOpen, 2, true, S::FilterChosen, false},
-         {E::Preview, 2, true, S::Previewed, true},
-         {E::UndoRedo, 2, false, S::NoFilter, false},
-         {E::Preview, 2, false, S::NoFilter, false},
-         {E::UndoRedo, 2, true, S::FilterChosen, false},
-         {E::Select, 0, true, S::NoFilter, false},
-         {E::Close, 0, true, S::Closed, false}},
+        {{E::Select, 2, true, S::FilterChosen},
+         {E::Preview, 2, true, S::Previewed},
+         {E::ApplyKeepOpen, 2, true, S::FilterChosen},
+         {E::Preview, 2, true, S::Previewed},
+         {E::UndoRedo, 2, false, S::NoFilter},
+         {E::Preview, 2, false, S::NoFilter},
+         {E::UndoRedo, 2, true, S::FilterChosen},
+         {E::Select, 0, true, S::NoFilter},
+         {E::Close, 0, true, S::Closed}},
     };
     for (const auto& seq : sequences) {
         cFilterBrowserState st;
@@ -56,7 +55,6 @@ TEST(FilterBrowserState, Sequences) {
             st.On(s.event, s.id, s.trueColour);
             SCOPED_TRACE(n++);
             EXPECT_EQ(st.State(), s.state);
-            EXPECT_EQ(st.MainHoldsPreview(), s.holdsPreview);
             EXPECT_EQ(st.PreviewEnabled(), s.state == S::FilterChosen);
             EXPECT_EQ(st.ApplyEnabled(), s.state == S::Previewed);
         }

@@ -24,11 +24,6 @@ void FillColourful(cDIB& dib, int w, int h) {
         }
 }
 
-void Copy(cDIB& dst, const cDIB& src) {
-    dst.Create(src.Width(), src.Height(), 0);
-    std::memcpy(dst.lpBits(), src.lpBits(), std::size_t(src.Size()));
-}
-
 bool Same(const cDIB& a, const cDIB& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
            std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
@@ -75,7 +70,7 @@ TEST(mColors, CheckedItemDoesNothing) {
     EXPECT_FALSE(mColors::Run(doc, mColors::kTrueColor, &rec));
     ASSERT_TRUE(mColors::Run(doc, mColors::kGreys256, &rec));
     cDIB before;
-    Copy(before, doc.DIB);
+    ASSERT_TRUE(before.CopyFrom(doc.DIB));
     const auto ids = doc.DIBDither.PalID();
     rec.events.clear();
     EXPECT_FALSE(mColors::Run(doc, mColors::kGreys256, &rec));
@@ -96,7 +91,7 @@ TEST(mColors, GreyDocumentStaysGrey) {
     cDocument doc, expected;
     MakeDocument(doc, 33, 21);
     ASSERT_TRUE(mColors::Run(doc, mColors::kGreys256, nullptr));
-    Copy(expected.DIB, doc.DIB);
+    ASSERT_TRUE(expected.DIB.CopyFrom(doc.DIB));
     expected.DIBbpp = 24;
     ASSERT_TRUE(mColors::Run(expected, mColors::kGreys16, nullptr));
     ASSERT_TRUE(mColors::Run(doc, mColors::kColors16, nullptr));
@@ -137,7 +132,7 @@ TEST(mColors, OptimalPaletteComesFromTheSample) {
         cDIBPal pal;
         pal.CreateOptimal(sample, 16, 8, 0.36f, 0.436f, 0.341f);
         cDIB expected;
-        Copy(expected, doc.DIB);
+        ASSERT_TRUE(expected.CopyFrom(doc.DIB));
         cDIBDither ids;
         ASSERT_TRUE(ids.DitherToColorPalette(expected, pal, true));
 
@@ -157,7 +152,7 @@ TEST(mColors, TrueColorKeepsPixelsAndDropsPalette) {
     MakeDocument(doc, 5, 4);
     ASSERT_TRUE(mColors::Run(doc, mColors::kColors256, nullptr));
     cDIB reduced;
-    Copy(reduced, doc.DIB);
+    ASSERT_TRUE(reduced.CopyFrom(doc.DIB));
     cEventRecorder rec;
     ASSERT_TRUE(mColors::Run(doc, mColors::kTrueColor, &rec));
     EXPECT_EQ(doc.DIBbpp, 24);

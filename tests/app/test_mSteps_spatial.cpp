@@ -21,11 +21,6 @@ bool SameCells(const cDIB& a, const cDIB& b) {
            std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
 }
 
-void CopyInto(const cDIB& src, cDIB& dst) {
-    ASSERT_TRUE(dst.Create(src.Width(), src.Height(), 0));
-    std::memcpy(dst.lpBits(), src.lpBits(), std::size_t(src.Size()));
-}
-
 // Runs the step, then the filter on a copy from the same place in the random sequence (the
 // period is 2^32 draws, so taking 2^32 - n draws steps the sequence back by n).
 void ExpectStepIsTheFilter(const std::string& step,
@@ -34,7 +29,7 @@ void ExpectStepIsTheFilter(const std::string& step,
     cDocument doc;
     MakeDocument(doc, 23, 17);
     cDIB expected;
-    CopyInto(doc.DIB, expected);
+    ASSERT_TRUE(expected.CopyFrom(doc.DIB));
     const std::uint32_t before = mRandom::State();
     ASSERT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Ok);
     const std::uint32_t after = mRandom::State();
@@ -73,7 +68,7 @@ TEST(SpatialSteps, RefusedValuesAndWrongArgumentsAreUsageErrors) {
         cDocument doc;
         MakeDocument(doc, 5, 4);
         cDIB before;
-        CopyInto(doc.DIB, before);
+        ASSERT_TRUE(before.CopyFrom(doc.DIB));
         EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused);
         EXPECT_TRUE(SameCells(doc.DIB, before));
     }
@@ -95,7 +90,7 @@ TEST(SpatialSteps, TexturizeLoadsTheTileAsItIs) {
     cDocument doc;
     MakeDocument(doc, 30, 12);
     cDIB expected;
-    CopyInto(doc.DIB, expected);
+    ASSERT_TRUE(expected.CopyFrom(doc.DIB));
     ASSERT_TRUE(cDIBFilter().Texturize(expected, tile));
     ASSERT_EQ(mSteps::RunStep(doc, "Texturize=" + file, nullptr).Code, mSteps::Outcome::Ok);
     EXPECT_TRUE(SameCells(doc.DIB, expected));
@@ -113,7 +108,7 @@ TEST(SpatialSteps, ATextureThatCannotBeLoadedIsALoadError) {
         cDocument doc;
         MakeDocument(doc, 5, 4);
         cDIB before;
-        CopyInto(doc.DIB, before);
+        ASSERT_TRUE(before.CopyFrom(doc.DIB));
         const mSteps::Result r = mSteps::RunStep(doc, "Texturize=" + file, nullptr);
         EXPECT_EQ(r.Code, mSteps::Outcome::LoadFailed);
         EXPECT_NE(r.Message.find("Unexpected error loading image"), std::string::npos) << r.Message;

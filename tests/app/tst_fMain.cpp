@@ -5,6 +5,7 @@
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
 #include "app/mFolderWalk.h"
+#include "filters/cDIBFilter.h"
 #include "io/fDialogEx.h"
 #include "io/mDialogEx.h"
 #include "io/mFormats.h"
@@ -187,8 +188,8 @@ QString tst_fMain::Copy(const QString& fixture, const QString& name) {
 }
 
 void tst_fMain::Change() {
-    cDIB& dib = m_window->Document().DIB;
-    m_window->DIBFilter().Negative(dib);
+    cDIBFilter().Negative(m_window->Document().DIB);
+    m_window->EndOfOperation(cDialogHost::eChange::Pixels);
 }
 
 void tst_fMain::StartsWithOnlyOpenEnabled() {
@@ -852,7 +853,7 @@ void tst_fMain::ChangesWithoutUndoStillCount() {
     }
     {
         cModalAnswer again(QMessageBox::Ok);
-        window.DIBFilter().Negative(window.Document().DIB);
+        window.Action("Negative")->trigger();
         QVERIFY(!again.Answered()); // said once
     }
     {
@@ -864,8 +865,8 @@ void tst_fMain::ChangesWithoutUndoStillCount() {
     window.show();
     QVERIFY(QFile::remove(folder) && QDir().mkdir(folder));
     const std::uint32_t before = window.Document().DIB.GetPixel(0, 0);
-    window.DIBFilter().Negative(window.Document().DIB);
-    window.DIBFilter().Negative(window.Document().DIB);
+    window.Action("Negative")->trigger();
+    window.Action("Negative")->trigger();
     QCOMPARE(window.UndoPos(), 2);
     window.Undo();
     QCOMPARE(window.Document().DIB.GetPixel(0, 0), (~before) & 0xFFFFFF);
@@ -875,7 +876,7 @@ void tst_fMain::ChangesWithoutUndoStillCount() {
     file.close();
     {
         cModalAnswer ok(QMessageBox::Ok);
-        window.DIBFilter().Negative(window.Document().DIB);
+        window.Action("Negative")->trigger();
         QVERIFY(ok.Answered()); // failing anew after a success says so again
     }
     cModalAnswer no(QMessageBox::No);

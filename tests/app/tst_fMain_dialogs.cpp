@@ -260,8 +260,16 @@ void tst_fMain_dialogs::cropIsOneStepAt24Bits() {
     w.Canvas().Frame().Init(0, 0, 40, 30);
     w.Canvas().Frame().SetFrameRect(5, 0, 25, 10, true);
     QVERIFY(!w.Canvas().Frame().IsFrameEmpty());
+    cDIB before;
+    QVERIFY(before.CopyFrom(w.Document().DIB));
     QVERIFY(w.Canvas().CropToFrame());
     QCOMPARE(w.Document().DIB.Width(), 20);
+    QCOMPARE(w.Document().DIB.Height(), 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            QCOMPARE(w.Document().DIB.GetPixel(x, y), before.GetPixel(5 + x, y));
+    QVERIFY(w.Canvas().Frame().IsFrameEmpty());
+    QCOMPARE(w.Canvas().ImageWindow()->size(), QSize(20, 10));
     QCOMPARE(w.DIBbpp(), 24);
     QVERIFY(w.Action("TrueColor")->isChecked());
     QCOMPARE(w.Info().TextInfo(), QString("20x10x24bpp"));

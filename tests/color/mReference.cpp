@@ -364,8 +364,7 @@ void Make(cDIB& dib, int w, int h, Kind kind, std::uint32_t seed) {
 }
 
 void Copy(cDIB& dst, const cDIB& src) {
-    dst.Create(src.Width(), src.Height(), 0);
-    std::memcpy(dst.lpBits(), src.lpBits(), std::size_t(src.Size()));
+    dst.CopyFrom(src);
 }
 
 bool SamePixels(const cDIB& a, const cDIB& b) {

@@ -1,14 +1,13 @@
 // The Orientation dialog: the preview's shape and place, and what OK does to a document.
 #include "app/cDocument.h"
 #include "dialogs/fOrientation.h"
-#include "tests/cEventRecorder.h"
+#include "tests/cTestHost.h"
 #include "view/ucThumbnail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -76,10 +75,10 @@ void tst_fOrientation::previewPlace() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(bool, rotate);
-    cDocument doc;
-    doc.DIB.Create(width, height, 0x00000000);
-    doc.DIBbpp = 24;
-    fOrientation dialog(doc, nullptr);
+    cTestHost host;
+    host.Doc.DIB.Create(width, height, 0x00000000);
+    host.Doc.DIBbpp = 24;
+    fOrientation dialog(host);
     dialog.show();
     dialog.findChild<QComboBox*>("cbOrientation")->setCurrentIndex(rotate ? 1 : 0);
     QTEST(Drawn(Shown(dialog)), "drawn");
@@ -87,9 +86,10 @@ void tst_fOrientation::previewPlace() {
 
 // Two turns and two flips chosen one after the other still show one turn and one flip.
 void tst_fOrientation::previewStartsFromTheThumbnailEachTime() {
-    cDocument doc;
-    Corners(doc.DIB, 30, 20);
-    fOrientation dialog(doc, nullptr);
+    cTestHost host;
+    const cDocument& doc = host.Doc;
+    Corners(host.Doc.DIB, 30, 20);
+    fOrientation dialog(host);
     dialog.show();
     auto* cb = dialog.findChild<QComboBox*>("cbOrientation");
     auto* flipH = dialog.findChild<QCheckBox*>("chkFlipH");
@@ -132,12 +132,12 @@ void tst_fOrientation::ok() {
     QFETCH(bool, flipV);
     QFETCH(bool, cancel);
     QFETCH(QPoint, greenAt);
-    cDocument doc;
+    cTestHost host;
+    cDocument& doc = host.Doc;
     Corners(doc.DIB, 30, 20);
     doc.DIBbpp = 4;
-    cEventRecorder ends;
-    fOrientation dialog(doc, &ends);
-    QSignalSpy changed(&dialog, &fOrientation::ImageChanged);
+    const cEventRecorder& ends = host.Bar;
+    fOrientation dialog(host);
     dialog.show();
     dialog.findChild<QComboBox*>("cbOrientation")->setCurrentIndex(rotate ? 1 : 0);
     dialog.findChild<QCheckBox*>("chkFlipH")->setChecked(flipH);
@@ -147,7 +147,9 @@ void tst_fOrientation::ok() {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(doc.DIB.GetPixel(greenAt.x(), greenAt.y()), 0x0000FF00u);
     QTEST(Ends(ends), "undos");
-    QCOMPARE(changed.count(), Ends(ends));
+    // Each change ends as a new shape, through the host.
+    QCOMPARE(host.Ends, std::vector<cDialogHost::eChange>(std::size_t(Ends(ends)),
+                                                          cDialogHost::eChange::Shape));
     QCOMPARE(doc.DIBbpp, Ends(ends) ? 24 : 4);
     QCOMPARE(doc.DIB.Width(), rotate && !cancel ? 20 : 30);
 }

@@ -3,7 +3,7 @@
 #include "app/mINI.h"
 #include "app/mSettings.h"
 #include "dialogs/fResize.h"
-#include "tests/cEventRecorder.h"
+#include "tests/cTestHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -21,17 +20,17 @@
 
 namespace {
 
-// A document with a Width x Height picture and a dialog shown on it; the recorder stands for
-// the main window's end-of-operation handler (one ProgressEnd, one undo snapshot).
+// A document with a Width x Height picture and a dialog shown on it; the host stands for the
+// main window (the bar records the progress, an end of operation is one undo step).
 struct cFixture {
-    cDocument doc;
-    cEventRecorder ends;
+    cTestHost host;
+    cDocument& doc = host.Doc;
     std::unique_ptr<fResize> dialog;
 
     cFixture(int Width, int Height, bool AspectRatio = true) {
         doc.DIB.Create(Width, Height, 0x00336699);
         doc.DIBbpp = 8;
-        dialog = std::make_unique<fResize>(doc, &ends);
+        dialog = std::make_unique<fResize>(host);
         Box<QCheckBox>("chkAspectRatio")->setChecked(AspectRatio);
         dialog->show();
     }
@@ -44,7 +43,10 @@ struct cFixture {
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
-    int Undos() const { return int(std::count(ends.events.begin(), ends.events.end(), -1)); }
+    int Undos() const { return int(host.Ends.size()); }
+    int ProgressEnds() const {
+        return int(std::count(host.Bar.events.begin(), host.Bar.events.end(), -1));
+    }
 };
 
 // Clicks OK and answers the message box it may show; returns that box's text ("" if none).
@@ -276,14 +278,14 @@ void tst_fResize::ok() {
     f.Box<QCheckBox>("chkResample")->setChecked(false);
     f.Box<QLineEdit>("txtW")->setText(w);
     f.Box<QLineEdit>("txtH")->setText(h);
-    QSignalSpy changed(f.dialog.get(), &fResize::ImageChanged);
     const QString message = ClickOk(f);
     QCOMPARE(message, refused ? kRefusal : QString());
     QCOMPARE(f.dialog->isVisible(), refused);
     QTEST(f.doc.DIB.Width(), "newWidth");
     QTEST(f.doc.DIB.Height(), "newHeight");
     QTEST(f.Undos(), "undos");
-    QCOMPARE(changed.count(), f.Undos());
+    QCOMPARE(f.ProgressEnds(), f.Undos());
+    for (cDialogHost::eChange end : f.host.Ends) QCOMPARE(end, cDialogHost::eChange::Shape);
     // A changed picture stands at 24 bits; an unchanged one keeps its depth.
     QCOMPARE(f.doc.DIBbpp, f.Undos() ? 24 : 8);
 }
@@ -326,11 +328,11 @@ void tst_fResize::settings() {
         mINI::WriteINI(file, "Options", "ResizeAspectRatio", v[0].toStdString());
         mINI::WriteINI(file, "Options", "ResizeResample", v[1].toStdString());
     }
-    cDocument doc;
-    doc.DIB.Create(10, 10, 0);
-    doc.DIBbpp = 24;
+    cTestHost host;
+    host.Doc.DIB.Create(10, 10, 0);
+    host.Doc.DIBbpp = 24;
     {
-        fResize dialog(doc, nullptr);
+        fResize dialog(host);
         QTEST(dialog.findChild<QCheckBox*>("chkAspectRatio")->isChecked(), "aspect");
         QTEST(dialog.findChild<QCheckBox*>("chkResample")->isChecked(), "resample");
         dialog.show();

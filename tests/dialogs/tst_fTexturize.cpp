@@ -33,11 +33,6 @@ bool Same(const cDIB& a, const cDIB& b) {
            std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
 }
 
-void Copy(const cDIB& from, cDIB& to) {
-    QVERIFY(to.Create(from.Width(), from.Height()));
-    to.LoadBlt(from, 0, 0);
-}
-
 } // namespace
 
 class tst_fTexturize : public QObject {
@@ -81,7 +76,7 @@ void tst_fTexturize::cleanup() {
 }
 
 fTexturize& tst_fTexturize::Open() {
-    m_dialog = std::make_unique<fTexturize>(*m_main);
+    m_dialog = std::make_unique<fTexturize>(*m_main, m_main.get());
     m_dialog->show();
     QApplication::setActiveWindow(m_dialog.get());
     // Activation takes the backup; the previews below fail without it.
@@ -113,7 +108,7 @@ void tst_fTexturize::WeightShowsAndResetsTheState() {
 
 void tst_fTexturize::PreviewStartsFromTheBackup() {
     cDIB original;
-    Copy(m_main->Document().DIB, original);
+    QVERIFY(original.CopyFrom(m_main->Document().DIB));
     const int steps = m_main->UndoPos();
     fTexturize& d = Open();
     Choose("canvas.bmp");
@@ -123,7 +118,7 @@ void tst_fTexturize::PreviewStartsFromTheBackup() {
     QTest::mouseClick(d.PreviewButton(), Qt::LeftButton);
 
     cDIB expected;
-    Copy(original, expected);
+    QVERIFY(expected.CopyFrom(original));
     QVERIFY(mTexturize::Press(expected, d.Preview().DIB(), 30, false, nullptr));
     QVERIFY(Same(m_main->Document().DIB, expected));
     QCOMPARE(m_main->UndoPos(), steps);
@@ -141,7 +136,7 @@ void tst_fTexturize::CancelPutsThePictureBack_data() {
 void tst_fTexturize::CancelPutsThePictureBack() {
     QFETCH(int, after);
     cDIB original;
-    Copy(m_main->Document().DIB, original);
+    QVERIFY(original.CopyFrom(m_main->Document().DIB));
     const int steps = m_main->UndoPos();
     fTexturize& d = Open();
     Choose("stone.bmp");
@@ -173,9 +168,9 @@ void tst_fTexturize::ApplyKeptOpenRecordsOneStep() {
 
     // A further preview textures the textured picture.
     cDIB applied, expected;
-    Copy(m_main->Document().DIB, applied);
+    QVERIFY(applied.CopyFrom(m_main->Document().DIB));
     QTest::mouseClick(d.PreviewButton(), Qt::LeftButton);
-    Copy(applied, expected);
+    QVERIFY(expected.CopyFrom(applied));
     QVERIFY(mTexturize::Press(expected, d.Preview().DIB(), d.Weight()->value(), false, nullptr));
     QVERIFY(Same(m_main->Document().DIB, expected));
     QCOMPARE(m_main->UndoPos(), steps + 1);
@@ -183,11 +178,11 @@ void tst_fTexturize::ApplyKeptOpenRecordsOneStep() {
 
 void tst_fTexturize::TurningChangesTheTileFittingDoesNot() {
     cDIB original;
-    Copy(m_main->Document().DIB, original);
+    QVERIFY(original.CopyFrom(m_main->Document().DIB));
     fTexturize& d = Open();
     Choose("brick.bmp");
     cDIB tile;
-    Copy(d.Preview().DIB(), tile);
+    QVERIFY(tile.CopyFrom(d.Preview().DIB()));
     QTest::mouseClick(d.FitMode(), Qt::LeftButton);
     QVERIFY(d.Preview().FitMode());
     QVERIFY(Same(d.Preview().DIB(), tile));
@@ -198,14 +193,14 @@ void tst_fTexturize::TurningChangesTheTileFittingDoesNot() {
     QVERIFY(Same(d.Preview().DIB(), tile));
     QTest::mouseClick(d.PreviewButton(), Qt::LeftButton);
     cDIB expected;
-    Copy(original, expected);
+    QVERIFY(expected.CopyFrom(original));
     QVERIFY(mTexturize::Press(expected, tile, d.Weight()->value(), false, nullptr));
     QVERIFY(Same(m_main->Document().DIB, expected));
 }
 
 void tst_fTexturize::UndoToPaletteDepthDisables() {
     // A 256-colour document, then a texture applied at true colour, then undone from the bar.
-    QVERIFY(mColors::Run(m_main->Document(), mColors::kColors256, &m_main->DitherListener()));
+    m_main->Action("Colors256")->trigger();
     QCOMPARE(m_main->DIBbpp(), 8);
     m_main->Document().MakeTrueColor();
     fTexturize& d = Open();

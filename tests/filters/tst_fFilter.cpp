@@ -232,13 +232,13 @@ void tst_fFilter::rows() {
     QFETCH(int, colours);
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
     dlg.show();
     QCOMPARE(dlg.cbFilter->count(), 28);
     QCOMPARE(dlg.cbFilter->currentIndex(), id);
     QCOMPARE(dlg.cbFilter->currentText(), text);
-    QCOMPARE(m.Main.LastFilterID(), id);
+    QCOMPARE(dlg.FilterID(), id);
     QVERIFY(dlg.fraParams->isVisible());
     const QList<QList<int>> tops = {{}, {42}, {29, 51}, {20, 42, 64}};
     for (int i = 0; i < 3; ++i) {
@@ -298,7 +298,7 @@ void tst_fFilter::states() {
     QFETCH(QString, states);
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
     dlg.chkNoClose->setChecked(noClose);
     dlg.chkPickColor->setChecked(true);
@@ -344,7 +344,7 @@ void tst_fFilter::previewThenCloseLeavesNoUndoStep() {
     cMain m;
     QVERIFY(m.Opened);
     QVERIFY(!m.CanUndo());
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     QVERIFY(!dlg.Previewing());
     dlg.Initialize(13);
     dlg.show();
@@ -361,7 +361,7 @@ void tst_fFilter::previewThenCloseLeavesNoUndoStep() {
 void tst_fFilter::applyKeptOpenRecordsOneStep() {
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(1);
     dlg.chkNoClose->setChecked(true);
     dlg.show();
@@ -386,7 +386,7 @@ void tst_fFilter::applyKeptOpenRecordsOneStep() {
 void tst_fFilter::resetValuesAfterPreview() {
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(20);
     dlg.chkResetValues->setChecked(true);
     dlg.show();
@@ -407,7 +407,7 @@ void tst_fFilter::resetValuesAfterPreview() {
 void tst_fFilter::afterBoxCoalescesABurst() {
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(2);
     dlg.show();
     QSignalSpy spy(&dlg, &fFilter::AfterUpdated);
@@ -446,7 +446,7 @@ void tst_fFilter::picking() {
     QFETCH(bool, toSet);
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
     dlg.chkFit->setChecked(true);
     dlg.chkPickColor->setChecked(true);
@@ -478,7 +478,7 @@ void tst_fFilter::chooserOnASwatch() {
     QFETCH(bool, accept);
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(19);
     dlg.show();
     dlg.FlushAfter();
@@ -510,7 +510,7 @@ void tst_fFilter::settingsComeBack() {
     cMain m;
     QVERIFY(m.Opened);
     {
-        fFilter dlg(m.Main);
+        fFilter dlg(m.Main, &m.Main);
         dlg.Initialize(0);
         dlg.show();
         QVERIFY(dlg.chkFit->isChecked());
@@ -527,7 +527,7 @@ void tst_fFilter::settingsComeBack() {
         dlg.move(40, 30);
         dlg.cmdClose->click();
     }
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(0);
     QVERIFY(!dlg.chkFit->isChecked());
     QVERIFY(!dlg.chkPickColor->isChecked());
@@ -542,7 +542,7 @@ void tst_fFilter::settingsComeBack() {
     const std::string ini = m_settings.filePath(QStringLiteral("Pixmoor.ini")).toStdString();
     mINI::WriteINI(ini, "Forms", "FilterLeft", "3e38");
     mINI::WriteINI(ini, "Forms", "FilterTop", "-3e38");
-    fFilter far(m.Main);
+    fFilter far(m.Main, &m.Main);
     far.Initialize(0);
     QVERIFY(far.screen()->availableGeometry().intersects(far.geometry()));
 }
@@ -550,7 +550,7 @@ void tst_fFilter::settingsComeBack() {
 void tst_fFilter::wheelStaysInTheRange() {
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(8);
     dlg.show();
     QScrollBar* step = dlg.sbParam[2];
@@ -576,7 +576,7 @@ void tst_fFilter::wheelStaysInTheRange() {
 void tst_fFilter::zoomStopsAtTen() {
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(0);
     dlg.chkFit->setChecked(false);
     dlg.show();
@@ -598,7 +598,7 @@ void tst_fFilter::undoToAPaletteDepthDisablesTheControls() {
     QCOMPARE(m.Main.DIBbpp(), 8);
     m.Main.Action("TrueColor")->trigger();
     QCOMPARE(m.Main.DIBbpp(), 24);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(26);
     dlg.show();
     QVERIFY(dlg.Command->IsButtonEnabled(1));
@@ -690,7 +690,7 @@ void tst_fFilter::entriesAgainstTheCommandLine() {
     QFETCH(QString, step);
     cMain m;
     QVERIFY(m.Opened);
-    fFilter dlg(m.Main);
+    fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
     dlg.chkFit->setChecked(true);
     dlg.chkPickColor->setChecked(true);

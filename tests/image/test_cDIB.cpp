@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -156,6 +157,36 @@ TEST(cDIB, LoadBltCopiesDeviceRectangle) {
     EXPECT_EQ(TopDown(dst), (std::vector<std::vector<std::uint32_t>>{{5, 6}, {8, 9}}));
     dst.LoadBlt(src, 2, 2); // past the source edge: black
     EXPECT_EQ(TopDown(dst), (std::vector<std::vector<std::uint32_t>>{{9, 0}, {0, 0}}));
+}
+
+TEST(cDIB, CopyFromMakesAnIndependentCopy) {
+    cDIB src, dst;
+    FillTopDown(src, {{1, 2, 3}, {4, 5, 6}});
+    cEventRecorder rec;
+    dst.SetProgressListener(&rec);
+    ASSERT_TRUE(dst.CopyFrom(src));
+    EXPECT_EQ(TopDown(dst), TopDown(src));
+    EXPECT_EQ(dst.ProgressListener(), &rec);
+    EXPECT_TRUE(rec.events.empty());
+    src.Row(0)[0] = 0x123456;
+    EXPECT_EQ(dst.Row(0)[0], 0x040000u); // colour reference 4, as a cell
+
+    // The same size keeps the memory; another size takes new memory.
+    const std::uint8_t* bits = dst.lpBits();
+    ASSERT_TRUE(dst.CopyFrom(src));
+    EXPECT_EQ(dst.lpBits(), bits);
+    EXPECT_EQ(dst.Row(0)[0], 0x123456u);
+    cDIB big;
+    ASSERT_TRUE(big.Create(1500, 1000, 0x010203)); // several huge pages
+    big.Row(999)[1499] = 7;
+    ASSERT_TRUE(dst.CopyFrom(big));
+    EXPECT_EQ(dst.Width(), 1500);
+    EXPECT_EQ(dst.Height(), 1000);
+    EXPECT_EQ(std::memcmp(dst.lpBits(), big.lpBits(), std::size_t(big.Size())), 0);
+
+    const cDIB none;
+    EXPECT_FALSE(dst.CopyFrom(none));
+    EXPECT_EQ(dst.hDIB(), 0u);
 }
 
 TEST(cDIB, CreateFromPalettePictureKeepsTableAndIndices) {

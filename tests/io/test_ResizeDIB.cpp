@@ -38,11 +38,6 @@ std::vector<std::uint32_t> Cells(const cDIB& dib) {
     return std::vector<std::uint32_t>(p, p + std::int64_t{dib.Width()} * dib.Height());
 }
 
-void Copy(const cDIB& src, cDIB& dst) {
-    ASSERT_TRUE(dst.Create(src.Width(), src.Height(), 0));
-    dst.LoadBlt(src, 0, 0);
-}
-
 // Straight from the definition: Keys' cubic (a = -0.5) widened by the reduction factor, centres
 // aligned, edge pixels repeated, weights normalised, both axes at once in double precision.
 double RefCubic(double x) {
@@ -110,7 +105,7 @@ TEST(ResizeDIB, BicubicMatchesTheReferenceOnAwkwardSizes) {
     for (const Case& c : cases) {
         cDIB src, fast, ref;
         FillRandom(src, c.sw, c.sh, unsigned(c.sw * 131 + c.dh));
-        Copy(src, fast);
+        ASSERT_TRUE(fast.CopyFrom(src));
         ASSERT_TRUE(mGDIpEx::ResizeDIB(fast, c.dw, c.dh, true));
         ASSERT_EQ(fast.Width(), c.dw);
         ASSERT_EQ(fast.Height(), c.dh);
@@ -123,7 +118,7 @@ TEST(ResizeDIB, BicubicMatchesTheReferenceOnAwkwardSizes) {
 TEST(ResizeDIB, SameSizeBicubicIsTheIdentity) {
     cDIB src, dib;
     FillRandom(src, 37, 23, 7);
-    Copy(src, dib);
+    ASSERT_TRUE(dib.CopyFrom(src));
     ASSERT_TRUE(mGDIpEx::ResizeDIB(dib, 37, 23, true));
     EXPECT_EQ(Cells(dib), Cells(src));
 }
@@ -135,8 +130,8 @@ TEST(ResizeDIB, ThreadedAndSingleThreadAgree) {
     for (bool resample : {true, false})
         for (auto [dw, dh] : {std::pair{300, 198}, std::pair{1000, 900}, std::pair{17, 5}}) {
             cDIB a, b;
-            Copy(src, a);
-            Copy(src, b);
+            ASSERT_TRUE(a.CopyFrom(src));
+            ASSERT_TRUE(b.CopyFrom(src));
             mParallel::SetThreadCount(1);
             ASSERT_TRUE(mGDIpEx::ResizeDIB(a, dw, dh, resample));
             mParallel::SetThreadCount(8);
@@ -208,12 +203,12 @@ TEST(ResizeDIB, OnePixelResults) {
     cDIB src;
     FillRandom(src, 37, 23, 11);
     cDIB nearest;
-    Copy(src, nearest);
+    ASSERT_TRUE(nearest.CopyFrom(src));
     ASSERT_TRUE(mGDIpEx::ResizeDIB(nearest, 1, 1, false));
     EXPECT_EQ(nearest.Width(), 1);
     EXPECT_EQ(nearest.GetPixel(0, 0), src.GetPixel(18, 11));
     cDIB cubic, ref;
-    Copy(src, cubic);
+    ASSERT_TRUE(cubic.CopyFrom(src));
     ASSERT_TRUE(mGDIpEx::ResizeDIB(cubic, 1, 1, true));
     ReferenceResize(src, ref, 1, 1);
     EXPECT_LE(MaxChannelDifference(cubic, ref), kCubicTolerance);

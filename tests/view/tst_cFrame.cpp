@@ -264,21 +264,17 @@ void tst_cFrame::rubberBandDrawnAndErased() {
 void tst_cFrame::cropToFrame() {
     auto canvas = MakeCanvas(200, 100, 1);
     QVERIFY(canvas);
-    QSignalSpy cropped(canvas.get(), &ucCanvas::DIBCropped);
+    QSignalSpy cropped(canvas.get(), &ucCanvas::CropRequested);
     canvas->Frame().Init(0, 0, 200, 100);
     canvas->Frame().SetFrameRect(50, 10, 150, 60, true);
     bool shown = false;
     PickFromMenu(*canvas, QPoint(100, 30), "Crop", &shown); // the window is at (50, 50)
     QVERIFY(shown);
+    // The canvas asks for the framed part; the picture and the frame are its owner's to change.
     QCOMPARE(cropped.count(), 1);
-    const cDIB& dib = canvas->DIB();
-    QCOMPARE(dib.Width(), 100);
-    QCOMPARE(dib.Height(), 50);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 100; ++x) QCOMPARE(dib.Row(49 - y)[x], mViewTest::Cell(50 + x, 10 + y));
-    QVERIFY(canvas->Frame().IsFrameEmpty());
-    // Laid out again for the new size: centred at 1:1.
-    QCOMPARE(canvas->ImageWindow()->geometry(), QRect(100, 75, 100, 50));
+    QCOMPARE(cropped.first(), (QList<QVariant>{50, 10, 150, 60}));
+    QCOMPARE(canvas->DIB().Width(), 200);
+    QVERIFY(!canvas->Frame().IsFrameEmpty());
 }
 
 void tst_cFrame::menuCommands_data() {
@@ -296,7 +292,7 @@ void tst_cFrame::menuCommands() {
     canvas->SetWorkMode(ucCanvas::kPickColorMode); // the menu opens in any mode
     canvas->Frame().Init(0, 0, 100, 80);
     canvas->Frame().SetFrameRect(10, 10, 40, 30, true);
-    QSignalSpy cropped(canvas.get(), &ucCanvas::DIBCropped);
+    QSignalSpy cropped(canvas.get(), &ucCanvas::CropRequested);
     QSignalSpy down(canvas.get(), &ucCanvas::MouseDown);
     QApplication::clipboard()->clear();
     bool shown = false;

@@ -495,9 +495,6 @@ void tst_ucCanvas::progressIsRelayed() {
     QCOMPARE(progress.count(), 3);
     QCOMPARE(end.count(), 1);
     QCOMPARE(&canvas.DIB(), &shown);
-    // The listener for operations given one explicitly.
-    canvas.DIBListener()->Progress(7);
-    QCOMPARE(progress.last().at(0).toInt(), 7);
 }
 
 // A window holding its document as a member destroys it before its child widgets.
