@@ -61,7 +61,7 @@ std::vector<int> Samples(int sx, int sw, int dw, int dst0, int& seen0, int& n, i
 
 void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
     if (!DIB.hDIB() || Src.isEmpty() || Dst.isEmpty()) return;
-    if (Dst.size() == Src.size() || Painter.transform().type() > QTransform::TxTranslate) {
+    if (Dst.size() == Src.size() || Painter.deviceTransform().type() > QTransform::TxTranslate) {
         QtDraw(DIB, Painter, Dst, Src);
         return;
     }

@@ -4,6 +4,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   view/cDisplayProfile.cpp
   view/cFrame.cpp
   view/cSmoothView.cpp
+  view/mDevicePixels.cpp
   view/mDrawDIB.cpp
   view/fPanView.cpp
   view/mPanView.cpp

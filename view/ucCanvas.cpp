@@ -1,6 +1,7 @@
 #include "view/ucCanvas.h"
 
 #include "image/mMath.h"
+#include "view/mDevicePixels.h"
 #include "view/mDrawDIB.h"
 #include "view/mEdge.h"
 #include "view/mInput.h"
@@ -38,13 +39,13 @@ class ucCanvas::cImageWindow : public QWidget {
         m_canvas.PaintImage(painter, event->rect());
     }
     void mousePressEvent(QMouseEvent* e) override {
-        m_canvas.Press(e->button(), e->modifiers(), e->position());
+        m_canvas.Press(e->button(), e->modifiers(), m_canvas.ToDevice(e->position()));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        m_canvas.Move(e->buttons(), e->modifiers(), e->position());
+        m_canvas.Move(e->buttons(), e->modifiers(), m_canvas.ToDevice(e->position()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        m_canvas.Release(e->button(), e->modifiers(), e->position());
+        m_canvas.Release(e->button(), e->modifiers(), m_canvas.ToDevice(e->position()));
     }
     void mouseDoubleClickEvent(QMouseEvent*) override { m_canvas.DoubleClick(); }
     void keyPressEvent(QKeyEvent* e) override { m_canvas.Key(e->key(), e->modifiers()); }
@@ -131,17 +132,21 @@ void ucCanvas::resizeEvent(QResizeEvent*) {
 void ucCanvas::Layout() {
     if (!m_dib->hDIB()) {
         m_image->setGeometry(-1, -1, 0, 0);
+        m_shownRect = QRect();
         update();
         UpdateCursor();
         return;
     }
-    const int cw = width(), ch = height();
+    // In device pixels, which the image window covers.
+    const double ratio = devicePixelRatioF();
+    const int cw = mDevicePixels::ToDevice(width(), ratio),
+              ch = mDevicePixels::ToDevice(height(), ratio);
     const int w = m_dib->Width(), h = m_dib->Height();
     float scale;
     if (m_fitMode) {
         int bfx, bfy, bfW, bfH;
         m_dib->GetBestFitInfo(cw, ch, bfx, bfy, bfW, bfH, false);
-        m_image->setGeometry(bfx, bfy, bfW, bfH);
+        m_shownRect = QRect(bfx, bfy, bfW, bfH);
         scale = bfH < bfW ? mMath::Single(double(bfW) / w) : mMath::Single(double(bfH) / h);
     } else {
         // One axis: the range and the window's extent along it.
@@ -156,9 +161,15 @@ void ucCanvas::Layout() {
             return int(shown);
         };
         const int ww = axis(w, cw, m_hMax), wh = axis(h, ch, m_vMax);
-        m_image->setGeometry((cw - ww) / 2, (ch - wh) / 2, ww, wh);
+        m_shownRect = QRect((cw - ww) / 2, (ch - wh) / 2, ww, wh);
         scale = m_shrink > 1 ? mMath::Single(1.0 / m_shrink) : float(m_zoom);
     }
+    int left, right, top, bottom;
+    mDevicePixels::Covering(m_shownRect.left(), m_shownRect.left() + m_shownRect.width(), ratio,
+                            left, right);
+    mDevicePixels::Covering(m_shownRect.top(), m_shownRect.top() + m_shownRect.height(), ratio, top,
+                            bottom);
+    m_image->setGeometry(left, top, right - left, bottom - top);
     m_frame.SetScaleFactor(scale);
 
     // Keep the same fraction of the range; a view that had none opens centred.
@@ -191,8 +202,8 @@ bool ucCanvas::PaintSmooth(QPainter& painter, const QRect& area) const {
     const int w = m_dib->Width(), h = m_dib->Height();
     cAreaView view;
     QPoint origin; // the view's top-left in the image window
-    if (m_fitMode && (m_image->width() < w || m_image->height() < h)) {
-        view = {0, 0, w, h, m_image->width(), m_image->height()};
+    if (m_fitMode && (m_shownRect.width() < w || m_shownRect.height() < h)) {
+        view = {0, 0, w, h, m_shownRect.width(), m_shownRect.height()};
     } else if (!m_fitMode && m_shrink > 1) {
         const int dw = (w + m_shrink - 1) / m_shrink, dh = (h + m_shrink - 1) / m_shrink;
         view = {0, 0, dw * m_shrink, dh * m_shrink, dw, dh};
@@ -215,6 +226,22 @@ bool ucCanvas::PaintSmooth(QPainter& painter, const QRect& area) const {
 
 void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     if (!m_dib->hDIB()) return;
+    // From here in device pixels, the picture's top-left at (0, 0): a point q lands on the
+    // device at q + origin, origin the shown rectangle's corner on whole device pixels.
+    const QTransform logical = painter.deviceTransform();
+    const double ratio = logical.m11();
+    const QPointF at = logical.map(QPointF(0, 0));
+    const QPointF canvas = at - QPointF(m_image->pos()) * ratio;
+    const QPointF origin = QPointF(mMath::RoundHalfEven(canvas.x()) + m_shownRect.x(),
+                                   mMath::RoundHalfEven(canvas.y()) + m_shownRect.y()) -
+                           at;
+    painter.setWorldTransform(
+        QTransform(1 / ratio, 0, 0, 1 / ratio, origin.x() / ratio, origin.y() / ratio));
+    const QRect seen = painter.worldTransform().inverted().mapRect(QRectF(area)).toAlignedRect();
+    const QRect shown(QPoint(0, 0), m_shownRect.size());
+    // What the image window covers beyond the picture's device pixels (fractional ratios).
+    for (const QRect& r : QRegion(seen).subtracted(shown))
+        painter.fillRect(r, mDrawDIB::WorkspaceColor());
     const bool whole = m_fitMode;
     // One axis of the source and destination rectangles.
     auto axis = [this, whole](int pos, int max, int window, int size, int& dst, int& dstLen,
@@ -244,13 +271,13 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
         }
     };
     int dx, dw, sx, sw, dy, dh, sy, sh;
-    axis(m_hPos, m_hMax, m_image->width(), m_dib->Width(), dx, dw, sx, sw);
-    axis(m_vPos, m_vMax, m_image->height(), m_dib->Height(), dy, dh, sy, sh);
+    axis(m_hPos, m_hMax, m_shownRect.width(), m_dib->Width(), dx, dw, sx, sw);
+    axis(m_vPos, m_vMax, m_shownRect.height(), m_dib->Height(), dy, dh, sy, sh);
     // An explicit clip tells the drawing which part is wanted (a fitted picture is sampled
     // only there).
-    painter.setClipRect(area);
+    painter.setClipRect(seen & shown);
     const QRect src(sx, sy, sw, sh);
-    if (!(m_smooth && PaintSmooth(painter, area)))
+    if (!(m_smooth && PaintSmooth(painter, seen & shown)))
         mDrawDIB::Stretch(Shown(*m_dib, src), painter, QRect(dx, dy, dw, dh), src);
     if (whole)
         m_frame.PaintToDC(painter, 0, 0);
@@ -293,17 +320,34 @@ void ucCanvas::GetVisibleRect(int& x1, int& y1, int& x2, int& y2) const {
     if (m_shrink > 1) {
         x1 = m_hPos * m_shrink;
         y1 = m_vPos * m_shrink;
-        x2 = std::min(x1 + m_image->width() * m_shrink, m_dib->Width());
-        y2 = std::min(y1 + m_image->height() * m_shrink, m_dib->Height());
+        x2 = std::min(x1 + m_shownRect.width() * m_shrink, m_dib->Width());
+        y2 = std::min(y1 + m_shownRect.height() * m_shrink, m_dib->Height());
         return;
     }
     x1 = m_hPos / m_zoom;
     y1 = m_vPos / m_zoom;
-    x2 = x1 + m_image->width() / m_zoom;
-    y2 = y1 + m_image->height() / m_zoom;
+    x2 = x1 + m_shownRect.width() / m_zoom;
+    y2 = y1 + m_shownRect.height() / m_zoom;
+}
+
+QPointF ucCanvas::ToDevice(QPointF p) const {
+    return (p + QPointF(m_image->pos())) * devicePixelRatioF() - QPointF(m_shownRect.topLeft());
+}
+
+QRect ucCanvas::LogicalCover(const QRect& r) const {
+    const double ratio = devicePixelRatioF();
+    const QPoint at = m_shownRect.topLeft() - m_image->pos() * ratio;
+    int left, right, top, bottom;
+    mDevicePixels::Covering(r.left() + at.x(), r.right() + 1 + at.x(), ratio, left, right);
+    mDevicePixels::Covering(r.top() + at.y(), r.bottom() + 1 + at.y(), ratio, top, bottom);
+    return QRect(left, top, right - left, bottom - top);
 }
 
 QPoint ucCanvas::ImagePoint(QPointF p) const {
+    return DeviceImagePoint(ToDevice(p));
+}
+
+QPoint ucCanvas::DeviceImagePoint(QPointF p) const {
     const QPoint r = Rounded(p);
     const int ox = m_fitMode ? 0 : m_hPos, oy = m_fitMode ? 0 : m_vPos;
     if (!m_fitMode && m_shrink > 1) return {(r.x() + ox) * m_shrink, (r.y() + oy) * m_shrink};
@@ -316,9 +360,10 @@ void ucCanvas::Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF
         if (m_workMode == kScrollMode && IsScrollable())
             m_image->setCursor(mResources::Cursor(mResources::kHandCatch));
         if (button == Qt::RightButton) {
-            const QPoint at = ImagePoint(p);
+            const QPoint at = DeviceImagePoint(p);
             if (m_frame.IsPointInFrame(at.x(), at.y()))
-                ShowCropMenu(m_image->mapToGlobal(p.toPoint()));
+                ShowCropMenu(
+                    m_image->mapToGlobal(LogicalCover(QRect(p.toPoint(), QSize(1, 1))).topLeft()));
         }
         if (button == Qt::LeftButton && m_workMode == kCropMode) {
             m_frame.Init(0, 0, m_dib->Width(), m_dib->Height());
@@ -327,7 +372,7 @@ void ucCanvas::Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF
         m_dragging = button == Qt::LeftButton;
         m_last = Rounded(p);
     }
-    const QPoint at = ImagePoint(p);
+    const QPoint at = DeviceImagePoint(p);
     emit MouseDown(mInput::ButtonCode(button), mInput::ShiftCode(mods), at.x(), at.y());
 }
 
@@ -347,7 +392,7 @@ void ucCanvas::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint
             m_rememberedHPos = float(h);
             m_rememberedVPos = float(v);
         } else if (m_workMode == kCropMode) {
-            const QPoint from = ImagePoint(m_last), to = ImagePoint(p);
+            const QPoint from = DeviceImagePoint(m_last), to = DeviceImagePoint(p);
             m_frame.SetFrameRect(from.x(), from.y(), to.x(), to.y(), false);
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             m_frame.GetFrameRect(x1, y1, x2, y2, true);
@@ -356,7 +401,7 @@ void ucCanvas::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint
             SetRubberBand(band);
         }
     }
-    const QPoint at = ImagePoint(p);
+    const QPoint at = DeviceImagePoint(p);
     emit MouseMove(mInput::ButtonsCode(buttons), mInput::ShiftCode(mods), at.x(), at.y());
 }
 
@@ -369,7 +414,7 @@ void ucCanvas::Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoin
         m_image->update();
     }
     m_dragging = false;
-    const QPoint at = ImagePoint(p);
+    const QPoint at = DeviceImagePoint(p);
     emit MouseUp(mInput::ButtonCode(button), mInput::ShiftCode(mods), at.x(), at.y());
 }
 
@@ -391,7 +436,7 @@ void ucCanvas::SetRubberBand(const cRect& band) {
     };
     const QRegion dirty = outline(m_band) + outline(band);
     m_band = band;
-    if (!dirty.isEmpty()) m_image->update(dirty);
+    for (const QRect& r : dirty) m_image->update(LogicalCover(r));
 }
 
 void ucCanvas::ShowCropMenu(QPoint globalPos) {
@@ -422,15 +467,15 @@ void ucCanvas::CopyFrame() {
 
 void ucCanvas::mousePressEvent(QMouseEvent* e) {
     // A press in the margin is a press on the image window, which then follows the drag.
-    Press(e->button(), e->modifiers(), e->position() - m_image->pos());
+    Press(e->button(), e->modifiers(), ToDevice(e->position() - m_image->pos()));
 }
 
 void ucCanvas::mouseMoveEvent(QMouseEvent* e) {
-    Move(e->buttons(), e->modifiers(), e->position() - m_image->pos());
+    Move(e->buttons(), e->modifiers(), ToDevice(e->position() - m_image->pos()));
 }
 
 void ucCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    Release(e->button(), e->modifiers(), e->position() - m_image->pos());
+    Release(e->button(), e->modifiers(), ToDevice(e->position() - m_image->pos()));
 }
 
 void ucCanvas::mouseDoubleClickEvent(QMouseEvent*) {

@@ -10,9 +10,13 @@
 // (at negative or out-of-range image coordinates), so a drag can start there.
 //
 // Coordinates: image pixels (columns from the left, rows from the top as shown) for mouse
-// events and the frame; view pixels (image pixel x Zoom) for scroll positions. A point p of
-// the image window is image point floor((round(p) + scroll position) / ScaleFactor), the scroll
-// position being 0 in fit mode; the factor is single precision.
+// events and the frame; view pixels (image pixel x Zoom) for scroll positions. View pixels are
+// the screen's device pixels, so at a device pixel ratio above 1 zoom 1:1 still shows one
+// picture pixel per screen pixel; the image window covers the shown picture's device pixels
+// (at fractional ratios a little more, drawn in the workspace colour). A point p of the image
+// window, d in device pixels from the picture's top-left corner, is image point
+// floor((round(d) + scroll position) / ScaleFactor), the scroll position being 0 in fit mode;
+// the factor is single precision.
 //
 // Without an image the image window is 0 x 0, painting does nothing and presses only raise
 // MouseDown. Whoever replaces or changes the picture calls RemoveCropRectangle, then Resize
@@ -105,6 +109,8 @@ class ucCanvas : public QWidget {
     QWidget* ImageWindow() const { return m_image; }
     // The image point under point p of the image window.
     QPoint ImagePoint(QPointF p) const;
+    // Where the picture is shown, in device pixels of the canvas.
+    QRect ShownRect() const { return m_shownRect; }
     // Whether the hand cursor applies: not in fit mode, and a scroll range.
     bool IsScrollable() const;
     // The rubber band drawn while a crop rectangle is dragged (image-window pixels); empty
@@ -164,7 +170,12 @@ class ucCanvas : public QWidget {
     // The picture drawn smaller than 1:1 as the area average; false when it is not shown
     // smaller (or smoothing is off), and nothing was drawn.
     bool PaintSmooth(QPainter& painter, const QRect& area) const;
-    // Input of the image window, p in its client pixels.
+    // A point of the image window in device pixels from the shown picture's corner.
+    QPointF ToDevice(QPointF p) const;
+    // The image window's rectangle that covers r (device pixels from that corner).
+    QRect LogicalCover(const QRect& r) const;
+    QPoint DeviceImagePoint(QPointF p) const;
+    // Input of the image window, p in device pixels from the shown picture's corner.
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p);
     void Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF p);
     void Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF p);
@@ -180,6 +191,7 @@ class ucCanvas : public QWidget {
     QWidget* m_image = nullptr; // the cImageWindow
     QMenu* m_cropMenu = nullptr;
     cFrame m_frame;
+    QRect m_shownRect; // the shown picture in device pixels of the canvas
     std::vector<std::uint8_t> m_icc;
     mutable cDisplayCopy m_shown;
     mutable cDisplayCopy m_shownSmooth; // the smooth view's colours for the screen

@@ -1,7 +1,13 @@
 // The real pixmoor program on a real X server (CTest runs this under xvfb-run; offscreen it
 // has no screen to look at and skips): started with a file, its window shows the picture at
 // 1:1, Copy and Paste go through the X clipboard to and from another program (this one),
-// and File > Exit ends it cleanly. --version needs no screen.
+// and File > Exit ends it cleanly. --version needs no screen. At QT_SCALE_FACTOR=2 under a root
+// window that says the screen is sRGB, a picture tagged Display P3 shows converted, one
+// picture pixel per screen pixel, and the window comes back at the size it had.
+#include "app/mDocumentFile.h"
+#include "view/mDrawDIB.h"
+#include "tests/mIccProfiles.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -12,18 +18,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
-// Four quadrants: red, green / blue, white.
-QImage Quadrants(int w, int h) {
+// Four quadrants: red, green / blue, white (or the four colours given).
+QImage Quadrants(int w, int h,
+                 const QRgb (&c)[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                                       qRgb(255, 255, 255)}) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool right = x >= w / 2, bottom = y >= h / 2;
-            image.setPixel(x, y,
-                           !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
-                                   : (right ? qRgb(255, 255, 255) : qRgb(0, 0, 255)));
-        }
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, c[(y >= h / 2) * 2 + (x >= w / 2)]);
     return image;
 }
 
@@ -55,6 +61,36 @@ bool SamePixels(const QImage& a, const QImage& b) {
            a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
+// The root window's _ICC_PROFILE, as a colour daemon sets it.
+void SetRootProfile(const std::vector<std::uint8_t>& icc) {
+    Display* d = XOpenDisplay(nullptr);
+    QVERIFY(d);
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_ICC_PROFILE", False), XA_CARDINAL,
+                    8, PropModeReplace, icc.data(), int(icc.size()));
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+// The window's size on the screen, from xdotool.
+QSize WindowSize(const QString& window) {
+    QProcess p;
+    p.start("xdotool", {"getwindowgeometry", "--shell", window});
+    p.waitForFinished(20000);
+    QSize size;
+    for (const QString& line : QString::fromLatin1(p.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("WIDTH=")) size.setWidth(line.mid(6).toInt());
+        if (line.startsWith("HEIGHT=")) size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
+QString FindWindow() {
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor$"});
+    search.waitForFinished(20000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();
+}
+
 } // namespace
 
 class tst_pixmoorOnX : public QObject {
@@ -63,6 +99,7 @@ class tst_pixmoorOnX : public QObject {
   private slots:
     void VersionNamesTheLicence();
     void ShowsThePictureCopiesPastesAndExits();
+    void ShowsAP3PictureConvertedOnePixelPerPixelAtScaleTwo();
 };
 
 void tst_pixmoorOnX::VersionNamesTheLicence() {
@@ -124,6 +161,63 @@ void tst_pixmoorOnX::ShowsThePictureCopiesPastesAndExits() {
     QVERIFY(pixmoor.waitForFinished(20000));
     QCOMPARE(pixmoor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(pixmoor.exitCode(), 0);
+}
+
+void tst_pixmoorOnX::ShowsAP3PictureConvertedOnePixelPerPixelAtScaleTwo() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::vector<std::uint8_t> p3 = mIccProfiles::DisplayP3(), srgb = mIccProfiles::Srgb();
+    SetRootProfile(srgb);
+    // The quadrants tagged P3, and what an sRGB screen should show of them.
+    const QImage stored = Quadrants(
+        160, 100, {qRgb(200, 80, 60), qRgb(60, 180, 90), qRgb(70, 90, 200), qRgb(230, 230, 230)});
+    QImage shown = stored;
+    cDocument doc;
+    QVERIFY(mDrawDIB::FromQImage(doc.DIB, stored));
+    doc.DIBbpp = 24;
+    doc.Metadata.Icc = p3;
+    const QString file = dir.filePath("p3.png");
+    std::string error;
+    QVERIFY(mDocumentFile::Save(doc, file.toStdString(), 90, error));
+    const auto t = cIccTransform::For(p3, srgb);
+    QVERIFY(!t->IsIdentity());
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(shown.scanLine(y));
+        t->Convert(row, row, shown.width());
+    }
+    QVERIFY(shown.pixel(0, 0) != stored.pixel(0, 0));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
+    env.insert("QT_SCALE_FACTOR", "2");
+    env.remove("QT_QPA_PLATFORM");
+    QSize first;
+    for (int run = 0; run < 2; ++run) {
+        QProcess pixmoor;
+        pixmoor.setProcessEnvironment(env);
+        pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
+        QVERIFY(pixmoor.waitForStarted());
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = ScreenShot(), Find(shot, shown).x() >= 0), 20000);
+        const QPoint at = Find(shot, shown);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QCOMPARE(shot.pixel(at.x() + x, at.y() + y), shown.pixel(x, y));
+        if (!qEnvironmentVariableIsEmpty("PIXMOOR_SCREENSHOT"))
+            shot.save(qEnvironmentVariable("PIXMOOR_SCREENSHOT"));
+        const QString window = FindWindow();
+        QVERIFY(!window.isEmpty());
+        if (run == 0)
+            first = WindowSize(window);
+        else
+            QCOMPARE(WindowSize(window), first);
+        QCOMPARE(Xdotool({"windowfocus", "--sync", window}), 0);
+        QCOMPARE(Xdotool({"key", "alt+f"}), 0);
+        QCOMPARE(Xdotool({"key", "x"}), 0);
+        QVERIFY(pixmoor.waitForFinished(20000));
+        QCOMPARE(pixmoor.exitCode(), 0);
+    }
 }
 
 QTEST_MAIN(tst_pixmoorOnX)
