@@ -101,6 +101,9 @@ void fMain::SetLastFilename(const QString& sLastFilename) {
 bool fMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client && event->type() == QEvent::Resize) LayoutControls();
     if ((watched == m_canvas || watched == m_canvas->ImageWindow()) &&
+        event->type() == QEvent::MouseMove && IsFullScreen())
+        PointerMoved();
+    if ((watched == m_canvas || watched == m_canvas->ImageWindow()) &&
         event->type() == QEvent::Paint && m_snapshotAfterFirstPaint) {
         m_snapshotAfterFirstPaint = false;
         QMetaObject::invokeMethod(
@@ -111,6 +114,10 @@ bool fMain::eventFilter(QObject* watched, QEvent* event) {
 
 void fMain::LayoutControls() {
     const int w = m_client->width(), h = m_client->height();
+    if (IsFullScreen()) {
+        m_canvas->setGeometry(0, 0, w, h);
+        return;
+    }
     const int infoH = 20, progressH = 10;
     const int top = m_quick->isHidden() ? 0 : kQuickHeight + kQuickTop;
     m_quick->setGeometry(0, kQuickTop, kQuickWidth, kQuickHeight);

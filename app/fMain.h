@@ -28,6 +28,7 @@
 #include "image/cProgressListener.h"
 #include "view/cDisplayProfile.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -39,6 +40,7 @@
 #include <vector>
 
 class QAction;
+class QTimer;
 struct cCommand;
 class QMenu;
 class fPanView;
@@ -115,6 +117,14 @@ class fMain : public QMainWindow, public cDialogHost {
     void OfferRecovery();
     // The panoramic view, made on first use.
     fPanView& PanView();
+    // Full screen (fMain_fullscreen.cpp): the picture alone, fitted, centred on black; menus
+    // and bars hidden, the pointer hidden after 2 s still. Leaving puts the window, its zoom
+    // and its bars back as they were.
+    bool IsFullScreen() const { return m_windowed.Active; }
+    void ToggleFullScreen();
+    void LeaveFullScreen();
+    // In full screen: shows the pointer and hides it again 2 s after it last moved.
+    void PointerMoved();
 
     // The File and Edit flows, also run by the quick bar and by tests.
     void Open();
@@ -253,6 +263,16 @@ class fMain : public QMainWindow, public cDialogHost {
     std::string m_pendingSnapshot; // a walked-to picture's first snapshot, written aside
     std::string m_walkFailed, m_walkFailedFrom; // a walk's damaged file, and where it came from
     fPanView* m_panView = nullptr;
+    // What full screen puts back.
+    struct cWindowed {
+        QByteArray Geometry;
+        bool Fit = false;
+        int Step = 1;
+        bool Quick = true;
+        bool Active = false;
+    };
+    cWindowed m_windowed;
+    QTimer* m_pointerStill = nullptr;                   // hides the pointer in full screen
     std::vector<QAction*> m_actions;                    // one per entry of Commands()
     QHash<QString, QMenu*> m_menus;                     // by path without mnemonics
     std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings

@@ -165,6 +165,8 @@ const std::vector<cCommand>& fMain::Commands() {
         {.Name = "ColorManagement", .Menu = "&View", .Caption = "&Color management",
          .Run = &fMain::ApplyColorManagement, .Setting = "ColorManagement",
          .SettingDefault = true},
+        {.Name = "FullScreen", .Menu = "&View", .Caption = "&Full screen", .Shortcut = "F11",
+         .Run = &fMain::ToggleFullScreen, .Checked = &fMain::IsFullScreen},
         {.Name = "SmoothView", .Menu = "&View", .Caption = "&Smooth when shrinking",
          .Run = [](fMain& w) { w.m_canvas->SetSmooth(w.Option("SmoothView"));
                                w.PictureChangedForPanView(); },

@@ -259,6 +259,9 @@ void fMain::Canvas_KeyDown(int KeyCode, int, bool Keypad) {
     case Qt::Key_Backspace:
         WalkFolder(-1);
         break;
+    case Qt::Key_Escape:
+        LeaveFullScreen();
+        break;
     default:
         break;
     }

@@ -62,6 +62,7 @@ void fMain::BuildActions() {
             m_options[c.Setting] = on;
         }
         connect(action, &QAction::triggered, this, [this, &c] { RunCommand(c); });
+        addAction(action); // its shortcut works with the menu bar hidden (full screen)
         m_actions.push_back(action);
     }
 

@@ -37,6 +37,7 @@ void fMain::LoadMainSettings() {
 }
 
 void fMain::SaveMainSettings() {
+    LeaveFullScreen(); // the window's own place, not the screen's
     mSettings::cMain s;
     s.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     s.Left = float(pos().x()) * kTwips;

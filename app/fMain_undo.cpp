@@ -25,10 +25,10 @@ void fMain::SaveUndoSnapshot() {
     if (m_history.SaveUndoSnapshot(m_doc, error)) {
         m_undoFailing = false;
     } else if (!std::exchange(m_undoFailing, true)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Pixmoor"),
-                        QStringLiteral("Undo is not available: %1")
-                            .arg(QString::fromStdString(error)),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("Pixmoor"),
+            QStringLiteral("Undo is not available: %1").arg(QString::fromStdString(error)),
+            QMessageBox::Ok, this);
         box.exec();
     }
     UpdateActions();

@@ -38,6 +38,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   app/fMain_actions.cpp
   app/fMain_commands.cpp
   app/fMain_file.cpp
+  app/fMain_fullscreen.cpp
   app/fMain_menus.cpp
   app/fMain_recovery.cpp
   app/fMain_settings.cpp

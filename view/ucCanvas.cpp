@@ -99,7 +99,20 @@ bool ucCanvas::IsScrollable() const {
     return !m_fitMode && (m_hMax != 0 || m_vMax != 0);
 }
 
+void ucCanvas::SetCursorHidden(bool Hidden) {
+    m_cursorHidden = Hidden;
+    if (Hidden)
+        setCursor(Qt::BlankCursor);
+    else
+        unsetCursor();
+    UpdateCursor();
+}
+
 void ucCanvas::UpdateCursor() {
+    if (m_cursorHidden) {
+        m_image->setCursor(Qt::BlankCursor);
+        return;
+    }
     if (m_workMode == kScrollMode && IsScrollable() && m_dib->hDIB())
         m_image->setCursor(mResources::Cursor(mResources::kHandOver));
     else if (m_workMode == kPickColorMode)
@@ -194,7 +207,7 @@ void ucCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     QRegion margin(event->rect());
     margin -= m_image->geometry();
-    const QColor workspace = mDrawDIB::WorkspaceColor();
+    const QColor workspace = m_margin.isValid() ? m_margin : mDrawDIB::WorkspaceColor();
     for (const QRect& r : margin) painter.fillRect(r, workspace);
 }
 

@@ -34,6 +34,7 @@
 #include "view/cFrame.h"
 #include "view/cSmoothView.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <cstdint>
@@ -78,6 +79,15 @@ class ucCanvas : public QWidget {
         m_shrink = n <= 1 ? 1 : n > kMaxShrink ? kMaxShrink : n;
         m_zoom = 1;
     }
+    // The colour around the picture: the desktop's workspace colour, or Margin (full screen
+    // shows the picture on black); an invalid colour goes back to the workspace's.
+    void SetMarginColor(const QColor& Margin) {
+        m_margin = Margin;
+        update();
+    }
+    // Hides the mouse pointer over the canvas (full screen, the pointer still), or shows the
+    // work mode's again.
+    void SetCursorHidden(bool Hidden);
     // Smoothing when shown smaller than 1:1 (on by default). Repaints.
     bool Smooth() const { return m_smooth; }
     void SetSmooth(bool Enable);
@@ -199,6 +209,8 @@ class ucCanvas : public QWidget {
     int m_zoom = 1;
     int m_shrink = 1;
     bool m_smooth = true;
+    QColor m_margin;
+    bool m_cursorHidden = false;
     mutable cSmoothView m_smoothView;
     int m_workMode = kScrollMode;
     bool m_fitMode = false;

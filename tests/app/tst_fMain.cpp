@@ -251,7 +251,8 @@ void tst_fMain::MenusHoldEveryItem_data() {
                                             "-",      "&Texturize..."};
     QTest::newRow("View") << "&View"
                           << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6",
-                                         "&Color management", "&Smooth when shrinking", "-",
+                                         "&Color management", "&Full screen\tF11",
+                                         "&Smooth when shrinking", "-",
                                          "&Properties...\tF8"};
     QTest::newRow("Help") << "&Help" << QStringList{"&About"};
 }

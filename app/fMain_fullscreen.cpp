@@ -1,0 +1,75 @@
+// fMain's full screen: the canvas alone over the whole screen, the picture fitted on black.
+// The menu bar is hidden but its shortcuts stay (the actions are the window's own), the keys
+// of the canvas work as in the window, and F11 or Escape puts back the window's place, its
+// zoom, fit mode and quick bar.
+#include "app/fMain.h"
+
+#include "view/ucCanvas.h"
+#include "view/ucInfo.h"
+#include "view/ucProgress.h"
+#include "view/ucToolbar.h"
+
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kPointerStillMs = 2000;
+
+} // namespace
+
+void fMain::ToggleFullScreen() {
+    if (IsFullScreen()) {
+        LeaveFullScreen();
+        return;
+    }
+    m_windowed = {saveGeometry(), m_canvas->FitMode(), ZoomStep(), !m_quick->isHidden(), true};
+    if (!m_pointerStill) {
+        m_pointerStill = new QTimer(this);
+        m_pointerStill->setSingleShot(true);
+        m_pointerStill->setInterval(kPointerStillMs);
+        connect(m_pointerStill, &QTimer::timeout, this, [this] {
+            if (IsFullScreen()) m_canvas->SetCursorHidden(true);
+        });
+    }
+    menuBar()->hide();
+    m_quick->hide();
+    m_progress->hide();
+    m_info->hide();
+    m_canvas->SetMarginColor(Qt::black);
+    m_canvas->setMouseTracking(true);
+    m_canvas->SetFitMode(true);
+    showFullScreen();
+    LayoutControls();
+    ShowNewZoom();
+    m_canvas->ImageWindow()->setFocus();
+    m_pointerStill->start();
+}
+
+void fMain::LeaveFullScreen() {
+    if (!IsFullScreen()) return;
+    m_windowed.Active = false;
+    m_pointerStill->stop();
+    m_canvas->SetCursorHidden(false);
+    m_canvas->setMouseTracking(false);
+    m_canvas->SetMarginColor({});
+    showNormal();
+    restoreGeometry(m_windowed.Geometry);
+    menuBar()->show();
+    m_quick->setVisible(m_windowed.Quick);
+    m_progress->show();
+    m_info->show();
+    if (m_windowed.Step >= 1)
+        m_canvas->SetZoom(m_windowed.Step);
+    else
+        m_canvas->SetShrink(-m_windowed.Step);
+    m_canvas->SetFitMode(m_windowed.Fit);
+    LayoutControls();
+    ShowNewZoom();
+    UpdateActions();
+}
+
+void fMain::PointerMoved() {
+    m_canvas->SetCursorHidden(false);
+    m_pointerStill->start();
+}

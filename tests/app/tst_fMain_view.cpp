@@ -1,0 +1,124 @@
+// The main window's view commands through the real window: full screen and back.
+#include "app/fMain.h"
+#include "app/mColors.h"
+#include "app/mDocumentFile.h"
+#include "tests/cModalAnswer.h"
+#include "view/ucCanvas.h"
+#include "view/ucInfo.h"
+#include "view/ucToolbar.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+// A picture of random colours, written as its extension says.
+bool WritePicture(const QString& path, int w, int h, unsigned seed = 1) {
+    cDocument doc;
+    if (!doc.DIB.Create(w, h, 0)) return false;
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0xFFFFFF;
+    doc.DIBbpp = 24;
+    std::string error;
+    return mDocumentFile::Save(doc, path.toStdString(), 90, error);
+}
+
+} // namespace
+
+class tst_fMain_view : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("tmp", QFile::encodeName(m_dir.path()));
+        qputenv("PIXMOOR_INI", QFile::encodeName(m_dir.filePath(QStringLiteral("Pixmoor.ini"))));
+    }
+    void cleanup() {
+        cModalAnswer no(QMessageBox::No);
+        m_window.reset();
+    }
+
+    // F11 and Escape: the picture alone, fitted, on black; back, the window's place, zoom,
+    // fit mode and bars are as they were.
+    void FullScreenAndBack() {
+        fMain& w = NewWindow();
+        const QString path = m_dir.filePath(QStringLiteral("a.bmp"));
+        QVERIFY(WritePicture(path, 900, 700));
+        QVERIFY(w.OpenFile(path));
+        w.resize(520, 410);
+        w.move(30, 40);
+        w.Action("ZoomIn")->trigger();
+        QCOMPARE(w.Canvas().Zoom(), 2);
+        QApplication::processEvents();
+        const QRect before = w.geometry();
+        const QRect canvasBefore = w.Canvas().geometry();
+
+        for (int way = 0; way < 2; ++way) {
+            if (way == 0)
+                w.Action("FullScreen")->trigger();
+            else
+                QTest::keyClick(&w, Qt::Key_F11); // the shortcut, with the menu bar shown
+            QVERIFY(w.IsFullScreen());
+            QVERIFY(w.Action("FullScreen")->isChecked());
+            QTRY_VERIFY(w.windowState() & Qt::WindowFullScreen);
+            QVERIFY(w.menuBar()->isHidden());
+            QVERIFY(w.Quick().isHidden());
+            QVERIFY(w.Info().isHidden());
+            QVERIFY(w.Canvas().FitMode());
+            QTRY_COMPARE(w.Canvas().geometry(), w.centralWidget()->rect());
+            // The margin around the fitted picture is black.
+            const QImage shot = w.Canvas().grab().toImage();
+            QCOMPARE(shot.pixel(0, 0) & 0xFFFFFF, 0u);
+            if (way == 0)
+                QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_Escape);
+            else
+                QTest::keyClick(&w, Qt::Key_F11); // with the menu bar hidden
+            QVERIFY(!w.IsFullScreen());
+            QTRY_COMPARE(w.geometry(), before);
+            QVERIFY(!w.menuBar()->isHidden());
+            QVERIFY(!w.Quick().isHidden());
+            QVERIFY(!w.Info().isHidden());
+            QVERIFY(!w.Canvas().FitMode());
+            QCOMPARE(w.Canvas().Zoom(), 2);
+            QCOMPARE(w.Canvas().geometry(), canvasBefore);
+            QVERIFY(!w.Action("FullScreen")->isChecked());
+        }
+    }
+
+    // The pointer hides once it has been still for a while in full screen, and shows again
+    // when it moves.
+    void ThePointerHidesWhenStill() {
+        fMain& w = NewWindow();
+        const QString path = m_dir.filePath(QStringLiteral("b.bmp"));
+        QVERIFY(WritePicture(path, 300, 200));
+        QVERIFY(w.OpenFile(path));
+        w.Action("FullScreen")->trigger();
+        QWidget* image = w.Canvas().ImageWindow();
+        QTRY_COMPARE(image->cursor().shape(), Qt::BlankCursor);
+        QTest::mouseMove(image, QPoint(5, 5));
+        QTRY_VERIFY(image->cursor().shape() != Qt::BlankCursor);
+        QTRY_COMPARE(image->cursor().shape(), Qt::BlankCursor);
+        w.LeaveFullScreen();
+        QVERIFY(image->cursor().shape() != Qt::BlankCursor);
+    }
+
+  private:
+    fMain& NewWindow() {
+        m_window = std::make_unique<fMain>();
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get())) qWarning("window not exposed");
+        return *m_window;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<fMain> m_window;
+};
+
+QTEST_MAIN(tst_fMain_view)
+#include "tst_fMain_view.moc"
