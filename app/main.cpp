@@ -5,6 +5,7 @@
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
 #include "app/mVersion.h"
+#include "image/mTempFiles.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,6 +24,10 @@ void PrintVersion() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Stopped by kill or a logout (SIGTERM, SIGINT, SIGHUP), a save in progress leaves no
+    // temporary file behind, as in pixmoor-cli; the undo snapshots stay for the next start to
+    // offer back.
+    mTempFiles::RemoveOnSignals();
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         PrintVersion();
         return 0;

@@ -1,7 +1,7 @@
 // mTempFiles: the temporary files that saves write beside their targets (cAtomicFile), kept
 // from outliving the save.
 //
-//   mTempFiles::RemoveOnSignals();   // once, at program start (pixmoor-cli's main does)
+//   mTempFiles::RemoveOnSignals();   // once, at program start (both programs' mains do)
 //
 // A temporary file is named `.<target>.<host>~<ns>-<pid>-<n>.tmp` (ns: the process-id
 // namespace, so that containers sharing a folder never judge each other's processes). While

@@ -5,11 +5,13 @@
 // window that says the screen is sRGB, a picture tagged Display P3 shows converted, one
 // picture pixel per screen pixel, and the window comes back at the size it had.
 #include "app/mDocumentFile.h"
-#include "view/mDrawDIB.h"
 #include "tests/mIccProfiles.h"
+#include "view/mDrawDIB.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -20,6 +22,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -65,8 +70,8 @@ bool SamePixels(const QImage& a, const QImage& b) {
 void SetRootProfile(const std::vector<std::uint8_t>& icc) {
     Display* d = XOpenDisplay(nullptr);
     QVERIFY(d);
-    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_ICC_PROFILE", False), XA_CARDINAL,
-                    8, PropModeReplace, icc.data(), int(icc.size()));
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_ICC_PROFILE", False), XA_CARDINAL, 8,
+                    PropModeReplace, icc.data(), int(icc.size()));
     XSync(d, False);
     XCloseDisplay(d);
 }
@@ -100,6 +105,7 @@ class tst_pixmoorOnX : public QObject {
     void VersionNamesTheLicence();
     void ShowsThePictureCopiesPastesAndExits();
     void ShowsAP3PictureConvertedOnePixelPerPixelAtScaleTwo();
+    void CatchesTheStopSignals();
 };
 
 void tst_pixmoorOnX::VersionNamesTheLicence() {
@@ -218,6 +224,37 @@ void tst_pixmoorOnX::ShowsAP3PictureConvertedOnePixelPerPixelAtScaleTwo() {
         QVERIFY(pixmoor.waitForFinished(20000));
         QCOMPARE(pixmoor.exitCode(), 0);
     }
+}
+
+// SIGTERM, SIGINT and SIGHUP (a logout) are caught as pixmoor-cli catches them, so a save they
+// interrupt leaves no temporary file; the process still ends by the signal. (Offscreen: no X
+// server needed.)
+void tst_pixmoorOnX::CatchesTheStopSignals() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("quadrants.png");
+    QVERIFY(Quadrants(16, 10).save(file));
+    QProcess pixmoor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("tmp", dir.path()); // the undo snapshots
+    pixmoor.setProcessEnvironment(env);
+    pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
+    QVERIFY(pixmoor.waitForStarted());
+    // Up and running once the picture's first snapshot is written.
+    const QString snapshot = dir.filePath("b" + QString::number(pixmoor.processId()) + "000.dat");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(snapshot), 20000);
+    QFile status(QStringLiteral("/proc/%1/status").arg(pixmoor.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    quint64 caught = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        QVERIFY2(caught & (quint64{1} << (sig - 1)), strsignal(sig));
+    ::kill(pid_t(pixmoor.processId()), SIGTERM);
+    QVERIFY(pixmoor.waitForFinished(20000));
+    QCOMPARE(pixmoor.exitStatus(), QProcess::CrashExit);
 }
 
 QTEST_MAIN(tst_pixmoorOnX)
