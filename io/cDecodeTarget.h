@@ -47,8 +47,9 @@ class cDecodeTarget {
     bool HadTransparency() const { return m_transparency; }
     bool HadLaterImages() const { return m_laterImages; }
 
-    // Metadata a decoder read itself, for formats the metadata library doesn't read (AVIF,
-    // HEIF, JPEG XL); their orientation is the container's and already in the pixels.
+    // Metadata a decoder read itself: for formats the metadata library doesn't read (AVIF,
+    // HEIF, JPEG XL), whose orientation is the container's and already in the pixels, and for
+    // readers that never hold the whole file (PNG), whose orientation is the opener's to apply.
     void SetMetadata(mMetadata::cMetadata Meta) {
         m_metadata = std::move(Meta);
         m_hasMetadata = true;

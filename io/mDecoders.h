@@ -5,6 +5,7 @@
 // mPixelLimit before anything is allocated.
 #pragma once
 
+#include "io/cByteSource.h"
 #include "io/cDecodeTarget.h"
 #include "io/cInputFile.h"
 #include "io/mFileBytes.h"
@@ -22,6 +23,9 @@ bool BMPFile(const cInputFile& File, cDecodeTarget& Target, std::string& Error);
 bool GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// The same taking the bytes as it needs them (from the open file: no copy of it in memory).
+// Metadata comes with the picture (cDecodeTarget::Metadata).
+bool PNGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 // libpng alone, for every PNG; PNG uses it for what its own plain road doesn't take.
 bool PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                    std::string& Error);

@@ -49,15 +49,20 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
         DIB.Destroy();
         return 0;
     }
-    // A BMP goes to its reader by its first bytes, as Sniff would send it, and is read from
-    // the file by rows; it holds no metadata.
-    std::uint8_t signature[2];
-    if (file.Size() >= 2 && file.ReadAt(0, signature, 2) &&
-        mFileBytes::Sniff(signature, 2) == mFileBytes::Kind::BMP) {
+    // BMP and PNG go to their readers by their first bytes, as Sniff would send them, and are
+    // read from the file as they go (a BMP holds no metadata; a PNG's comes with it).
+    std::uint8_t signature[8];
+    const std::size_t head = std::min<std::size_t>(file.Size(), sizeof signature);
+    const mFileBytes::Kind kind = file.ReadAt(0, signature, head)
+                                      ? mFileBytes::Sniff(signature, head)
+                                      : mFileBytes::Kind::Unknown;
+    if (kind == mFileBytes::Kind::BMP || kind == mFileBytes::Kind::PNG) {
         cDecodeTarget target(DIB, Pal, Dither);
-        const int depth =
-            mDecoders::Complete(mDecoders::BMPFile(file, target, Error), target, Error);
-        if (Info) *Info = Describe(mFileBytes::Kind::BMP, file.Size(), target, depth != 0);
+        const bool decoded = kind == mFileBytes::Kind::BMP
+                                 ? mDecoders::BMPFile(file, target, Error)
+                                 : mDecoders::PNGFrom(cByteSource(file), target, Error);
+        const int depth = mDecoders::Complete(decoded, target, Error);
+        if (Info) *Info = Describe(kind, file.Size(), target, depth != 0);
         return depth;
     }
     cBigBuffer bytes;
