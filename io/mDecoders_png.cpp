@@ -395,19 +395,23 @@ class cImageData {
     std::vector<std::uint8_t> m_buffer = std::vector<std::uint8_t>(std::size_t{1} << 20);
 };
 
+// The stream's next piece as the inflater's input; false when there is none.
+bool Refill(inflate_state& z, cImageData& data) {
+    const std::uint8_t* piece = nullptr;
+    std::size_t got = 0;
+    if (!data.Next(piece, got) || got == 0) return false;
+    z.next_in = const_cast<std::uint8_t*>(piece);
+    z.avail_in = static_cast<std::uint32_t>(got);
+    return true;
+}
+
 // Fills out with the next n bytes of the inflated stream; false on damaged data or when the
 // stream ends first.
 bool Inflate(inflate_state& z, cImageData& data, std::uint8_t* out, std::size_t n) {
     z.next_out = out;
     z.avail_out = static_cast<std::uint32_t>(n);
     while (z.avail_out > 0) {
-        if (z.avail_in == 0) {
-            const std::uint8_t* piece = nullptr;
-            std::size_t got = 0;
-            if (!data.Next(piece, got) || got == 0) return false;
-            z.next_in = const_cast<std::uint8_t*>(piece);
-            z.avail_in = static_cast<std::uint32_t>(got);
-        }
+        if (z.avail_in == 0 && !Refill(z, data)) return false;
         if (isal_inflate(&z) != ISAL_DECOMP_OK) return false;
         if (z.block_state == ISAL_BLOCK_FINISH && z.avail_out > 0) return false;
     }
@@ -418,13 +422,7 @@ bool Inflate(inflate_state& z, cImageData& data, std::uint8_t* out, std::size_t 
 bool EndsHere(inflate_state& z, cImageData& data) {
     std::uint8_t spare = 0;
     while (z.block_state != ISAL_BLOCK_FINISH) {
-        if (z.avail_in == 0) {
-            const std::uint8_t* piece = nullptr;
-            std::size_t got = 0;
-            if (!data.Next(piece, got) || got == 0) return false;
-            z.next_in = const_cast<std::uint8_t*>(piece);
-            z.avail_in = static_cast<std::uint32_t>(got);
-        }
+        if (z.avail_in == 0 && !Refill(z, data)) return false;
         z.next_out = &spare;
         z.avail_out = 1;
         if (isal_inflate(&z) != ISAL_DECOMP_OK || z.avail_out == 0) return false;
