@@ -1,5 +1,8 @@
 #include "view/mResources.h"
 
+#include "view/mDevicePixels.h"
+
+#include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
 #include <QString>
@@ -47,13 +50,18 @@ QPoint mResources::HotSpot(const char* Name) {
 QCursor mResources::Cursor(const char* Name) {
     const sCursorDef* c = FindCursor(Name);
     if (!c) return QCursor(Qt::ArrowCursor);
+    // Drawn at the whole multiple of its pixels nearest the screen's ratio.
+    const int scale = mDevicePixels::ArtScale(qGuiApp->devicePixelRatio());
     static QHash<QString, QCursor> made;
-    const QString key = QLatin1String(Name);
+    const QString key = QLatin1String(Name) + QLatin1Char('@') + QString::number(scale);
     auto it = made.find(key);
     if (it == made.end()) {
         InitResources();
-        const QPixmap picture(QStringLiteral(":/pixmoor/%1.png").arg(key));
-        it = made.insert(key, QCursor(picture, c->hotSpot.x(), c->hotSpot.y()));
+        const QPixmap picture(QStringLiteral(":/pixmoor/%1.png").arg(QLatin1String(Name)));
+        QPixmap art =
+            picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        art.setDevicePixelRatio(scale);
+        it = made.insert(key, QCursor(art, c->hotSpot.x(), c->hotSpot.y()));
     }
     return *it;
 }

@@ -1,5 +1,6 @@
 #include "view/ucToolbar.h"
 
+#include "view/mDevicePixels.h"
 #include "view/mEdge.h"
 #include "view/mInput.h"
 
@@ -328,7 +329,20 @@ void ucToolbar::DrawButton(QPainter& painter, int Index) const {
     const int k = Index - 1;
     if (k >= m_icons.size()) return;
     const QPixmap& icon = b.enabled ? m_icons[k] : m_greyIcons[k];
-    painter.drawPixmap(b.outer.left + shift, b.outer.top + shift, icon);
+    const double ratio = devicePixelRatioF();
+    if (ratio == 1) {
+        painter.drawPixmap(b.outer.left + shift, b.outer.top + shift, icon);
+        return;
+    }
+    // Pixel art at the whole multiple of its pixels nearest the ratio, one device pixel for
+    // each of those, centred where the icon stands at 1.
+    QPixmap art = icon.scaled(icon.size() * mDevicePixels::ArtScale(ratio), Qt::IgnoreAspectRatio,
+                              Qt::FastTransformation);
+    art.setDevicePixelRatio(ratio);
+    const QSizeF size = art.deviceIndependentSize();
+    painter.drawPixmap(QPointF(b.outer.left + shift + (icon.width() - size.width()) / 2,
+                               b.outer.top + shift + (icon.height() - size.height()) / 2),
+                       art);
 }
 
 void ucToolbar::paintEvent(QPaintEvent*) {
