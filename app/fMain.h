@@ -22,6 +22,7 @@
 #include "app/cDialogHost.h"
 #include "app/cDocument.h"
 #include "app/cPreloader.h"
+#include "app/cSlideshow.h"
 #include "app/cUndoHistory.h"
 #include "app/mDocumentFile.h"
 #include "image/cPicture.h"
@@ -33,6 +34,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +115,10 @@ class fMain : public QMainWindow, public cDialogHost {
     // Page Down (+1) and Page Up (-1): the next or previous picture of the folder
     // (fMain_walk.cpp).
     void WalkFolder(int Direction);
+    // Where the walk goes on from: the picture shown, or the damaged file it last tried.
+    std::string WalkFrom() const;
+    // Opens Filename as a step of the walk (its preloaded picture when there is one).
+    void WalkTo(const std::string& Filename);
     // At start-up: offers the picture a crashed instance left behind (fMain_recovery.cpp).
     void OfferRecovery();
     // The panoramic view, made on first use.
@@ -125,6 +131,19 @@ class fMain : public QMainWindow, public cDialogHost {
     void LeaveFullScreen();
     // In full screen: shows the pointer and hides it again 2 s after it last moved.
     void PointerMoved();
+    // Slideshow (fMain_slideshow.cpp): full screen, the folder's pictures in the walk's
+    // order (the first again after the last), one every SlideshowSeconds, the next one
+    // preloaded. P pauses and resumes; leaving full screen (Escape) stops it on the picture
+    // shown.
+    bool SlideshowRunning() const { return m_slideshow.Running(); }
+    bool SlideshowPaused() const { return m_slideshow.Paused(); }
+    void ToggleSlideshow();
+    void TogglePause();
+    void SlideshowOptions();
+    // The slideshow's clock, in seconds: a steady clock unless a test sets its own; and what
+    // its timer runs: the next picture once it is due.
+    void SetSlideshowClock(std::function<double()> Clock) { m_clock = std::move(Clock); }
+    void SlideshowTick();
 
     // The File and Edit flows, also run by the quick bar and by tests.
     void Open();
@@ -272,7 +291,11 @@ class fMain : public QMainWindow, public cDialogHost {
         bool Active = false;
     };
     cWindowed m_windowed;
-    QTimer* m_pointerStill = nullptr;                   // hides the pointer in full screen
+    QTimer* m_pointerStill = nullptr; // hides the pointer in full screen
+    cSlideshow m_slideshow;
+    QTimer* m_slideshowTimer = nullptr;
+    std::function<double()> m_clock;
+    void ScheduleSlideshow();
     std::vector<QAction*> m_actions;                    // one per entry of Commands()
     QHash<QString, QMenu*> m_menus;                     // by path without mnemonics
     std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings

@@ -167,6 +167,13 @@ const std::vector<cCommand>& fMain::Commands() {
          .SettingDefault = true},
         {.Name = "FullScreen", .Menu = "&View", .Caption = "&Full screen", .Shortcut = "F11",
          .Run = &fMain::ToggleFullScreen, .Checked = &fMain::IsFullScreen},
+        {.Name = "Slideshow", .Menu = "&View", .Caption = "S&lideshow", .Shortcut = "F9",
+         .Run = &fMain::ToggleSlideshow, .Enabled = picture, .Checked = &fMain::SlideshowRunning},
+        {.Name = "SlideshowOptions", .Menu = "&View", .Caption = "Slideshow &options...",
+         .Run = &fMain::SlideshowOptions},
+        {.Name = "Pause", .Menu = "&View", .Caption = "P&ause", .Shortcut = "P",
+         .Run = &fMain::TogglePause, .Enabled = &fMain::SlideshowRunning,
+         .Checked = &fMain::SlideshowPaused},
         {.Name = "SmoothView", .Menu = "&View", .Caption = "&Smooth when shrinking",
          .Run = [](fMain& w) { w.m_canvas->SetSmooth(w.Option("SmoothView"));
                                w.PictureChangedForPanView(); },

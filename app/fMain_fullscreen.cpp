@@ -49,6 +49,8 @@ void fMain::ToggleFullScreen() {
 void fMain::LeaveFullScreen() {
     if (!IsFullScreen()) return;
     m_windowed.Active = false;
+    m_slideshow.Stop();
+    if (m_slideshowTimer) m_slideshowTimer->stop();
     m_pointerStill->stop();
     m_canvas->SetCursorHidden(false);
     m_canvas->setMouseTracking(false);

@@ -12,12 +12,19 @@
 #include <QApplication>
 #include <QTimer>
 
-void fMain::WalkFolder(int Direction) {
+std::string fMain::WalkFrom() const {
     const bool afterFailure = !m_walkFailed.empty() && m_walkFailedFrom == m_doc.Filename;
-    const std::string from = afterFailure ? m_walkFailed : m_doc.Filename;
+    return afterFailure ? m_walkFailed : m_doc.Filename;
+}
+
+void fMain::WalkFolder(int Direction) {
+    const std::string from = WalkFrom();
     if (from.empty() || from.front() != '/') return; // untitled: no folder to walk
     const std::string next = mFolderWalk::Neighbour(from, Direction);
-    if (next.empty()) return;
+    if (!next.empty()) WalkTo(next);
+}
+
+void fMain::WalkTo(const std::string& next) {
     if (!AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return;
     cDocument loaded;
     std::string snapshot, error;
@@ -50,7 +57,8 @@ void fMain::PreloadNext() {
     // After the picture is painted, so that the load does not hold up the paint.
     QTimer::singleShot(0, this, [this] {
         if (m_doc.Filename.empty() || m_doc.Filename.front() != '/') return;
-        const std::string next = mFolderWalk::Neighbour(m_doc.Filename, +1);
+        const std::string next = SlideshowRunning() ? cSlideshow::Next(m_doc.Filename)
+                                                    : mFolderWalk::Neighbour(m_doc.Filename, +1);
         if (next.empty()) {
             m_preloader.Discard();
             return;

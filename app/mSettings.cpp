@@ -98,6 +98,7 @@ using mSettings::cFilter;
 using mSettings::cMain;
 using mSettings::cPanView;
 using mSettings::cResize;
+using mSettings::cSlideshowSettings;
 using mSettings::cTexturize;
 
 // The main window's size, then its place (whose default, centred, follows the size), then the
@@ -150,6 +151,9 @@ const cKey<cBrowsing> kBrowsing[] = {
     {{kOptions, "InfoPanelWidth", 0, 0, true}, &cBrowsing::InfoPanelWidth},
     {{kOptions, "Thumbnails"}, &cBrowsing::Thumbnails},
     {{kFolders, "CopyMoveFolder"}, &cBrowsing::CopyMoveFolder},
+};
+const cKey<cSlideshowSettings> kSlideshow[] = {
+    {{kOptions, "SlideshowSeconds", 1, 3600}, &cSlideshowSettings::Seconds},
 };
 const cKey<cResize> kResize[] = {
     {{kOptions, "ResizeAspectRatio", 0, 1}, &cResize::AspectRatio},
@@ -286,6 +290,14 @@ void mSettings::SaveBrowsingSettings(const cBrowsing& Browsing) {
               std::size_t(i) <= Browsing.Recent.size() ? Browsing.Recent[std::size_t(i - 1)] : "");
     }
     Save(kBrowsing, Browsing);
+}
+
+void mSettings::LoadSlideshowSettings(cSlideshowSettings& Slideshow) {
+    Load(kSlideshow, Slideshow);
+}
+
+void mSettings::SaveSlideshowSettings(const cSlideshowSettings& Slideshow) {
+    Save(kSlideshow, Slideshow);
 }
 
 void mSettings::LoadResizeSettings(cResize& Resize) {

@@ -86,6 +86,13 @@ struct cBrowsing {
 void LoadBrowsingSettings(cBrowsing& Browsing);
 void SaveBrowsingSettings(const cBrowsing& Browsing);
 
+// The slideshow's time per picture: [Options] SlideshowSeconds, 1 to 3600.
+struct cSlideshowSettings {
+    int Seconds = 4;
+};
+void LoadSlideshowSettings(cSlideshowSettings& Slideshow);
+void SaveSlideshowSettings(const cSlideshowSettings& Slideshow);
+
 // An option of the main window's menus, kept under [Options] as "True" or "False" (the
 // menus' table names the keys); a missing or unreadable key leaves Value as it was.
 void LoadOption(const char* Key, bool& Value);

@@ -2,6 +2,7 @@
 list(APPEND PIXMOOR_COMMAND_SOURCES
   app/cFilterBrowserState.cpp
   app/cPreloader.cpp
+  app/cSlideshow.cpp
   app/cPreview.cpp
   app/cUndoHistory.cpp
   app/mColors.cpp
@@ -42,6 +43,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   app/fMain_menus.cpp
   app/fMain_recovery.cpp
   app/fMain_settings.cpp
+  app/fMain_slideshow.cpp
   app/fMain_undo.cpp
   app/fMain_walk.cpp
   app/mHook.cpp

@@ -252,7 +252,8 @@ void tst_fMain::MenusHoldEveryItem_data() {
     QTest::newRow("View") << "&View"
                           << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6",
                                          "&Color management", "&Full screen\tF11",
-                                         "&Smooth when shrinking", "-",
+                                         "S&lideshow\tF9", "Slideshow &options...",
+                                         "P&ause\tP", "&Smooth when shrinking", "-",
                                          "&Properties...\tF8"};
     QTest::newRow("Help") << "&Help" << QStringList{"&About"};
 }

@@ -1,13 +1,16 @@
-// The main window's view commands through the real window: full screen and back.
+// The main window's view commands through the real window: full screen and back, the
+// slideshow on a clock of the test's own.
 #include "app/fMain.h"
 #include "app/mColors.h"
 #include "app/mDocumentFile.h"
+#include "app/mINI.h"
 #include "tests/cModalAnswer.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucToolbar.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +109,62 @@ class tst_fMain_view : public QObject {
         QTRY_COMPARE(image->cursor().shape(), Qt::BlankCursor);
         w.LeaveFullScreen();
         QVERIFY(image->cursor().shape() != Qt::BlankCursor);
+    }
+
+    // The folder's pictures in walk order, one every SlideshowSeconds of the show's clock,
+    // round to the first again; P holds the time left; Escape ends it on the picture shown,
+    // back in the window.
+    void SlideshowOrderAndTiming() {
+        QTemporaryDir folder;
+        const QStringList names = {"p1.bmp", "p2.png", "p10.bmp"};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(WritePicture(folder.filePath(names[i]), 60 + i, 40, unsigned(i + 1)));
+        mINI::WriteINI(qEnvironmentVariable("PIXMOOR_INI").toStdString(), "Options",
+                       "SlideshowSeconds", "2");
+        fMain& w = NewWindow();
+        QVERIFY(w.OpenFile(folder.filePath(names[0])));
+        double now = 1000;
+        w.SetSlideshowClock([&now] { return now; });
+        const auto shown = [&w] {
+            return QFileInfo(QString::fromStdString(w.Document().Filename)).fileName();
+        };
+        QVERIFY(!w.Action("Pause")->isEnabled());
+        QTest::keyClick(&w, Qt::Key_F9);
+        QVERIFY(w.SlideshowRunning());
+        QVERIFY(w.IsFullScreen());
+        QVERIFY(w.Action("Pause")->isEnabled());
+        // (clock, picture shown after the timer's check)
+        const std::pair<double, const char*> kBeforePause[] = {
+            {1001.9, "p1.bmp"}, {1002, "p2.png"}, {1003.5, "p2.png"}, {1004, "p10.bmp"}};
+        for (auto [t, name] : kBeforePause) {
+            now = t;
+            w.SlideshowTick();
+            QCOMPARE(shown(), QString(name));
+        }
+        now = 1005; // 1 s left
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_P);
+        QVERIFY(w.SlideshowPaused());
+        now = 1100;
+        w.SlideshowTick();
+        QCOMPARE(shown(), QString("p10.bmp"));
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_P);
+        QVERIFY(!w.SlideshowPaused());
+        now = 1100.9;
+        w.SlideshowTick();
+        QCOMPARE(shown(), QString("p10.bmp"));
+        now = 1101;
+        w.SlideshowTick();
+        QCOMPARE(shown(), QString("p1.bmp")); // round again
+        now = 1103;
+        w.SlideshowTick();
+        QCOMPARE(shown(), QString("p2.png"));
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_Escape);
+        QVERIFY(!w.SlideshowRunning());
+        QVERIFY(!w.IsFullScreen());
+        QCOMPARE(shown(), QString("p2.png"));
+        now = 1200;
+        w.SlideshowTick();
+        QCOMPARE(shown(), QString("p2.png"));
     }
 
   private:
