@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class fMain;
 
@@ -20,6 +21,8 @@ struct cCommand {
     std::function<void(fMain&)> Run{}; // and runs this (a member: &fMain::Open)
     std::function<bool(const fMain&)> Enabled{}; // none: always enabled
     std::function<bool(const fMain&)> Checked{}; // none: not checkable
+    // A caption that follows the window (the recent files); "" hides the item.
+    std::function<std::string(const fMain&)> Label{};
     // A checkable toggle kept in the settings file under this key ([Options], True or
     // False): triggering flips Option(Setting), then Run applies it.
     const char* Setting = nullptr;

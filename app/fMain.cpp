@@ -6,10 +6,13 @@
 #include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
+#include "view/ucPhotoInfo.h"
 #include "view/ucProgress.h"
+#include "view/ucThumbStrip.h"
 #include "view/ucToolbar.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -53,6 +56,15 @@ fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     m_canvas = new ucCanvas(m_client);
     m_progress = new ucProgress(m_client);
     m_info = new ucInfo(m_client);
+    m_photoInfo = new ucPhotoInfo(m_client);
+    m_strip = new ucThumbStrip(m_client);
+    m_photoInfo->hide();
+    m_strip->hide();
+    connect(m_strip, &ucThumbStrip::Chosen, this, [this](const QString& file) { OpenFile(file); });
+    connect(m_photoInfo, &ucPhotoInfo::WidthDragged, this, [this](int w) {
+        m_browsing.InfoPanelWidth = float(w) * mSettings::kTwipsPerPixel;
+        LayoutControls();
+    });
     m_progress->SetBorderStyle(1);
     m_client->installEventFilter(this);
     m_canvas->installEventFilter(this);
@@ -81,6 +93,7 @@ fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     m_info->SetTextZoom(QStringLiteral("100%"));
     m_doc.DIBDither.SetProgressListener(&m_bar);
     InstallCommands();
+    ShowPhotoViews();
 }
 
 fMain::~fMain() {
@@ -123,8 +136,20 @@ void fMain::LayoutControls() {
     m_quick->setGeometry(0, kQuickTop, kQuickWidth, kQuickHeight);
     m_info->setGeometry(0, h - infoH, w, infoH);
     m_progress->setGeometry(0, h - infoH - progressH, w, progressH);
-    const int canvasH = h - top - infoH - progressH;
-    if (canvasH >= 0) m_canvas->setGeometry(0, top, w, canvasH);
+    // The strip under the canvas, the info panel beside it (as wide as kept, but never more
+    // than half the window).
+    const int stripH = m_strip->isHidden() ? 0 : m_strip->StripHeight();
+    const int panelW =
+        m_photoInfo->isHidden()
+            ? 0
+            : std::clamp(int(m_browsing.InfoPanelWidth / mSettings::kTwipsPerPixel),
+                         ucPhotoInfo::kMinWidth, std::max(ucPhotoInfo::kMinWidth, w / 2));
+    const int canvasH = h - top - infoH - progressH - stripH;
+    if (canvasH >= 0) {
+        m_canvas->setGeometry(0, top, w - panelW, canvasH);
+        m_photoInfo->setGeometry(w - panelW, top, panelW, canvasH);
+        m_strip->setGeometry(0, top + canvasH, w, stripH);
+    }
 }
 
 // The bar and the end of every command that changed the document.
@@ -215,4 +240,9 @@ void fMain::RefreshFileText() {
                        : mMisc::CompactPath(fontMetrics(), LastFilename(), nameWidth);
     if (!said.isEmpty()) text = fontMetrics().elidedText(text + said, Qt::ElideRight, width);
     m_info->SetTextFile(text);
+    // The file shown names the window, so a task bar tells two windows apart.
+    setWindowTitle(m_doc.HasImage() && !m_doc.Filename.empty()
+                       ? QStringLiteral("Pixmoor - ") +
+                             QFileInfo(QString::fromStdString(m_doc.Filename)).fileName()
+                       : QStringLiteral("Pixmoor"));
 }

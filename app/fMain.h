@@ -25,6 +25,8 @@
 #include "app/cSlideshow.h"
 #include "app/cUndoHistory.h"
 #include "app/mDocumentFile.h"
+#include "app/mSettings.h"
+#include "app/mTrash.h"
 #include "image/cPicture.h"
 #include "image/cProgressListener.h"
 #include "view/cDisplayProfile.h"
@@ -37,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +51,8 @@ class QMenu;
 class fPanView;
 class ucCanvas;
 class ucInfo;
+class ucPhotoInfo;
+class ucThumbStrip;
 class ucProgress;
 class ucToolbar;
 
@@ -157,6 +162,20 @@ class fMain : public QMainWindow, public cDialogHost {
     void Print();
     void About();
 
+    // Going through photos (fMain_photo.cpp): the picture's file to the trash and back, a
+    // copy or the file itself into another folder, a recent file (0 .. 7) opened again.
+    void MoveToTrash();
+    void RestoreFromTrash();
+    void CopyTo() { CopyOrMove(false); }
+    void MoveTo() { CopyOrMove(true); }
+    void OpenRecent(int Index);
+    // The document is a file that is still there (not a paste, not untitled).
+    bool HasFile() const;
+    bool CanRestore() const { return m_trashed.has_value(); }
+    const std::vector<std::string>& RecentFiles() const { return m_browsing.Recent; }
+    ucPhotoInfo& PhotoInfo() { return *m_photoInfo; }
+    ucThumbStrip& ThumbStrip() { return *m_strip; }
+
     // The window's commands, built from the command table (fMain_actions.cpp). Action by
     // the entry's name ("Blur", "Undo"), nullptr for none; Menu by its path without the
     // mnemonics ("Edit", "Filter/Color").
@@ -247,6 +266,26 @@ class fMain : public QMainWindow, public cDialogHost {
     void RefreshZoomText();
     void RefreshFileText();
 
+    // fMain_photo.cpp.
+    void CopyOrMove(bool Move);
+    // Unsaved changes that go with the file removed: true when there are none or the user
+    // lets them go ("Move the picture to the trash and lose its changes?").
+    bool AskToDropChanges(const QString& sWhat);
+    // After the file shown was removed: the next picture, else the previous, else none.
+    void ShowAfterRemoval(const std::string& Next, const std::string& Previous);
+    // The recent file's menu text ("&1 /photos/IMG_1.jpg"), "" past the list's end.
+    std::string RecentCaption(int Index) const;
+    // Save with "Save keeps the format": the file in its own type, at its own name; nothing
+    // when the document has no file of a type that is written.
+    std::optional<eSaveEnd> SaveKeepingFormat();
+    // A JPEG save that turns the file's coefficients (asking first when the edges must be
+    // trimmed). False when it does not apply; else Written says whether it was written.
+    bool WriteJpegLosslessly(const QString& sFilename, bool& Written);
+    // After every picture shown (or none): the recent files, the info panel, the strip.
+    void FollowShownPicture();
+    // The info panel and the strip as their options say.
+    void ShowPhotoViews();
+
     // Unsaved changes: Yes runs Save; false when the user cancels or that save fails.
     bool AskToSaveChanges(const QString& sQuestion);
     bool HasUnsavedChanges() const;
@@ -265,6 +304,8 @@ class fMain : public QMainWindow, public cDialogHost {
     ucCanvas* m_canvas = nullptr;
     ucProgress* m_progress = nullptr;
     ucInfo* m_info = nullptr;
+    ucPhotoInfo* m_photoInfo = nullptr;
+    ucThumbStrip* m_strip = nullptr;
     QWidget* m_client = nullptr;
 
     QString m_lastPath;
@@ -301,4 +342,7 @@ class fMain : public QMainWindow, public cDialogHost {
     std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings
     bool m_clipboardImage = false;                      // as last told by the clipboard
     cDisplayProfile m_display;                          // the screen's colour profile, followed
+    std::optional<mTrash::cTrashed> m_trashed;          // the last file moved to the trash
+    mSettings::cBrowsing m_browsing; // the recent files, the panel, Copy/Move's folder
+    int m_ownQuality = 90;           // the JPEG quality last used for this picture
 };

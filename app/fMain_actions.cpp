@@ -34,6 +34,14 @@ const std::vector<cCommand>& fMain::Commands() {
             .Run = [mode](fMain& w) { w.SetWorkMode(mode); },
             .Checked = [mode](const fMain& w) { return w.m_canvas->WorkMode() == mode; }};
     };
+    // The recent files, 1 to 8 (Alt+F, then the digit); an item past the list's end is hidden.
+    const auto recent = [](const char* name, int index) {
+        return cCommand{.Name = name,
+                        .Menu = "&File",
+                        .Caption = "",
+                        .Run = [index](fMain& w) { w.OpenRecent(index); },
+                        .Label = [index](const fMain& w) { return w.RecentCaption(index); }};
+    };
     // One entry to a line or two.
     // clang-format off
     static const std::vector<cCommand> table = {
@@ -43,9 +51,23 @@ const std::vector<cCommand>& fMain::Commands() {
          .Run = &fMain::Save, .Enabled = picture},
         {.Name = "SaveAs", .Menu = "&File", .Caption = "Save &as...", .Shortcut = "Ctrl+A",
          .Button = 2, .Run = &fMain::SaveAs, .Enabled = picture},
+        {.Name = "SaveKeepsFormat", .Menu = "&File", .Caption = "Save &keeps the format",
+         .Setting = "SaveKeepsFormat"},
+        {.Menu = "&File"},
+        {.Name = "MoveToTrash", .Menu = "&File", .Caption = "Move to &trash", .Shortcut = "Del",
+         .Run = &fMain::MoveToTrash, .Enabled = &fMain::HasFile},
+        {.Name = "RestoreFromTrash", .Menu = "&File", .Caption = "R&estore from trash",
+         .Run = &fMain::RestoreFromTrash, .Enabled = &fMain::CanRestore},
+        {.Name = "CopyTo", .Menu = "&File", .Caption = "&Copy to...", .Shortcut = "F7",
+         .Run = &fMain::CopyTo, .Enabled = &fMain::HasFile},
+        {.Name = "MoveTo", .Menu = "&File", .Caption = "&Move to...", .Shortcut = "Shift+F7",
+         .Run = &fMain::MoveTo, .Enabled = &fMain::HasFile},
         {.Menu = "&File"},
         {.Name = "Print", .Menu = "&File", .Caption = "&Print...", .Shortcut = "Ctrl+P",
          .Button = 3, .Run = &fMain::Print, .Enabled = picture},
+        {.Menu = "&File"},
+        recent("Recent1", 0), recent("Recent2", 1), recent("Recent3", 2), recent("Recent4", 3),
+        recent("Recent5", 4), recent("Recent6", 5), recent("Recent7", 6), recent("Recent8", 7),
         {.Menu = "&File"},
         {.Name = "Exit", .Menu = "&File", .Caption = "E&xit", .Run = &fMain::close,
          .Enabled = picture},
@@ -178,6 +200,10 @@ const std::vector<cCommand>& fMain::Commands() {
          .Run = [](fMain& w) { w.m_canvas->SetSmooth(w.Option("SmoothView"));
                                w.PictureChangedForPanView(); },
          .Setting = "SmoothView", .SettingDefault = true},
+        {.Name = "InfoPanel", .Menu = "&View", .Caption = "&Info panel", .Shortcut = "I",
+         .Run = &fMain::ShowPhotoViews, .Setting = "InfoPanel"},
+        {.Name = "Thumbnails", .Menu = "&View", .Caption = "&Thumbnails", .Shortcut = "T",
+         .Run = &fMain::ShowPhotoViews, .Setting = "Thumbnails"},
         {.Menu = "&View"},
         {.Name = "Properties", .Menu = "&View", .Caption = "&Properties...", .Shortcut = "F8",
          .Run = [](fMain& w) { w.RunDialog(eDialog::Properties); }, .Enabled = picture},

@@ -107,6 +107,8 @@ void fMain::OpenLoaded(cDocument& Loaded) {
     else
         m_snapshotAfterFirstPaint = true;
     RefreshFileText();
+    m_ownQuality = mDocumentFile::kDefaultJPEGQuality;
+    FollowShownPicture();
     PreloadNext();
 }
 
@@ -119,6 +121,9 @@ void fMain::ReportLoadFailure(const QString& sFilename, std::uint64_t NeededMemo
 }
 
 bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type, int JPEGQuality) {
+    bool written = false;
+    if (Type == mDocumentFile::FileType::JPEG && WriteJpegLosslessly(sFilename, written))
+        return written;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
@@ -131,6 +136,8 @@ bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type
 }
 
 fMain::eSaveEnd fMain::Save() {
+    if (Option("SaveKeepsFormat"))
+        if (const std::optional<eSaveEnd> end = SaveKeepingFormat()) return *end;
     const std::string bmp = mSaveNames::BmpName(m_doc.Filename);
     if (mSaveNames::IsUntitled(m_doc.Filename) || (!mNameTail::EqualNoCase(bmp, m_doc.Filename) &&
                                                    mMisc::FileExists(QString::fromStdString(bmp))))
@@ -159,6 +166,7 @@ fMain::eSaveEnd fMain::SaveAs() {
         mSaveNames::EnsureExtension(chosen.toStdString(), m_fileExt.toStdString()));
     const mDocumentFile::FileType type = mDocumentFile::SaveTypeFor(m_fileExt.toStdString());
     if (!WriteDocument(name, type, m_dialogJPEGquality)) return eSaveEnd::Failed;
+    if (type == mDocumentFile::FileType::JPEG) m_ownQuality = m_dialogJPEGquality;
     m_saved = true;
     if (type == mDocumentFile::FileType::BMP) m_doc.Filename = name.toStdString();
     RefreshFileText();
@@ -181,6 +189,7 @@ void fMain::Paste() {
     SaveUndoSnapshot();
     m_doc.Filename = mSaveNames::kUntitled;
     RefreshFileText();
+    FollowShownPicture();
 }
 
 void fMain::Print() {

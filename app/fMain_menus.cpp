@@ -115,6 +115,11 @@ void fMain::UpdateActions() {
         action->setEnabled(enabled);
         if (c.Checked) action->setChecked(c.Checked(*this));
         if (c.Setting) action->setChecked(Option(c.Setting));
+        if (c.Label) {
+            const std::string text = c.Label(*this);
+            action->setVisible(!text.empty());
+            action->setText(QString::fromStdString(text));
+        }
         if (c.Button) {
             m_quick->EnableButton(c.Button, enabled);
             if (action->isCheckable()) m_quick->CheckButton(c.Button, action->isChecked());

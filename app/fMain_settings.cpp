@@ -3,6 +3,7 @@
 // unplugged) is moved onto the nearest one; everything else is applied as stored.
 #include "app/fMain.h"
 
+#include "app/mRecentFiles.h"
 #include "app/mSettings.h"
 #include "view/mPlacement.h"
 
@@ -25,6 +26,8 @@ void fMain::LoadMainSettings() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QSize screen = primary ? primary->size() : QSize(1024, 768);
     mSettings::LoadMainSettings(s, float(screen.width()) * kTwips, float(screen.height()) * kTwips);
+    mSettings::LoadBrowsingSettings(m_browsing);
+    m_browsing.Recent = mRecentFiles::Cleaned(m_browsing.Recent);
     const QRect frame = mPlacement::FrameFromTwips(s.Left, s.Top, s.Width, s.Height);
     resize(frame.size());
     move(frame.topLeft());
@@ -49,4 +52,5 @@ void fMain::SaveMainSettings() {
     s.DialogFitMode = m_dialogFitMode;
     s.DialogJPEGquality = m_dialogJPEGquality;
     mSettings::SaveMainSettings(s);
+    mSettings::SaveBrowsingSettings(m_browsing);
 }

@@ -146,10 +146,7 @@ const cKey<cTexturize> kTexturize[] = {
 };
 // The recent files are a list of their own (Recent1, Recent2, ...); the rest is a table.
 const cKey<cBrowsing> kBrowsing[] = {
-    {{kOptions, "SaveKeepsFormat"}, &cBrowsing::SaveKeepsFormat},
-    {{kOptions, "InfoPanel"}, &cBrowsing::InfoPanel},
     {{kOptions, "InfoPanelWidth", 0, 0, true}, &cBrowsing::InfoPanelWidth},
-    {{kOptions, "Thumbnails"}, &cBrowsing::Thumbnails},
     {{kFolders, "CopyMoveFolder"}, &cBrowsing::CopyMoveFolder},
 };
 const cKey<cSlideshowSettings> kSlideshow[] = {

@@ -72,14 +72,14 @@ struct cResize {
 void LoadResizeSettings(cResize& Resize);
 void SaveResizeSettings(const cResize& Resize);
 
-// The File and View menus' choices for going through photos. Recent holds the names as
-// stored; mRecentFiles cleans them.
+// What the window keeps of going through photos. Recent holds the names as stored;
+// mRecentFiles cleans them. (The toggles SaveKeepsFormat, InfoPanel and Thumbnails are
+// options of the menus' table.)
 //   [Recent]   Recent1 ... Recent8
-//   [Options]  SaveKeepsFormat InfoPanel InfoPanelWidth Thumbnails
+//   [Options]  InfoPanelWidth
 //   [Folders]  CopyMoveFolder
 struct cBrowsing {
     std::vector<std::string> Recent;
-    bool SaveKeepsFormat = false, InfoPanel = false, Thumbnails = false;
     float InfoPanelWidth = 3600; // twips
     std::string CopyMoveFolder;
 };

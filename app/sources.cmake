@@ -41,6 +41,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   app/fMain_file.cpp
   app/fMain_fullscreen.cpp
   app/fMain_menus.cpp
+  app/fMain_photo.cpp
   app/fMain_recovery.cpp
   app/fMain_settings.cpp
   app/fMain_slideshow.cpp

@@ -13,7 +13,9 @@ list(APPEND PIXMOOR_GUI_SOURCES
   view/mScreenColour.cpp
   view/ucCanvas.cpp
   view/ucInfo.cpp
+  view/ucPhotoInfo.cpp
   view/ucProgress.cpp
+  view/ucThumbStrip.cpp
   view/ucThumbnail.cpp
   view/ucToolbar.cpp
   resources/view.qrc

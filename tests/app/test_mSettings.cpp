@@ -179,13 +179,10 @@ TEST(Settings, BrowsingRoundTrip) {
     mSettings::cBrowsing first;
     mSettings::LoadBrowsingSettings(first);
     EXPECT_TRUE(first.Recent.empty());
-    EXPECT_FALSE(first.SaveKeepsFormat);
-    EXPECT_FALSE(first.InfoPanel);
-    EXPECT_FALSE(first.Thumbnails);
+    EXPECT_EQ(first.InfoPanelWidth, 3600);
 
     mSettings::cBrowsing b;
     b.Recent = {"/p/3.jpg", "/p/a b.png", "/p/1.jpg"};
-    b.SaveKeepsFormat = b.InfoPanel = b.Thumbnails = true;
     b.InfoPanelWidth = 4200;
     b.CopyMoveFolder = "/home/ann/Kept";
     mSettings::SaveBrowsingSettings(b);
@@ -194,7 +191,6 @@ TEST(Settings, BrowsingRoundTrip) {
     mSettings::cBrowsing back;
     mSettings::LoadBrowsingSettings(back);
     EXPECT_EQ(back.Recent, b.Recent);
-    EXPECT_TRUE(back.SaveKeepsFormat && back.InfoPanel && back.Thumbnails);
     EXPECT_EQ(back.InfoPanelWidth, 4200);
     EXPECT_EQ(back.CopyMoveFolder, b.CopyMoveFolder);
 

@@ -215,13 +215,21 @@ void tst_fMain::StartsWithOnlyOpenEnabled() {
 void tst_fMain::MenusHoldEveryItem_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items"); // caption, then "\t" and the shortcut
-    QTest::newRow("File") << "&File" << QStringList{"&Open...\tCtrl+O",
-                                                    "&Save\tCtrl+S",
-                                                    "Save &as...\tCtrl+A",
-                                                    "-",
-                                                    "&Print...\tCtrl+P",
-                                                    "-",
-                                                    "E&xit"};
+    QTest::newRow("File") << "&File"
+                          << QStringList{"&Open...\tCtrl+O",
+                                         "&Save\tCtrl+S",
+                                         "Save &as...\tCtrl+A",
+                                         "Save &keeps the format",
+                                         "-",
+                                         "Move to &trash\tDel",
+                                         "R&estore from trash",
+                                         "&Copy to...\tF7",
+                                         "&Move to...\tShift+F7",
+                                         "-",
+                                         "&Print...\tCtrl+P",
+                                         "-",
+                                         "-",
+                                         "E&xit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y",   "-",
                                                     "&Copy\tCtrl+C", "&Paste\tCtrl+V",  "-",
                                                     "Re&size...",    "Orien&tation...", "-",
@@ -253,7 +261,8 @@ void tst_fMain::MenusHoldEveryItem_data() {
                           << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6",
                                          "&Color management", "&Full screen\tF11",
                                          "S&lideshow\tF9", "Slideshow &options...",
-                                         "P&ause\tP", "&Smooth when shrinking", "-",
+                                         "P&ause\tP", "&Smooth when shrinking",
+                                         "&Info panel\tI", "&Thumbnails\tT", "-",
                                          "&Properties...\tF8"};
     QTest::newRow("Help") << "&Help" << QStringList{"&About"};
 }
@@ -272,6 +281,7 @@ void tst_fMain::MenusHoldEveryItem() {
     QVERIFY(found);
     QStringList got;
     for (QAction* a : found->actions()) {
+        if (!a->isVisible()) continue; // the recent files not yet opened
         if (a->isSeparator())
             got << "-";
         else if (a->shortcut().isEmpty())

@@ -142,7 +142,8 @@ void tst_pixmoorOnX::ShowsThePictureCopiesPastesAndExits() {
             QCOMPARE(shot.pixel(at.x() + x, at.y() + y), picture.pixel(x, y));
 
     QProcess search;
-    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor$"});
+    search.start("xdotool",
+                 {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor - quadrants.png$"});
     QVERIFY(search.waitForFinished(20000));
     const QString window =
         QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();

@@ -1,0 +1,319 @@
+// Going through a folder of photos in the real window: trash and restore (a private
+// XDG_DATA_HOME), copy and move with the folder chooser answered, the recent files, the info
+// panel, the thumbnail strip (a private XDG_CACHE_HOME), Save keeping the format with a
+// lossless turn, and the window title.
+#include "app/fMain.h"
+#include "app/mDocumentFile.h"
+#include "app/mGeometry.h"
+#include "app/mINI.h"
+#include "app/mSettings.h"
+#include "io/mThumbnailCache.h"
+#include "tests/cModalAnswer.h"
+#include "view/ucCanvas.h"
+#include "view/ucInfo.h"
+#include "view/ucPhotoInfo.h"
+#include "view/ucThumbStrip.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+// A photo of random colours (64 x 48: whole JPEG blocks), with a make and an orientation.
+bool WritePhoto(const QString& path, unsigned seed, int orientation = 1) {
+    cDocument doc;
+    if (!doc.DIB.Create(64, 48, 0)) return false;
+    std::mt19937 rng(seed);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) doc.DIB.Row(y)[x] = rng() & 0xFFFFFF;
+    doc.DIBbpp = 24;
+    std::string error;
+    if (!mDocumentFile::Save(doc, path.toStdString(), 90, error)) return false;
+    return QProcess::execute(
+               "exiv2",
+               {"-q", "-M", "set Exif.Image.Make Pixcam", "-M",
+                QStringLiteral("set Exif.Image.Orientation Short %1").arg(orientation), path}) == 0;
+}
+
+// Answers the next folder chooser with Folder.
+cModalAnswer* ChooseFolder(const QString& folder) {
+    return new cModalAnswer([folder](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d) return false;
+        d->setDirectory(folder);
+        d->selectFile(folder);
+        QMetaObject::invokeMethod(d, "accept");
+        return true;
+    });
+}
+
+} // namespace
+
+class tst_fMain_photo : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void TrashOpensTheNextAndRestoreBringsItBack();
+    void CopyAndMoveThroughTheChooser();
+    void RecentFilesAreKeptAndAGoneOneIsDropped();
+    void InfoPanelFollowsThePicture();
+    void ThumbnailStripShowsTheFolderAndOpensAClick();
+    void SaveKeepsTheFormatAndTurnsLosslessly();
+
+  private:
+    fMain& NewWindow();
+    QString Photo(const QString& name, unsigned seed, int orientation = 1);
+    QTemporaryDir m_dir;
+    QString m_photos, m_ini;
+    fMain* m_window = nullptr;
+};
+
+void tst_fMain_photo::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    qputenv("tmp", QFile::encodeName(m_dir.filePath("tmp")));
+    QVERIFY(QDir().mkpath(m_dir.filePath("tmp")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath("cache")));
+    m_ini = m_dir.filePath("Pixmoor.ini");
+    qputenv("PIXMOOR_INI", QFile::encodeName(m_ini));
+}
+
+void tst_fMain_photo::init() {
+    QFile::remove(m_ini);
+    m_photos = m_dir.filePath(QStringLiteral("photos-%1").arg(QTest::currentTestFunction()));
+    QVERIFY(QDir().mkpath(m_photos));
+}
+
+void tst_fMain_photo::cleanup() {
+    cModalAnswer no(QMessageBox::No);
+    delete m_window;
+    m_window = nullptr;
+}
+
+fMain& tst_fMain_photo::NewWindow() {
+    delete m_window;
+    m_window = new fMain;
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window)) qWarning("window not exposed");
+    return *m_window;
+}
+
+QString tst_fMain_photo::Photo(const QString& name, unsigned seed, int orientation) {
+    const QString path = QDir(m_photos).filePath(name);
+    return WritePhoto(path, seed, orientation) ? path : QString();
+}
+
+void tst_fMain_photo::TrashOpensTheNextAndRestoreBringsItBack() {
+    const QString a = Photo("a.jpg", 1), b = Photo("b.jpg", 2), c = Photo("c.jpg", 3);
+    fMain& w = NewWindow();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Pixmoor"));
+    QVERIFY(!w.Action("MoveToTrash")->isEnabled());
+    QVERIFY(!w.Action("RestoreFromTrash")->isEnabled());
+    QVERIFY(w.OpenFile(b));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Pixmoor - b.jpg"));
+
+    w.Action("MoveToTrash")->trigger(); // no question: nothing unsaved
+    QVERIFY(!QFileInfo::exists(b));
+    const QString trash = m_dir.filePath("data/Trash");
+    QVERIFY(QFileInfo::exists(trash + "/files/b.jpg"));
+    QFile info(trash + "/info/b.jpg.trashinfo");
+    QVERIFY(info.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(info.readAll());
+    QVERIFY2(text.startsWith("[Trash Info]\nPath=" + QFile::encodeName(b) + "\nDeletionDate="),
+             qPrintable(text));
+    QCOMPARE(QString::fromStdString(w.Document().Filename), c); // the next one
+    QVERIFY(w.Action("RestoreFromTrash")->isEnabled());
+
+    // The last picture: the one before it opens.
+    w.Action("MoveToTrash")->trigger();
+    QCOMPARE(QString::fromStdString(w.Document().Filename), a);
+    w.Action("RestoreFromTrash")->trigger(); // the last one trashed
+    QVERIFY(QFileInfo::exists(c));
+    QCOMPARE(QString::fromStdString(w.Document().Filename), c);
+    QVERIFY(!w.Action("RestoreFromTrash")->isEnabled());
+
+    // Unsaved changes are asked about; No keeps everything.
+    mGeometry::Orientation(w.Document(), true, false, false, &w.FilterListener());
+    QVERIFY(!w.Saved());
+    {
+        cModalAnswer no(QMessageBox::No);
+        w.Action("MoveToTrash")->trigger();
+        QVERIFY(no.Answered());
+        QVERIFY(no.Text().contains("lose its changes"));
+    }
+    QVERIFY(QFileInfo::exists(c));
+    // The only picture left of a folder: an empty window.
+    QVERIFY(QFile::remove(a));
+    {
+        cModalAnswer yes(QMessageBox::Yes);
+        w.Action("MoveToTrash")->trigger();
+        QVERIFY(yes.Answered());
+    }
+    QVERIFY(!w.HasPicture());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Pixmoor"));
+}
+
+void tst_fMain_photo::CopyAndMoveThroughTheChooser() {
+    const QString a = Photo("a.jpg", 1), b = Photo("b.jpg", 2);
+    const QString kept = m_dir.filePath("kept");
+    QVERIFY(QDir().mkpath(kept));
+    QFile original(a);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(a));
+    {
+        std::unique_ptr<cModalAnswer> choose(ChooseFolder(kept));
+        w.Action("CopyTo")->trigger();
+        QVERIFY(choose->Answered());
+    }
+    QFile copy(kept + "/a.jpg");
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes); // the file's bytes, not encoded again
+    QCOMPARE(QString::fromStdString(w.Document().Filename), a);
+
+    // Move onto the copy: asked whether to replace; then the next picture opens.
+    {
+        cModalAnswer yes(QMessageBox::Yes);
+        std::unique_ptr<cModalAnswer> choose(ChooseFolder(kept));
+        w.Action("MoveTo")->trigger();
+        QVERIFY(yes.Answered());
+        QVERIFY(yes.Text().contains("already exists"));
+    }
+    QVERIFY(!QFileInfo::exists(a));
+    QVERIFY(QFileInfo::exists(kept + "/a.jpg"));
+    QCOMPARE(QString::fromStdString(w.Document().Filename), b);
+    delete m_window; // the folder is kept in the settings
+    m_window = nullptr;
+    QCOMPARE(
+        QString::fromStdString(mINI::ReadINI(m_ini.toStdString(), "Folders", "CopyMoveFolder", "")),
+        kept);
+}
+
+void tst_fMain_photo::RecentFilesAreKeptAndAGoneOneIsDropped() {
+    const QString a = Photo("a.jpg", 1), b = Photo("b & c.jpg", 2);
+    {
+        fMain& w = NewWindow();
+        QVERIFY(w.OpenFile(a));
+        QVERIFY(w.OpenFile(b));
+        QVERIFY(w.OpenFile(a));
+        QCOMPARE(w.RecentFiles(), (std::vector<std::string>{a.toStdString(), b.toStdString()}));
+        QVERIFY(w.Action("Recent1")->isVisible());
+        QVERIFY(w.Action("Recent2")->text().startsWith("&2 "));
+        QVERIFY(w.Action("Recent2")->text().endsWith("b && c.jpg"));
+        QVERIFY(!w.Action("Recent3")->isVisible());
+        delete m_window;
+        m_window = nullptr;
+    }
+    QCOMPARE(QString::fromStdString(mINI::ReadINI(m_ini.toStdString(), "Recent", "Recent2", "")),
+             b);
+    fMain& w = NewWindow();
+    QCOMPARE(w.RecentFiles().size(), 2u);
+    w.Action("Recent2")->trigger();
+    QCOMPARE(QString::fromStdString(w.Document().Filename), b);
+    QCOMPARE(QString::fromStdString(w.RecentFiles().front()), b);
+    QVERIFY(QFile::remove(a));
+    w.Action("Recent2")->trigger();
+    QCOMPARE(QString::fromStdString(w.Document().Filename), b); // nothing opened
+    QCOMPARE(w.RecentFiles().size(), 1u);
+    QVERIFY(w.Info().TextFile().contains("a.jpg is gone"));
+    QVERIFY(!w.Action("Recent2")->isVisible());
+}
+
+void tst_fMain_photo::InfoPanelFollowsThePicture() {
+    const QString a = Photo("a.jpg", 1);
+    fMain& w = NewWindow();
+    QVERIFY(w.OpenFile(a));
+    QVERIFY(w.PhotoInfo().isHidden());
+    QTest::keyClick(&w, Qt::Key_I);
+    QVERIFY(w.Action("InfoPanel")->isChecked());
+    QVERIFY(w.PhotoInfo().isVisible());
+    QVERIFY(w.PhotoInfo().Lines().contains("Make: Pixcam"));
+    QVERIFY(w.PhotoInfo().Lines().contains("Pixels: 64 x 48"));
+    // Beside the canvas, not over it.
+    QVERIFY(w.PhotoInfo().geometry().left() >= w.Canvas().geometry().right());
+    QApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
+    w.Paste();
+    QCOMPARE(w.PhotoInfo().Lines(), QStringList{"no file"});
+    delete m_window; // its width and visibility are kept
+    m_window = nullptr;
+    QCOMPARE(QString::fromStdString(mINI::ReadINI(m_ini.toStdString(), "Options", "InfoPanel", "")),
+             QStringLiteral("True"));
+    fMain& again = NewWindow();
+    QVERIFY(again.PhotoInfo().isVisible());
+}
+
+void tst_fMain_photo::ThumbnailStripShowsTheFolderAndOpensAClick() {
+    QStringList files;
+    for (int i = 1; i <= 12; ++i) files << Photo(QStringLiteral("p%1.jpg").arg(i), unsigned(i));
+    fMain& w = NewWindow();
+    w.resize(900, 600);
+    QVERIFY(w.OpenFile(files[2]));
+    QTest::keyClick(&w, Qt::Key_T);
+    ucThumbStrip& strip = w.ThumbStrip();
+    QVERIFY(strip.isVisible());
+    QCOMPARE(int(strip.Files().size()), 12);
+    QCOMPARE(strip.Files()[9], files[9].toStdString()); // natural order: p10 after p9
+    QCOMPARE(strip.CurrentIndex(), 2);
+    QVERIFY(strip.geometry().top() >= w.Canvas().geometry().bottom());
+    QTRY_VERIFY(strip.HasThumbnail(files[0].toStdString()));
+    QTRY_VERIFY(strip.HasThumbnail(files[2].toStdString()));
+    // Written to the shared cache under the name every program computes.
+    const std::string uri = mThumbnailCache::FileUri(files[0].toStdString());
+    QVERIFY(QFileInfo::exists(
+        QString::fromStdString(mThumbnailCache::CachePath(uri, mThumbnailCache::Size::Normal))));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.CellRect(4).center());
+    QCOMPARE(QString::fromStdString(w.Document().Filename), files[4]);
+    QCOMPARE(strip.CurrentIndex(), 4);
+}
+
+void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
+    const QString sideways = Photo("sideways.jpg", 5, 6);
+    const QString reference = m_dir.filePath("reference.jpg");
+    QCOMPARE(QProcess::execute("sh", {"-c", "jpegtran -perfect -rotate 90 '" + sideways + "' > '" +
+                                                reference + "'"}),
+             0);
+    fMain& w = NewWindow();
+    QVERIFY(!w.Action("SaveKeepsFormat")->isChecked());
+    w.Action("SaveKeepsFormat")->trigger();
+    QVERIFY(w.Action("SaveKeepsFormat")->isChecked());
+    QVERIFY(w.OpenFile(sideways)); // stood upright as it opens: a turn
+    mGeometry::Orientation(w.Document(), false, true, false, &w.FilterListener());
+    mGeometry::Orientation(w.Document(), false, true, false, &w.FilterListener());
+    QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
+    QVERIFY(!QFileInfo::exists(m_photos + "/sideways.bmp")); // its own format, its own name
+    const auto decoded = [](const QString& file) {
+        QProcess p;
+        p.start("djpeg", {file});
+        p.waitForFinished();
+        return p.readAllStandardOutput();
+    };
+    QCOMPARE(decoded(sideways), decoded(reference));
+    QProcess exiv2;
+    exiv2.start("exiv2", {"-q", "-K", "Exif.Image.Orientation", "-Pv", sideways});
+    exiv2.waitForFinished();
+    QCOMPARE(exiv2.readAllStandardOutput().trimmed(), QByteArray("1"));
+    // Turned again and saved again: still from the coefficients.
+    mGeometry::Orientation(w.Document(), true, false, false, &w.FilterListener());
+    QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
+    QCOMPARE(QProcess::execute("sh", {"-c", "jpegtran -perfect -rotate 270 '" + reference +
+                                                "' > '" + reference + ".2'"}),
+             0);
+    QCOMPARE(decoded(sideways), decoded(reference + ".2"));
+}
+
+QTEST_MAIN(tst_fMain_photo)
+#include "tst_fMain_photo.moc"
