@@ -45,6 +45,12 @@ bool WritePhoto(const QString& path, unsigned seed, int orientation = 1) {
                 QStringLiteral("set Exif.Image.Orientation Short %1").arg(orientation), path}) == 0;
 }
 
+// A turn as the Orientation dialog makes it.
+void Turn(fMain& w, bool Rotate90, bool FlipH, bool FlipV) {
+    mGeometry::Orientation(w.Document(), Rotate90, FlipH, FlipV, &w.Listener());
+    w.EndOfOperation(cDialogHost::eChange::Shape);
+}
+
 // Answers the next folder chooser with Folder.
 cModalAnswer* ChooseFolder(const QString& folder) {
     return new cModalAnswer([folder](QWidget* w) {
@@ -146,7 +152,7 @@ void tst_fMain_photo::TrashOpensTheNextAndRestoreBringsItBack() {
     QVERIFY(!w.Action("RestoreFromTrash")->isEnabled());
 
     // Unsaved changes are asked about; No keeps everything.
-    mGeometry::Orientation(w.Document(), true, false, false, &w.FilterListener());
+    Turn(w, true, false, false);
     QVERIFY(!w.Saved());
     {
         cModalAnswer no(QMessageBox::No);
@@ -291,8 +297,8 @@ void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
     w.Action("SaveKeepsFormat")->trigger();
     QVERIFY(w.Action("SaveKeepsFormat")->isChecked());
     QVERIFY(w.OpenFile(sideways)); // stood upright as it opens: a turn
-    mGeometry::Orientation(w.Document(), false, true, false, &w.FilterListener());
-    mGeometry::Orientation(w.Document(), false, true, false, &w.FilterListener());
+    Turn(w, false, true, false);
+    Turn(w, false, true, false);
     QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
     QVERIFY(!QFileInfo::exists(m_photos + "/sideways.bmp")); // its own format, its own name
     const auto decoded = [](const QString& file) {
@@ -307,7 +313,7 @@ void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
     exiv2.waitForFinished();
     QCOMPARE(exiv2.readAllStandardOutput().trimmed(), QByteArray("1"));
     // Turned again and saved again: still from the coefficients.
-    mGeometry::Orientation(w.Document(), true, false, false, &w.FilterListener());
+    Turn(w, true, false, false);
     QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
     QCOMPARE(QProcess::execute("sh", {"-c", "jpegtran -perfect -rotate 270 '" + reference +
                                                 "' > '" + reference + ".2'"}),

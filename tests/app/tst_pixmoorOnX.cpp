@@ -91,7 +91,7 @@ QSize WindowSize(const QString& window) {
 
 QString FindWindow() {
     QProcess search;
-    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor$"});
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Pixmoor( - .+)?$"});
     search.waitForFinished(20000);
     return QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();
 }
