@@ -22,6 +22,9 @@ bool BMP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std:
 bool BMPFile(const cInputFile& File, cDecodeTarget& Target, std::string& Error);
 bool GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// The same taking the bytes in pieces (from the open file: no copy of it in memory); metadata
+// comes with the picture (cDecodeTarget::Metadata).
+bool JPEGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 bool PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 // The same taking the bytes as it needs them (from the open file: no copy of it in memory).
 // Metadata comes with the picture (cDecodeTarget::Metadata).

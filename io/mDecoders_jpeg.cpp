@@ -90,11 +90,56 @@ void ClearReserved(std::uint8_t* cells, int w, int h) {
 // The frames libjpeg jumps back to hold plain data only, so that no C++ object's state is in
 // doubt after a longjmp; the outer function keeps the objects.
 
-// A decompressor with our error and progress handlers, destroyed with it.
+// The file's bytes for libjpeg, read in pieces from a cByteSource: no copy of the whole file.
+struct cPieceSource {
+    jpeg_source_mgr pub;
+    const cByteSource* bytes;
+    std::size_t pos;
+    JOCTET piece[std::size_t{64} << 10];
+};
+
+void InitPieces(j_decompress_ptr) {}
+
+boolean FillPiece(j_decompress_ptr cinfo) {
+    auto* s = reinterpret_cast<cPieceSource*>(cinfo->src);
+    const std::size_t n = std::min(sizeof s->piece, s->bytes->Size() - s->pos);
+    if (n == 0 || !s->bytes->ReadAt(s->pos, s->piece, n)) {
+        // As libjpeg's own sources do at the end of the data: a warning (which ends the decode,
+        // see OnMessage) and an end-of-image marker.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        s->piece[0] = 0xFF, s->piece[1] = JPEG_EOI;
+        s->pub.next_input_byte = s->piece;
+        s->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    s->pos += n;
+    s->pub.next_input_byte = s->piece;
+    s->pub.bytes_in_buffer = n;
+    return TRUE;
+}
+
+void SkipPieces(j_decompress_ptr cinfo, long n) {
+    auto* s = reinterpret_cast<cPieceSource*>(cinfo->src);
+    if (n <= 0) return;
+    if (std::size_t(n) <= s->pub.bytes_in_buffer) {
+        s->pub.next_input_byte += n;
+        s->pub.bytes_in_buffer -= std::size_t(n);
+        return;
+    }
+    const std::size_t beyond = std::size_t(n) - s->pub.bytes_in_buffer;
+    s->pos += std::min(beyond, s->bytes->Size() - s->pos);
+    s->pub.bytes_in_buffer = 0;
+    FillPiece(cinfo);
+}
+
+void TermPieces(j_decompress_ptr) {}
+
+// A decompressor with our error and progress handlers and its source, destroyed with it.
 struct cDecompressor {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
+    cPieceSource source{};
 
     cDecompressor() {
         cinfo.err = jpeg_std_error(&err.pub);
@@ -110,14 +155,40 @@ struct cDecompressor {
 // Creates the decompressor and reads the header; false once libjpeg has failed (err.message
 // says why).
 bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr* progress,
-                const std::uint8_t* data, std::size_t size) {
+                cPieceSource* source, const cByteSource* bytes) {
     if (setjmp(err->jump)) return false;
     jpeg_create_decompress(cinfo);
     cinfo->progress = progress;
     cinfo->mem->max_memory_to_use = static_cast<long>(mPixelLimit::MaxPixels() * 8);
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    source->pub.init_source = InitPieces;
+    source->pub.fill_input_buffer = FillPiece;
+    source->pub.skip_input_data = SkipPieces;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = TermPieces;
+    source->bytes = bytes;
+    cinfo->src = &source->pub;
     jpeg_read_header(cinfo, TRUE);
     return true;
+}
+
+// The file up to its first scan, and an end-of-image marker: what the metadata library reads
+// (EXIF, XMP, ICC and JFIF stand in the segments before it). Empty when the markers can't be
+// followed.
+std::vector<std::uint8_t> HeadersOf(const cByteSource& bytes) {
+    constexpr std::size_t kMaxHeaders = std::size_t{64} << 20;
+    std::size_t pos = 2;
+    for (std::uint8_t m[4]; pos < kMaxHeaders && bytes.ReadAt(pos, m, 4) && m[0] == 0xFF;) {
+        if (m[1] == 0xFF) { // fill bytes
+            ++pos;
+            continue;
+        }
+        if (m[1] == 0xDA) break; // the first scan
+        pos += 2 + ((std::size_t{m[2]} << 8) | m[3]);
+    }
+    std::vector<std::uint8_t> head(std::min(pos, bytes.Size()) + 2);
+    if (!bytes.ReadAt(0, head.data(), head.size() - 2)) return {};
+    head[head.size() - 2] = 0xFF, head.back() = JPEG_EOI;
+    return head;
 }
 
 // Decodes into rows (top-down; CMYK through the one-row buffer cmyk): 1 complete, 0 cut
@@ -204,14 +275,14 @@ int ReadBand(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, i
 
 // The banded decode of a picture already checked by the caller's decompressor; false when
 // any band failed (the caller then decodes the whole picture once more to say why).
-bool ReadBands(const std::uint8_t* data, std::size_t size, JSAMPROW* rows, int h, int bands) {
+bool ReadBands(const cByteSource& bytes, JSAMPROW* rows, int h, int bands) {
     const std::vector<int> starts = BandStarts(h, bands);
     std::atomic<int> next{0};
     std::atomic<bool> ok{true};
     mParallel::RunWorkers(bands, [&](int) {
         for (int k; (k = next++) < bands;) {
             cDecompressor d;
-            if (!ReadHeader(&d.cinfo, &d.err, &d.progress, data, size)) {
+            if (!ReadHeader(&d.cinfo, &d.err, &d.progress, &d.source, &bytes)) {
                 ok = false;
                 continue;
             }
@@ -222,13 +293,10 @@ bool ReadBands(const std::uint8_t* data, std::size_t size, JSAMPROW* rows, int h
     return ok;
 }
 
-} // namespace
-
-bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
-                     std::string& Error) {
+bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
     cDecompressor d;
     jpeg_decompress_struct& cinfo = d.cinfo;
-    if (!ReadHeader(&cinfo, &d.err, &d.progress, data, size)) {
+    if (!ReadHeader(&cinfo, &d.err, &d.progress, &d.source, &Bytes)) {
         Error = std::string("damaged JPEG file (") + d.err.message + ")";
         return false;
     }
@@ -241,7 +309,7 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         cinfo.out_color_space = JCS_EXT_BGRX;
     else
         refusal = "unsupported JPEG colour space";
-    if (!refusal && !DataCanHold(cinfo, size)) refusal = "truncated JPEG file";
+    if (!refusal && !DataCanHold(cinfo, Bytes.Size())) refusal = "truncated JPEG file";
     if (!refusal &&
         !Target.Admits(cinfo.image_width, cinfo.image_height, CoefficientBytes(cinfo), Error))
         return false;
@@ -253,7 +321,7 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         try {
             rows.resize(std::size_t(h));
             if (isCmyk) cmyk.resize(std::size_t(w) * 4);
-            cells = Target.TrueColour(w, h);
+            cells = Target.TrueColour(w, h, true); // a decode that succeeds writes every row
         } catch (const std::bad_alloc&) {
         }
         if (!cells) refusal = "out of memory";
@@ -267,7 +335,7 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         !isCmyk && !jpeg_has_multiple_scans(&cinfo) && std::int64_t{w} * h >= kBandedPixels
             ? mParallel::PipelineDepth(kMaxBands)
             : 1;
-    if (bands > 1 && ReadBands(data, size, rows.data(), h, bands)) return true;
+    if (bands > 1 && ReadBands(Bytes, rows.data(), h, bands)) return true;
     const int read = ReadRows(&cinfo, &d.err, rows.data(), cmyk.data(), isCmyk);
     if (read < 0) {
         Error = std::string("damaged JPEG file (") + d.err.message + ")";
@@ -279,4 +347,20 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     }
     if (!isCmyk) ClearReserved(cells, w, h);
     return true;
+}
+
+} // namespace
+
+bool mDecoders::JPEGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
+    if (!DecodeJpeg(Bytes, Target, Error)) return false;
+    mMetadata::cMetadata meta;
+    const std::vector<std::uint8_t> head = HeadersOf(Bytes);
+    mMetadata::Read(head.data(), head.size(), meta);
+    Target.SetMetadata(std::move(meta));
+    return true;
+}
+
+bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
+                     std::string& Error) {
+    return JPEGFrom(cByteSource(data, size), Target, Error);
 }

@@ -392,7 +392,7 @@ class cImageData {
     std::size_t m_at = 0, m_left = 0, m_crcAt = 0;
     std::uint32_t m_crc = 0;
     bool m_inChunk = false;
-    std::vector<std::uint8_t> m_buffer = std::vector<std::uint8_t>(std::size_t{1} << 20);
+    std::vector<std::uint8_t> m_buffer = std::vector<std::uint8_t>(std::size_t{256} << 10);
 };
 
 // The stream's next piece as the inflater's input; false when there is none.
@@ -434,8 +434,8 @@ bool EndsHere(inflate_state& z, cImageData& data) {
 
 // The rows pass through a ring of kSlots batches: the calling thread inflates and unfilters
 // batch k into slot k % kSlots while the other workers convert the batches before it.
-constexpr int kSlots = 16;
-constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+constexpr int kSlots = 8;
+constexpr std::size_t kBatchBytes = std::size_t{128} << 10;
 constexpr std::size_t kRingBytes = std::size_t{32} << 20;
 
 struct cRing {

@@ -49,18 +49,21 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
         DIB.Destroy();
         return 0;
     }
-    // BMP and PNG go to their readers by their first bytes, as Sniff would send them, and are
-    // read from the file as they go (a BMP holds no metadata; a PNG's comes with it).
+    // BMP, PNG and JPEG go to their readers by their first bytes, as Sniff would send them,
+    // and are read from the file as they go (a BMP holds no metadata; the others' comes with
+    // the picture).
     std::uint8_t signature[8];
     const std::size_t head = std::min<std::size_t>(file.Size(), sizeof signature);
     const mFileBytes::Kind kind = file.ReadAt(0, signature, head)
                                       ? mFileBytes::Sniff(signature, head)
                                       : mFileBytes::Kind::Unknown;
-    if (kind == mFileBytes::Kind::BMP || kind == mFileBytes::Kind::PNG) {
+    if (kind == mFileBytes::Kind::BMP || kind == mFileBytes::Kind::PNG ||
+        kind == mFileBytes::Kind::JPEG) {
         cDecodeTarget target(DIB, Pal, Dither);
-        const bool decoded = kind == mFileBytes::Kind::BMP
-                                 ? mDecoders::BMPFile(file, target, Error)
-                                 : mDecoders::PNGFrom(cByteSource(file), target, Error);
+        const bool decoded = kind == mFileBytes::Kind::BMP ? mDecoders::BMPFile(file, target, Error)
+                             : kind == mFileBytes::Kind::PNG
+                                 ? mDecoders::PNGFrom(cByteSource(file), target, Error)
+                                 : mDecoders::JPEGFrom(cByteSource(file), target, Error);
         const int depth = mDecoders::Complete(decoded, target, Error);
         if (Info) *Info = Describe(kind, file.Size(), target, depth != 0);
         return depth;

@@ -3,6 +3,7 @@
 // decode of the whole picture; a cut file.
 #include "image/mParallel.h"
 #include "io/mDecoders.h"
+#include "tests/mTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,31 @@ TEST(JPEGReader, LargePicturesInBandsAreLibjpegsWholeDecode) {
     EXPECT_EQ(target.Finish(mDecoders::JPEG(cut.data(), cut.size(), target, error)), 0);
     EXPECT_NE(error.find("Premature end of JPEG file"), std::string::npos) << error;
     mParallel::SetThreadCount(threads);
+}
+
+// The reader takes the file in pieces: segments that libjpeg skips run across many of them,
+// and a picture read from the file is the one read from memory.
+TEST(JPEGReader, SegmentsLongerThanAPieceAreSkippedAndTheFileReadsAsMemoryDoes) {
+    const Bytes plain = EncodeColour(1203, 1001, 2, 2, JCS_YCbCr, 0);
+    Bytes padded(plain.begin(), plain.begin() + 2);
+    for (int i = 0; i < 5; ++i) { // five APP15 segments of 65533 bytes of body
+        padded.insert(padded.end(), {0xFF, 0xEF, 0xFF, 0xFF});
+        padded.insert(padded.end(), 65533, std::uint8_t(i));
+    }
+    padded.insert(padded.end(), plain.begin() + 2, plain.end());
+    const std::vector<std::uint8_t> want = DecodeWhole(plain, 1203, 1001);
+    mTestFiles::cTempDir dir;
+    mTestFiles::WriteAll(dir / "padded.jpg", padded);
+    cInputFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(dir / "padded.jpg", error)) << error;
+    for (const cByteSource& bytes :
+         {cByteSource(padded.data(), padded.size()), cByteSource(file)}) {
+        cPicture p;
+        cDecodeTarget target(p);
+        ASSERT_EQ(target.Finish(mDecoders::JPEGFrom(bytes, target, error)), 24) << error;
+        EXPECT_EQ(p.Bits, want);
+    }
 }
 
 } // namespace
