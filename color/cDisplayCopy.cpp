@@ -20,7 +20,7 @@ const cDIB& cDisplayCopy::Prepare(const cDIB& Picture,
     const int across = (W + kTile - 1) / kTile, down = (H + kTile - 1) / kTile;
     if (m_for != Picture.lpBits() || m_copy.Width() != W || m_copy.Height() != H ||
         m_transform != Transform || !m_copy.hDIB()) {
-        if (!m_copy.CreateUnfilled(W, H)) {
+        if (!m_copy.CreateUntouched(W, H)) {
             m_for = nullptr;
             m_done.clear();
             return Picture;

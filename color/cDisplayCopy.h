@@ -10,8 +10,9 @@
 //   const cDIB& shown = copy.Prepare(picture, transform, x, y, w, h);   // rows from the top
 //   mDrawDIB::Stretch(shown, painter, dst, QRect(x, y, w, h));
 //
-// An identity transform (or none) returns the picture itself and holds no memory. The copy
-// is the screen's only: the picture is never written.
+// An identity transform (or none) returns the picture itself and holds no memory; the copy's
+// memory is taken only where tiles are written. The copy is the screen's only: the picture is
+// never written.
 #pragma once
 
 #include "color/cIccTransform.h"

@@ -38,6 +38,9 @@ class cDIB : public cProgressSource {
     // Create without the fill, for a caller that writes every pixel itself: the contents are
     // undefined (the pages only faulted in, on every core).
     bool CreateUnfilled(int NewWidth, int NewHeight);
+    // Create for a caller that writes parts of it as they are needed: the contents are
+    // undefined and no page is touched, so memory is taken only where it is written.
+    bool CreateUntouched(int NewWidth, int NewHeight) { return Allocate(NewWidth, NewHeight); }
     void Destroy();
     // Becomes a copy of src's picture (pixels and sizes; listeners stay where they are),
     // keeping its own memory when the sizes match. False, and no image, when src has none or

@@ -18,8 +18,9 @@ QImage mDrawDIB::Wrap(const cDIB& DIB) {
 }
 
 // Qt's own drawing, through the flip: exact one to one (and whatever a painter that scales by
-// itself asks for).
-static void QtDraw(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
+// itself asks for); through Colours, a converted copy of the part drawn.
+static void QtDraw(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src,
+                   const cIccTransform* Colours) {
     // Keep only the source inside the image, and the destination that shows it.
     const QRect inside = Src.intersected(QRect(0, 0, DIB.Width(), DIB.Height()));
     if (inside.isEmpty()) return;
@@ -32,8 +33,16 @@ static void QtDraw(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const Q
                      inside.height());
     Painter.save();
     Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    Painter.setTransform(QTransform(1, 0, 0, -1, 0, dst.top() + dst.bottom()), true);
-    Painter.drawImage(dst, mDrawDIB::Wrap(DIB), src);
+    if (Colours && !Colours->IsIdentity()) {
+        QImage part(inside.width(), inside.height(), QImage::Format_RGB32);
+        for (int y = 0; y < part.height(); ++y)
+            Colours->Convert(DIB.Row(DIB.Height() - 1 - inside.y() - y) + inside.x(),
+                             reinterpret_cast<std::uint32_t*>(part.scanLine(y)), part.width());
+        Painter.drawImage(dst, part);
+    } else {
+        Painter.setTransform(QTransform(1, 0, 0, -1, 0, dst.top() + dst.bottom()), true);
+        Painter.drawImage(dst, mDrawDIB::Wrap(DIB), src);
+    }
     Painter.restore();
 }
 
@@ -59,12 +68,14 @@ std::vector<int> Samples(int sx, int sw, int dw, int dst0, int& seen0, int& n, i
 
 } // namespace
 
-void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src) {
+void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src,
+                       const cIccTransform* Colours) {
     if (!DIB.hDIB() || Src.isEmpty() || Dst.isEmpty()) return;
     if (Dst.size() == Src.size() || Painter.deviceTransform().type() > QTransform::TxTranslate) {
-        QtDraw(DIB, Painter, Dst, Src);
+        QtDraw(DIB, Painter, Dst, Src, Colours);
         return;
     }
+    if (Colours && Colours->IsIdentity()) Colours = nullptr;
     // Scaled, sampled as the program's stretch does, at whole factors too: Qt's fixed-point
     // stepping drifts, so far from the destination's left edge (a wide window at zoom 22) a
     // block starts a pixel early. Only the part that will be seen is gathered, top-down into
@@ -102,6 +113,7 @@ void mDrawDIB::Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, con
                 const std::uint32_t* s =
                     DIB.Row(DIB.Height() - 1 - rows[std::size_t(runTop[std::size_t(k)])]);
                 for (int i = 0; i < width; ++i) d[i] = s[cols[std::size_t(i)]] | 0xFF000000u;
+                if (Colours) Colours->Convert(d, d, width);
             }
         },
         {}, mParallel::BandRowsFor(width));

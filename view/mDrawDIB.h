@@ -26,8 +26,10 @@ namespace mDrawDIB {
 // The buffer as a QImage, memory row 0 first (the picture upside down); no copy.
 QImage Wrap(const cDIB& DIB);
 // Draws the source rectangle (device coordinates) of DIB scaled onto the destination
-// rectangle of the painter.
-void Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src);
+// rectangle of the painter; through Colours (when not null) the samples drawn are converted,
+// which for a picture drawn smaller costs less than converting the picture.
+void Stretch(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const QRect& Src,
+             const cIccTransform* Colours = nullptr);
 // The whole picture, one pixel per pixel, with its top-left at TopLeft; nothing without one.
 void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft);
 // The same through a colour transform (null or identity: as stored), converted as it is

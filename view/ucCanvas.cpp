@@ -290,8 +290,14 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     // only there).
     painter.setClipRect(seen & shown);
     const QRect src(sx, sy, sw, sh);
-    if (!(m_smooth && PaintSmooth(painter, seen & shown)))
-        mDrawDIB::Stretch(Shown(*m_dib, src), painter, QRect(dx, dy, dw, dh), src);
+    if (!(m_smooth && PaintSmooth(painter, seen & shown))) {
+        // Drawn smaller, only the samples drawn are converted, not the whole picture.
+        if (dw < sw || dh < sh)
+            mDrawDIB::Stretch(*m_dib, painter, QRect(dx, dy, dw, dh), src,
+                              mScreenColour::For(m_icc).get());
+        else
+            mDrawDIB::Stretch(Shown(*m_dib, src), painter, QRect(dx, dy, dw, dh), src);
+    }
     if (whole)
         m_frame.PaintToDC(painter, 0, 0);
     else

@@ -1,6 +1,8 @@
 # From starting the viewer on the photo (JPEG, quality 90) to the picture on the screen:
 # pixmoor against feh and qimgv on one bare X server (Xvfb, no window manager), each the
-# median of five runs timed by bench/tools/startup_time.cpp, the three taking turns run by run.
+# median of five runs timed by bench/tools/startup_time.cpp, the three taking turns run by run;
+# and pixmoor on the same photo tagged Display P3 (shown through the screen's colours) against
+# it untagged, at most 1.1 x.
 # Sourced by bench/compare-peers.
 echo "Start-up to the picture on the screen (6000 x 4000 JPEG, median of 5, runs in turn):"
 if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
@@ -23,6 +25,28 @@ if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
     report "start-up vs $peer" "$ours" "$theirs" \
       "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')" "<=" "$limit"
   done
+  # The same photo carrying a Display P3 profile, shown through the screen's colours.
+  rm -f "$WORK/photo-p3.jpg"
+  if [ -x "$BIN/make-profile" ] && "$BIN/make-profile" p3 "$WORK/p3.icc" &&
+     exiftool -q -q "-ICC_Profile<=$WORK/p3.icc" -o "$WORK/photo-p3.jpg" \
+       "$WORK/photo.jpg" 2>/dev/null; then
+    medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
+      PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
+      xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
+        "$BIN/pixmoor" "$WORK/photo-p3.jpg" -- "$BIN/pixmoor" "$WORK/photo.jpg" \
+        2>/dev/null | awk '/^median/ { print $2 }' || true)
+    read -r tagged untagged <<<"$(echo $medians)"
+    if [ -n "${tagged:-}" ] && [ -n "${untagged:-}" ]; then
+      report "start-up, P3 photo vs untagged" "$tagged" "$untagged" \
+        "$(awk -v a="$tagged" -v b="$untagged" 'BEGIN { printf "%.2f", a / b }')" "<=" 1.1
+    else
+      echo "  start-up, P3 photo vs untagged: no figure MISSED"
+      failed=$((failed + 1))
+    fi
+  else
+    echo "  start-up, P3 photo: no tagged photo MISSED"
+    failed=$((failed + 1))
+  fi
 else
   echo "  start-up: startup-time or pixmoor not built MISSED"
   failed=$((failed + 1))
