@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 class cDecodeTarget {
   public:
@@ -53,6 +54,12 @@ class cDecodeTarget {
     void SetMetadata(mMetadata::cMetadata Meta) {
         m_metadata = std::move(Meta);
         m_hasMetadata = true;
+    }
+    // The metadata of the file's bytes that hold it (what mMetadata::Read finds there).
+    void ReadMetadata(const std::vector<std::uint8_t>& Bytes) {
+        mMetadata::cMetadata meta;
+        mMetadata::Read(Bytes.data(), Bytes.size(), meta);
+        SetMetadata(std::move(meta));
     }
     const mMetadata::cMetadata* Metadata() const { return m_hasMetadata ? &m_metadata : nullptr; }
 

@@ -353,10 +353,7 @@ bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Er
 
 bool mDecoders::JPEGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
     if (!DecodeJpeg(Bytes, Target, Error)) return false;
-    mMetadata::cMetadata meta;
-    const std::vector<std::uint8_t> head = HeadersOf(Bytes);
-    mMetadata::Read(head.data(), head.size(), meta);
-    Target.SetMetadata(std::move(meta));
+    Target.ReadMetadata(HeadersOf(Bytes));
     return true;
 }
 

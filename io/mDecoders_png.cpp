@@ -564,10 +564,7 @@ bool mDecoders::PNGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::st
     const int plain = DecodePlain(Bytes, chunks, Target, Error);
     if (plain < 0) return false;
     if (plain == 0 && !DecodeWithLibpng(Bytes, chunks, Target, Error)) return false;
-    mMetadata::cMetadata meta;
-    const std::vector<std::uint8_t> kept = WithoutImageData(Bytes, chunks);
-    mMetadata::Read(kept.data(), kept.size(), meta);
-    Target.SetMetadata(std::move(meta));
+    Target.ReadMetadata(WithoutImageData(Bytes, chunks));
     return true;
 }
 
