@@ -14,6 +14,8 @@ class cByteSource {
     explicit cByteSource(const cInputFile& File) : m_file(&File), m_size(File.Size()) {}
 
     std::size_t Size() const { return m_size; }
+    // The bytes themselves when they are in memory; null when they are read from the file.
+    const std::uint8_t* Data() const { return m_file ? nullptr : m_data; }
     // Reads n bytes from offset At; false when they are not all there (or can't be read).
     bool ReadAt(std::size_t At, std::uint8_t* Into, std::size_t n) const {
         if (At > m_size || n > m_size - At) return false;

@@ -22,6 +22,8 @@ class cInputFile {
     // False, with a reason, for a missing, unreadable or empty file, or one too large.
     bool Open(const std::string& sFilename, std::string& Error);
     std::size_t Size() const { return m_size; }
+    // A path naming this open file (not whatever the name now names): /proc/self/fd/N.
+    std::string OpenPath() const { return "/proc/self/fd/" + std::to_string(m_fd); }
 
     // Reads n bytes from offset At; false on an error or when the file ends before them.
     // Safe to call from several threads at once.

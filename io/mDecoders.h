@@ -33,6 +33,8 @@ bool PNGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error
 bool PNGWithLibpng(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                    std::string& Error);
 bool TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// The same taking the bytes in pieces (from the open file: no copy of it in memory).
+bool TIFFFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 bool WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);

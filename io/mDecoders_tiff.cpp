@@ -17,17 +17,17 @@ using mTiffHandle::Options;
 using mTiffHandle::TiffPtr;
 
 struct TiffSource {
-    const std::uint8_t* data;
-    std::size_t size;
+    const cByteSource* bytes;
     toff_t pos;
     std::string message;
 };
 
 tmsize_t ReadSource(thandle_t h, void* buf, tmsize_t n) {
     auto* src = static_cast<TiffSource*>(h);
-    if (n < 0 || src->pos >= src->size) return 0;
-    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), src->size - src->pos);
-    std::memcpy(buf, src->data + src->pos, k);
+    const std::size_t size = src->bytes->Size();
+    if (n < 0 || src->pos >= size) return 0;
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), size - src->pos);
+    if (!src->bytes->ReadAt(src->pos, static_cast<std::uint8_t*>(buf), k)) return -1;
     src->pos += k;
     return static_cast<tmsize_t>(k);
 }
@@ -36,7 +36,8 @@ tmsize_t WriteNothing(thandle_t, void*, tmsize_t) {
 }
 toff_t SeekSource(thandle_t h, toff_t off, int whence) {
     auto* src = static_cast<TiffSource*>(h);
-    const toff_t base = whence == SEEK_CUR ? src->pos : (whence == SEEK_END ? src->size : 0);
+    const toff_t base =
+        whence == SEEK_CUR ? src->pos : (whence == SEEK_END ? src->bytes->Size() : 0);
     if (off > static_cast<toff_t>(-1) - base) return static_cast<toff_t>(-1);
     src->pos = base + off;
     return src->pos;
@@ -45,12 +46,14 @@ int CloseSource(thandle_t) {
     return 0;
 }
 toff_t SizeOfSource(thandle_t h) {
-    return static_cast<TiffSource*>(h)->size;
+    return static_cast<TiffSource*>(h)->bytes->Size();
 }
+// Bytes in memory are libtiff's to read in place; a file is read in pieces.
 int MapSource(thandle_t h, void** base, toff_t* size) {
     auto* src = static_cast<TiffSource*>(h);
-    *base = const_cast<std::uint8_t*>(src->data);
-    *size = src->size;
+    if (!src->bytes->Data()) return 0;
+    *base = const_cast<std::uint8_t*>(src->bytes->Data());
+    *size = src->bytes->Size();
     return 1;
 }
 void UnmapSource(thandle_t, void*, toff_t) {}
@@ -115,7 +118,11 @@ bool ReadViaRGBA(TIFF* tif, std::uint8_t* cells, int w, int h) {
 
 bool mDecoders::TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
-    TiffSource src{data, size, 0, {}};
+    return TIFFFrom(cByteSource(data, size), Target, Error);
+}
+
+bool mDecoders::TIFFFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
+    TiffSource src{&Bytes, 0, {}};
     auto opts = Options(&src.message);
     TiffPtr tif(TIFFClientOpenExt("memory", "r", &src, ReadSource, WriteNothing, SeekSource,
                                   CloseSource, SizeOfSource, MapSource, UnmapSource, opts.get()));

@@ -30,6 +30,32 @@ mImageFile::cLoadInfo Describe(mFileBytes::Kind kind, std::size_t size, const cD
     return info;
 }
 
+// The formats whose readers take the file as they go, with no copy of it in memory.
+bool ReadsAsItGoes(mFileBytes::Kind kind) {
+    return kind == mFileBytes::Kind::BMP || kind == mFileBytes::Kind::PNG ||
+           kind == mFileBytes::Kind::JPEG || kind == mFileBytes::Kind::TIFF;
+}
+
+bool DecodeFromFile(mFileBytes::Kind kind, const cInputFile& file, cDecodeTarget& target,
+                    std::string& Error) {
+    switch (kind) {
+    case mFileBytes::Kind::BMP:
+        return mDecoders::BMPFile(file, target, Error);
+    case mFileBytes::Kind::PNG:
+        return mDecoders::PNGFrom(cByteSource(file), target, Error);
+    case mFileBytes::Kind::JPEG:
+        return mDecoders::JPEGFrom(cByteSource(file), target, Error);
+    default: {
+        // A TIFF's metadata may lie anywhere: the library reads what it needs of the open file.
+        if (!mDecoders::TIFFFrom(cByteSource(file), target, Error)) return false;
+        mMetadata::cMetadata meta;
+        mMetadata::ReadFile(file.OpenPath(), meta);
+        target.SetMetadata(std::move(meta));
+        return true;
+    }
+    }
+}
+
 } // namespace
 
 bool mImageFile::LoadImageFile(const std::string& sFilename, cPicture& Picture,
@@ -49,24 +75,26 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
         DIB.Destroy();
         return 0;
     }
-    // BMP, PNG and JPEG go to their readers by their first bytes, as Sniff would send them,
-    // and are read from the file as they go (a BMP holds no metadata; the others' comes with
-    // the picture).
+    // BMP, PNG, JPEG and TIFF go to their readers by their first bytes, as Sniff would send
+    // them, and are read from the file as they go (a BMP holds no metadata; the others' comes
+    // with the picture).
     std::uint8_t signature[8];
     const std::size_t head = std::min<std::size_t>(file.Size(), sizeof signature);
     const mFileBytes::Kind kind = file.ReadAt(0, signature, head)
                                       ? mFileBytes::Sniff(signature, head)
                                       : mFileBytes::Kind::Unknown;
-    if (kind == mFileBytes::Kind::BMP || kind == mFileBytes::Kind::PNG ||
-        kind == mFileBytes::Kind::JPEG) {
+    if (ReadsAsItGoes(kind)) {
         cDecodeTarget target(DIB, Pal, Dither);
-        const bool decoded = kind == mFileBytes::Kind::BMP ? mDecoders::BMPFile(file, target, Error)
-                             : kind == mFileBytes::Kind::PNG
-                                 ? mDecoders::PNGFrom(cByteSource(file), target, Error)
-                                 : mDecoders::JPEGFrom(cByteSource(file), target, Error);
-        const int depth = mDecoders::Complete(decoded, target, Error);
-        if (Info) *Info = Describe(kind, file.Size(), target, depth != 0);
-        return depth;
+        const int depth =
+            mDecoders::Complete(DecodeFromFile(kind, file, target, Error), target, Error);
+        // libtiff holds a file it reads in pieces to stricter rules than bytes in memory (the
+        // sizes of uncompressed tiles): a TIFF refused that way is read whole, as before.
+        const bool again = depth == 0 && kind == mFileBytes::Kind::TIFF && !target.NeededMemory();
+        if (!again) {
+            if (Info) *Info = Describe(kind, file.Size(), target, depth != 0);
+            return depth;
+        }
+        Error.clear();
     }
     cBigBuffer bytes;
     if (!file.ReadAll(bytes, Error)) {

@@ -3,6 +3,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 namespace mMetadata {
@@ -182,6 +183,26 @@ bool MakeXmpUpright(Exiv2::XmpData& xmp, const cMetadata& Meta, int Width, int H
     return true;
 }
 
+// What the library finds in the opened image; whatever was read before it gave up is kept.
+void ReadImage(const std::function<Exiv2::Image::AutoPtr()>& open, cMetadata& Meta) {
+    try {
+        Exiv2::Image::AutoPtr image = open();
+        if (!image.get()) return;
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        if (image->iccProfileDefined()) {
+            const Exiv2::DataBuf* icc = image->iccProfile();
+            Meta.Icc.assign(icc->pData_, icc->pData_ + icc->size_);
+        }
+        TakeExif(exif, Meta);
+        Meta.Xmp = image->xmpPacket();
+        if (Meta.Xmp.empty() && !image->xmpData().empty())
+            Exiv2::XmpParser::encode(Meta.Xmp, image->xmpData());
+    } catch (const std::exception&) {
+        // Whatever was read before the library gave up is kept.
+    }
+}
+
 } // namespace
 
 // Once per process. The library reports through a global handler; a picture's odd metadata
@@ -201,22 +222,13 @@ void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta) {
     Quieten();
     if (Data[0] == 0x89 && Data[1] == 'P') ReadPngResolution(Data, Size, Meta);
     if (Data[0] == 0xFF && Data[1] == 0xD8) ReadJfifResolution(Data, Size, Meta);
-    try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(Data, long(Size));
-        if (!image.get()) return;
-        image->readMetadata();
-        Exiv2::ExifData exif = image->exifData();
-        if (image->iccProfileDefined()) {
-            const Exiv2::DataBuf* icc = image->iccProfile();
-            Meta.Icc.assign(icc->pData_, icc->pData_ + icc->size_);
-        }
-        TakeExif(exif, Meta);
-        Meta.Xmp = image->xmpPacket();
-        if (Meta.Xmp.empty() && !image->xmpData().empty())
-            Exiv2::XmpParser::encode(Meta.Xmp, image->xmpData());
-    } catch (const std::exception&) {
-        // Whatever was read before the library gave up is kept.
-    }
+    ReadImage([&] { return Exiv2::ImageFactory::open(Data, long(Size)); }, Meta);
+}
+
+void ReadFile(const std::string& Path, cMetadata& Meta) {
+    Meta = cMetadata();
+    Quieten();
+    ReadImage([&] { return Exiv2::ImageFactory::open(Path); }, Meta);
 }
 
 void FromBlocks(const std::uint8_t* Exif, std::size_t ExifSize, const std::string& Xmp,

@@ -55,6 +55,10 @@ void Quieten();
 // (or that the library can't read: metadata never makes a picture fail to open).
 void Read(const std::uint8_t* Data, std::size_t Size, cMetadata& Meta);
 
+// The same from a file by its path, read by the metadata library as it needs (for formats
+// whose metadata may lie anywhere in the file, TIFF).
+void ReadFile(const std::string& Path, cMetadata& Meta);
+
 // The same from blocks a codec library handed over (AVIF, HEIF and JPEG XL, which the
 // metadata library doesn't read): an EXIF block (what stands before its TIFF header is
 // skipped), an XMP packet and an ICC profile, each possibly empty.
