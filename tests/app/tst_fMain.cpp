@@ -10,6 +10,7 @@
 #include "io/mDialogEx.h"
 #include "io/mFormats.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "tests/io/cMemoryFigures.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
@@ -156,32 +157,28 @@ class tst_fMain : public QObject {
     // One change to the document, as a filter menu command makes it.
     void Change();
 
-    QTemporaryDir m_dir;
+    cWindowFixture m_fixture;
     fMain* m_window = nullptr;
 };
 
 void tst_fMain::initTestCase() {
-    QVERIFY(m_dir.isValid());
-    qputenv("PIXMOOR_INI", QFile::encodeName(m_dir.filePath(QStringLiteral("Pixmoor.ini"))));
+    QVERIFY(m_fixture.SetUp());
     // No printer can be found through a daemon that isn't there.
-    qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("no-cups.sock"))));
+    qputenv("CUPS_SERVER", QFile::encodeName(m_fixture.Path(QStringLiteral("no-cups.sock"))));
 }
 
 void tst_fMain::init() {
-    m_window = new fMain;
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window = &m_fixture.NewWindow();
 }
 
 void tst_fMain::cleanup() {
     // Whatever a test left unsaved is dropped without a question.
-    cModalAnswer no(QMessageBox::No);
-    delete m_window;
+    m_fixture.Close();
     m_window = nullptr;
 }
 
 QString tst_fMain::Copy(const QString& fixture, const QString& name) {
-    const QString path = m_dir.filePath(name);
+    const QString path = m_fixture.Path(name);
     QFile::remove(path);
     if (!QFile::copy(kFixtures + fixture, path)) return {};
     return path;
@@ -364,9 +361,9 @@ void tst_fMain::AFailedLoadChangesNothing() {
     const QString good = kFixtures + "bmp-24bit.bmp";
     QVERIFY(m_window->OpenFile(good));
     const std::uint32_t before = m_window->Document().DIB.GetPixel(1, 1);
-    const QString bad = m_dir.filePath(name);
+    const QString bad = m_fixture.Path(name);
     QFile::remove(bad);
-    if (name == "folder.png") QVERIFY(QDir(m_dir.path()).mkpath(name));
+    if (name == "folder.png") QVERIFY(QDir(m_fixture.Folder()).mkpath(name));
     if (!bytes.isNull()) {
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -437,7 +434,7 @@ void tst_fMain::FileNamedAtStartIsShownBeforeItsSnapshot() {
 
 void tst_fMain::StatusTexts() {
     // A long path is shortened in the middle and keeps its file name.
-    const QString deep = m_dir.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/"
+    const QString deep = m_fixture.Path("a-folder-with-a-rather-long-name/and-another-one-below-it/"
                                         "and-a-third-to-make-sure");
     QVERIFY(QDir().mkpath(deep));
     const QString file = deep + "/beach.png";
@@ -471,8 +468,9 @@ void tst_fMain::SaveNames() {
     QFETCH(QString, opened);
     QFETCH(bool, bmpExists);
     QFETCH(QString, written);
-    QDir(m_dir.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_dir.path()));
+    // The pictures of the last row go; the snapshots' folder stays.
+    for (const QFileInfo& f : QDir(m_fixture.Folder()).entryInfoList(QDir::Files))
+        QVERIFY(QFile::remove(f.filePath()));
     if (opened.isEmpty()) {
         QImage image(5, 4, QImage::Format_RGB32);
         image.fill(qRgb(10, 20, 30));
@@ -485,7 +483,7 @@ void tst_fMain::SaveNames() {
                                                          : "jpeg-baseline-420.jpg";
         QVERIFY(m_window->OpenFile(Copy(fixture, opened)));
     }
-    const QString bmp = m_dir.filePath(QFileInfo(opened).completeBaseName() + ".bmp");
+    const QString bmp = m_fixture.Path(QFileInfo(opened).completeBaseName() + ".bmp");
     if (bmpExists && !opened.endsWith("bmp")) QVERIFY(QFile::copy(kFixtures + "bmp-8bit.bmp", bmp));
     const QByteArray before = [&] {
         QFile f(bmp);
@@ -503,7 +501,7 @@ void tst_fMain::SaveNames() {
         QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), before);
         return;
     }
-    const QString path = m_dir.filePath(written);
+    const QString path = m_fixture.Path(written);
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(m_window->Saved());
     QCOMPARE(m_window->LastFilename(), path);
@@ -553,9 +551,9 @@ void tst_fMain::SaveAsWritesTheChosenType() {
     QFETCH(bool, becomesTheDocument);
     const QString source = Copy("png-rgb-8bit.png", "source.png");
     QVERIFY(m_window->OpenFile(source));
-    const QString path = m_dir.filePath(written);
+    const QString path = m_fixture.Path(written);
     QFile::remove(path);
-    std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(m_dir.filePath(typed), type));
+    std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(m_fixture.Path(typed), type));
     m_window->SaveAs();
     QVERIFY(answer->Answered());
     QVERIFY(QFileInfo::exists(path));
@@ -641,7 +639,7 @@ void tst_fMain::AFailedSaveChangesNothing() {
     QVERIFY(m_window->OpenFile(source));
     Change();
     // Save writes keep.bmp beside the document, in a folder that isn't there.
-    m_window->SetLastFilename(m_dir.filePath("no-such-folder/keep.jpg"));
+    m_window->SetLastFilename(m_fixture.Path("no-such-folder/keep.jpg"));
     {
         cModalAnswer ok(QMessageBox::Ok);
         QCOMPARE(m_window->Save(), fMain::eSaveEnd::Failed);
@@ -650,7 +648,7 @@ void tst_fMain::AFailedSaveChangesNothing() {
         QCOMPARE(ok.Icon(), QMessageBox::Warning);
     }
     QVERIFY(!m_window->Saved());
-    QCOMPARE(m_window->LastFilename(), m_dir.filePath("no-such-folder/keep.jpg"));
+    QCOMPARE(m_window->LastFilename(), m_fixture.Path("no-such-folder/keep.jpg"));
 }
 
 namespace {
@@ -677,14 +675,15 @@ QByteArray Bytes(const QString& path) {
 } // namespace
 
 void tst_fMain::AFullDiskLosesNothing() {
-    QDir(m_dir.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_dir.path()));
+    // The pictures of the last row go; the snapshots' folder stays.
+    for (const QFileInfo& f : QDir(m_fixture.Folder()).entryInfoList(QDir::Files))
+        QVERIFY(QFile::remove(f.filePath()));
     const QString file = Copy("bmp-24bit.bmp", "keep.bmp");
     const QByteArray old = Bytes(file);
     QVERIFY(m_window->OpenFile(file));
     Change();
     const std::uint32_t changed = m_window->Document().DIB.GetPixel(0, 0);
-    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList before = QDir(m_fixture.Folder()).entryList(QDir::AllEntries | QDir::Hidden);
     {
         cFullDisk full;
         cModalAnswer ok(QMessageBox::Ok);
@@ -695,7 +694,7 @@ void tst_fMain::AFullDiskLosesNothing() {
                  qPrintable(ok.Text()));
     }
     QCOMPARE(Bytes(file), old);
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QCOMPARE(QDir(m_fixture.Folder()).entryList(QDir::AllEntries | QDir::Hidden), before);
     QVERIFY(!m_window->Saved());
     QCOMPARE(m_window->LastFilename(), file);
 
@@ -727,7 +726,7 @@ void tst_fMain::AFullDiskLosesNothing() {
     }
     QVERIFY(m_window->isVisible());
     QCOMPARE(Bytes(file), old);
-    QVERIFY(!QFileInfo::exists(m_dir.filePath("other.bmp")));
+    QVERIFY(!QFileInfo::exists(m_fixture.Path("other.bmp")));
     QCOMPARE(m_window->Document().DIB.GetPixel(0, 0), changed);
 }
 
@@ -846,13 +845,13 @@ void tst_fMain::CloseAsksOnlyAboutChanges() {
 // still counts as unsaved, and the window says once that Undo is not available; the next
 // change tries again, and once the folder is there Undo works.
 void tst_fMain::ChangesWithoutUndoStillCount() {
-    const QString folder = m_dir.filePath(QStringLiteral("snapshots"));
+    const QString folder = m_fixture.Path(QStringLiteral("snapshots"));
     QFile file(folder);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     qputenv("tmp", QFile::encodeName(folder));
     fMain window;
-    qunsetenv("tmp");
+    qputenv("tmp", QFile::encodeName(m_fixture.Tmp()));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     {
@@ -922,7 +921,7 @@ void tst_fMain::DroppedFileOpens() {
     QVERIFY(!enter.isAccepted());
     // A dropped file that can't be read says so and keeps the document.
     cModalAnswer ok(QMessageBox::Ok);
-    Drop(m_window, m_dir.filePath("not-there.bmp"));
+    Drop(m_window, m_fixture.Path("not-there.bmp"));
     QTRY_VERIFY(ok.Answered());
     QCOMPARE(ok.Text(), QString("Unexpected error loading image"));
     QCOMPARE(m_window->LastFilename(), file);

@@ -6,6 +6,7 @@
 #include "app/mDocumentFile.h"
 #include "app/mINI.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "tests/mIccProfiles.h"
 #include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
@@ -46,16 +47,11 @@ class tst_fMain_colour : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() {
-        QVERIFY(m_dir.isValid());
-        qputenv("tmp", QFile::encodeName(m_dir.path()));
-        m_ini = m_dir.filePath(QStringLiteral("Pixmoor.ini"));
-        qputenv("PIXMOOR_INI", QFile::encodeName(m_ini));
-    }
+    void initTestCase() { QVERIFY(m_fixture.SetUp()); }
 
     void aP3PictureIsShownConvertedAndKeptAsStored() {
         const std::vector<std::uint8_t> p3 = mIccProfiles::DisplayP3();
-        const QString file = Write(m_dir.filePath(QStringLiteral("p3.png")), p3);
+        const QString file = Write(m_fixture.Path(QStringLiteral("p3.png")), p3);
         QVERIFY(!file.isEmpty());
         std::uint32_t cell = kCell, converted = 0;
         cIccTransform::For(p3, {})->Convert(&cell, &converted, 1);
@@ -75,8 +71,8 @@ class tst_fMain_colour : public QObject {
         toggle->trigger();
         QVERIFY(!toggle->isChecked());
         QCOMPARE(Shown(*w), kCell);
-        QCOMPARE(QString::fromStdString(
-                     mINI::ReadINI(m_ini.toStdString(), "Options", "ColorManagement", "")),
+        QCOMPARE(QString::fromStdString(mINI::ReadINI(m_fixture.Ini().toStdString(), "Options",
+                                                      "ColorManagement", "")),
                  QStringLiteral("False"));
         toggle->trigger();
         QCOMPARE(Shown(*w), converted);
@@ -85,7 +81,7 @@ class tst_fMain_colour : public QObject {
         QCOMPARE(w->Document().DIB.GetPixel(10, 10), 0x0040C030u);
         w->Copy();
         QCOMPARE(QApplication::clipboard()->image().pixel(10, 10) & 0xFFFFFFu, kCell);
-        const std::string saved = m_dir.filePath(QStringLiteral("saved.png")).toStdString();
+        const std::string saved = m_fixture.Path(QStringLiteral("saved.png")).toStdString();
         std::string error;
         QVERIFY(mDocumentFile::Save(w->Document(), saved, 90, error));
         cDocument again;
@@ -105,7 +101,7 @@ class tst_fMain_colour : public QObject {
 
     void aProfileThatCannotBeReadIsSaidOnce() {
         const QString file =
-            Write(m_dir.filePath(QStringLiteral("broken.png")), mIccProfiles::Broken());
+            Write(m_fixture.Path(QStringLiteral("broken.png")), mIccProfiles::Broken());
         QVERIFY(!file.isEmpty());
         fMain w;
         w.show();
@@ -117,13 +113,12 @@ class tst_fMain_colour : public QObject {
                      line.endsWith(QStringLiteral("Color profile unreadable: shown as stored")),
                  qPrintable(line));
         // An untagged picture next: no line.
-        QVERIFY(w.OpenFile(Write(m_dir.filePath(QStringLiteral("plain.png")), {})));
+        QVERIFY(w.OpenFile(Write(m_fixture.Path(QStringLiteral("plain.png")), {})));
         QVERIFY(!w.Info().TextFile().contains(QStringLiteral("profile")));
     }
 
   private:
-    QTemporaryDir m_dir;
-    QString m_ini;
+    cWindowFixture m_fixture;
 };
 
 QTEST_MAIN(tst_fMain_colour)

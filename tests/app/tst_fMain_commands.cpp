@@ -9,6 +9,7 @@
 #include "app/mZoomSteps.h"
 #include "image/cDIBSave.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucToolbar.h"
@@ -113,56 +114,37 @@ class tst_fMain_commands : public QObject {
     void ASecondInstanceAndTheOfferAfterItWasKilled();
 
   private:
-    fMain& NewWindow();
     QString Picture(const QString& name, int w = 40, int h = 30, int bpp = 24);
     QString Snapshot(int n) const {
-        return QString::fromStdString(m_window->History().SnapshotName(n));
+        return QString::fromStdString(m_fixture.Window()->History().SnapshotName(n));
     }
     void Trigger(QAction* action) {
         QVERIFY(action->isEnabled());
         action->trigger();
     }
 
-    QTemporaryDir m_dir;
-    QString m_tmp, m_ini;
-    fMain* m_window = nullptr;
+    cWindowFixture m_fixture;
 };
 
 void tst_fMain_commands::initTestCase() {
-    QVERIFY(m_dir.isValid());
-    m_tmp = m_dir.filePath(QStringLiteral("tmp"));
-    QVERIFY(QDir().mkpath(m_tmp));
-    // Snapshots in a folder of our own, so nothing of another test or program is near.
-    qputenv("tmp", QFile::encodeName(m_tmp));
-    m_ini = m_dir.filePath(QStringLiteral("Pixmoor.ini"));
-    qputenv("PIXMOOR_INI", QFile::encodeName(m_ini));
+    QVERIFY(m_fixture.SetUp());
 }
 
 void tst_fMain_commands::init() {
-    QFile::remove(m_ini);
+    QFile::remove(m_fixture.Ini());
 }
 
 void tst_fMain_commands::cleanup() {
-    cModalAnswer no(QMessageBox::No);
-    delete m_window;
-    m_window = nullptr;
-}
-
-fMain& tst_fMain_commands::NewWindow() {
-    delete m_window;
-    m_window = new fMain;
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window)) qWarning("window not exposed");
-    return *m_window;
+    m_fixture.Close();
 }
 
 QString tst_fMain_commands::Picture(const QString& name, int w, int h, int bpp) {
-    const QString path = m_dir.filePath(name);
+    const QString path = m_fixture.Path(name);
     return WritePicture(path, w, h, bpp) ? path : QString();
 }
 
 void tst_fMain_commands::ThreeFiltersTwoUndosThenAFourth() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
     QCOMPARE(w.UndoPos(), 1);
     QVERIFY(!w.Quick().IsButtonEnabled(4));
@@ -195,7 +177,7 @@ void tst_fMain_commands::ThreeFiltersTwoUndosThenAFourth() {
 }
 
 void tst_fMain_commands::ThirtyFiltersDropTheOldestState() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
     const Pixels opened = PixelsOf(w.Document().DIB);
     Pixels afterSixth;
@@ -217,7 +199,7 @@ void tst_fMain_commands::ThirtyFiltersDropTheOldestState() {
 }
 
 void tst_fMain_commands::UndoOfAColourReductionRestoresDepthAndChecks() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
     Trigger(w.Action("Colors16"));
     QCOMPARE(w.DIBbpp(), 4);
@@ -238,7 +220,7 @@ void tst_fMain_commands::UndoOfAColourReductionRestoresDepthAndChecks() {
 }
 
 void tst_fMain_commands::AFailedSnapshotReadChangesNothing() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
     Trigger(w.Action("Negative"));
     const Pixels changed = PixelsOf(w.Document().DIB);
@@ -264,7 +246,7 @@ void tst_fMain_commands::EnablingRules_data() {
 void tst_fMain_commands::EnablingRules() {
     QFETCH(int, bpp);
     QFETCH(int, checked);
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     if (bpp) QVERIFY(w.OpenFile(Picture(QStringLiteral("p.bmp"), 40, 30, bpp)));
     QCOMPARE(w.DIBbpp(), bpp);
     const bool image = bpp != 0, trueColour = bpp == 24;
@@ -297,7 +279,7 @@ void tst_fMain_commands::EnablingRules() {
 }
 
 void tst_fMain_commands::TheEditMenuFollowsTheCountersWhenItOpens() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
     Trigger(w.Action("Greys"));
     w.Undo();
@@ -314,7 +296,7 @@ void tst_fMain_commands::TheEditMenuFollowsTheCountersWhenItOpens() {
 void tst_fMain_commands::ColorsItemsThatReduceNothing() {
     // At 16 greys: the checked item does nothing at all, and "16 colors" keeps the greys (the
     // document stays grey) without a new state.
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("g.bmp"), 40, 30, 4)));
     QVERIFY(w.Action("Greys16")->isChecked());
     const Pixels before = PixelsOf(w.Document().DIB);
@@ -332,7 +314,7 @@ void tst_fMain_commands::ColorsItemsThatReduceNothing() {
 }
 
 void tst_fMain_commands::ZoomLimits() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
     for (int i = 0; i < 30; ++i) w.Action("ZoomIn")->trigger();
     QCOMPARE(w.Canvas().Zoom(), 25);
@@ -365,7 +347,7 @@ void tst_fMain_commands::ZoomLimits() {
 // In fit mode the zoom panel shows the fitted percentage, and Zoom in and out leave fit mode
 // for the nearest step above and below it.
 void tst_fMain_commands::ZoomFromFitMode() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"), 4000, 3000)));
     w.Action("FitMode")->trigger();
     const double fitted = w.Canvas().ScaleFactor();
@@ -382,7 +364,7 @@ void tst_fMain_commands::ZoomFromFitMode() {
 }
 
 void tst_fMain_commands::FitAndWorkModesStayInStepWithTheQuickBar() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"), 2000, 1500)));
     w.Action("FitMode")->trigger();
     QVERIFY(w.Action("FitMode")->isChecked());
@@ -428,7 +410,7 @@ void tst_fMain_commands::Keys() {
     QFETCH(int, zoom);
     QFETCH(int, h);
     QFETCH(int, v);
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("big.bmp"), 2000, 1500)));
     w.Action("ZoomIn")->trigger();
     w.Canvas().SetScrollInfo(100, 5);
@@ -444,7 +426,7 @@ void tst_fMain_commands::Keys() {
 }
 
 void tst_fMain_commands::WheelZoomsWhileThereIsAPicture() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     // Delivered as the system delivers it: to the window, which hands it to the widget under
     // the pointer and passes it up from there.
     const auto turn = [&](int units) {
@@ -475,7 +457,7 @@ void tst_fMain_commands::WheelZoomsWhileThereIsAPicture() {
 void tst_fMain_commands::FilterItemsGiveTheStepsPixels() {
     // A menu item and pixmoor-cli's step give the same pixels. (Noise and Diffuse draw from
     // the one random sequence, so two runs in one process differ.)
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     const QString file = Picture(QStringLiteral("a.bmp"));
     cCloseEvery dropChanges;
     const struct {
@@ -514,10 +496,10 @@ void tst_fMain_commands::FilterItemsGiveTheStepsPixels() {
 void tst_fMain_commands::EveryEnabledCommandRunsOnTheSamplePicture() {
     // Every enabled menu item and quick-bar button, in menu order, on the bundled picture
     // (copied, as Save writes beside it): none reports an error or loses the picture.
-    const QString sample = m_dir.filePath(QStringLiteral("sample.jpg"));
+    const QString sample = m_fixture.Path(QStringLiteral("sample.jpg"));
     QFile::remove(sample);
     QVERIFY(QFile::copy(QStringLiteral(PIXMOOR_SOURCE_DIR "/resources/sample.jpg"), sample));
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(sample));
     const QStringList harmless{"Sorry, no printers installed."};
     cCloseEvery closer;
@@ -552,7 +534,7 @@ void tst_fMain_commands::EveryEnabledCommandRunsOnTheSamplePicture() {
 }
 
 void tst_fMain_commands::SettingsFirstRunAndRoundTrip() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QCOMPARE(w.size(), QSize(556, 404));
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QCOMPARE(w.pos(),
@@ -568,12 +550,11 @@ void tst_fMain_commands::SettingsFirstRunAndRoundTrip() {
     w.SetLastPath(QStringLiteral("/pictures/a b.jpg"));
     w.SetDialogPreview(false);
     w.SetDialogJPEGquality(70);
-    delete m_window;
-    m_window = nullptr;
-    const std::string ini = m_ini.toStdString();
+    m_fixture.Close();
+    const std::string ini = m_fixture.Ini().toStdString();
     QCOMPARE(mINI::ReadINI(ini, "Forms", "MainWidth", ""), std::string("9000"));
     QCOMPARE(mINI::ReadINI(ini, "Options", "MainDialogPreview", ""), std::string("False"));
-    fMain& again = NewWindow();
+    fMain& again = m_fixture.NewWindow();
     QCOMPARE(again.size(), QSize(600, 420));
     QCOMPARE(again.pos(), QPoint(30, 45));
     QCOMPARE(again.LastPath(), QString("/pictures/a b.jpg"));
@@ -582,23 +563,21 @@ void tst_fMain_commands::SettingsFirstRunAndRoundTrip() {
 }
 
 void tst_fMain_commands::SettingsMaximisedCloseKeepsTheNormalPlace() {
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     w.resize(500, 380);
     w.move(20, 25);
-    delete m_window;
-    m_window = nullptr;
-    fMain& maximised = NewWindow();
+    m_fixture.Close();
+    fMain& maximised = m_fixture.NewWindow();
     maximised.showMaximized();
     QTRY_VERIFY(maximised.isMaximized());
-    delete m_window;
-    m_window = nullptr;
-    const std::string ini = m_ini.toStdString();
+    m_fixture.Close();
+    const std::string ini = m_fixture.Ini().toStdString();
     QCOMPARE(mINI::ReadINI(ini, "Forms", "MainWindowState", ""), std::string("2"));
     QCOMPARE(mINI::ReadINI(ini, "Forms", "MainWidth", ""), std::string("7500"));
-    m_window = new fMain;
-    QVERIFY(m_window->windowState() & Qt::WindowMaximized);
-    m_window->showNormal();
-    QCOMPARE(m_window->size(), QSize(500, 380));
+    fMain restored;
+    QVERIFY(restored.windowState() & Qt::WindowMaximized);
+    restored.showNormal();
+    QCOMPARE(restored.size(), QSize(500, 380));
 }
 
 void tst_fMain_commands::SettingsOptionsAndGarbage_data() {
@@ -622,29 +601,29 @@ void tst_fMain_commands::SettingsOptionsAndGarbage() {
     QFETCH(bool, preview);
     QFETCH(int, width);
     QFETCH(int, quality);
-    QFile f(m_ini);
+    QFile f(m_fixture.Ini());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text.startsWith('[') ? text.toUtf8() : ("[Options]\n" + text).toUtf8());
     f.close();
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QCOMPARE(w.DialogPreview(), preview);
     QCOMPARE(w.width(), width);
     QCOMPARE(w.DialogJPEGquality(), quality);
 }
 
 void tst_fMain_commands::APlaceOffEveryScreenIsBroughtBack() {
-    QFile f(m_ini);
+    QFile f(m_fixture.Ini());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Forms]\nMainLeft=-150000\nMainTop=900000\n");
     f.close();
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.intersects(w.frameGeometry()), "the window shows on a screen");
     QCOMPARE(w.size(), QSize(556, 404));
 }
 
 void tst_fMain_commands::WalkingAFolderOfMixedFiles() {
-    const QString folder = m_dir.filePath(QStringLiteral("walk"));
+    const QString folder = m_fixture.Path(QStringLiteral("walk"));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(WritePicture(folder + "/img1.bmp", 30, 20));
     QVERIFY(WritePicture(folder + "/img2.png", 31, 20, 24, 2));
@@ -658,7 +637,7 @@ void tst_fMain_commands::WalkingAFolderOfMixedFiles() {
     notes.close();
     QVERIFY(WritePicture(folder + "/img10.gif", 33, 20, 24, 3));
 
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QSignalSpy ready(&w, &fMain::NextPictureReady);
     QVERIFY(w.OpenFile(folder + "/img1.bmp"));
     QVERIFY(ready.wait()); // img2.png loaded in the background
@@ -704,16 +683,16 @@ void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
     QProcess other;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("PIXMOOR_INI"), m_dir.filePath(QStringLiteral("other.ini")));
+    env.insert(QStringLiteral("PIXMOOR_INI"), m_fixture.Path(QStringLiteral("other.ini")));
     other.setProcessEnvironment(env);
     other.start(QString::fromUtf8(qgetenv("PIXMOOR_BIN")) + "/pixmoor", {picture});
     QVERIFY(other.waitForStarted());
-    const QString theirs = m_tmp + "/b" + QString::number(other.processId()) + "000.dat";
-    const QString cut = m_tmp + "/b" + QString::number(other.processId()) + "001.dat";
+    const QString theirs = m_fixture.Tmp() + "/b" + QString::number(other.processId()) + "000.dat";
+    const QString cut = m_fixture.Tmp() + "/b" + QString::number(other.processId()) + "001.dat";
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(theirs), 20000);
 
     // While it runs, this window's history and its start leave the other's file alone.
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"))));
     Trigger(w.Action("Negative"));
     QVERIFY(QFile::exists(Snapshot(1)));
@@ -722,8 +701,7 @@ void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
         w.OfferRecovery();
         QVERIFY(!none.Answered());
     }
-    delete m_window;
-    m_window = nullptr;
+    m_fixture.Close();
     QVERIFY(QFile::exists(theirs));
 
     // Killed, it can't delete its files: the next start offers its last picture.
@@ -737,7 +715,7 @@ void tst_fMain_commands::ASecondInstanceAndTheOfferAfterItWasKilled() {
     QVERIFY(cutShort.setFileTime(QFileInfo(theirs).lastModified().addSecs(5),
                                  QFileDevice::FileModificationTime));
     cutShort.close();
-    fMain& next = NewWindow();
+    fMain& next = m_fixture.NewWindow();
     {
         cModalAnswer yes(QMessageBox::Yes);
         next.OfferRecovery();

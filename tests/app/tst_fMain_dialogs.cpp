@@ -8,6 +8,7 @@
 #include "dialogs/fResize.h"
 #include "io/fProperties.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "view/fPanView.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
@@ -82,45 +83,36 @@ class tst_fMain_dialogs : public QObject {
     // The menu item or the quick button (0 for the item).
     void Run(QAction* Item, int Button) {
         if (Button)
-            m_window->Quick().ButtonClick(Button, 0, 0);
+            m_fixture.Window()->Quick().ButtonClick(Button, 0, 0);
         else
             Item->trigger();
     }
 
-    QTemporaryDir m_dir;
-    fMain* m_window = nullptr;
+    cWindowFixture m_fixture;
 };
 
 void tst_fMain_dialogs::initTestCase() {
-    QVERIFY(m_dir.isValid());
-    const QString tmp = m_dir.filePath("tmp");
-    QVERIFY(QDir().mkpath(tmp));
-    qputenv("tmp", QFile::encodeName(tmp));
-    qputenv("PIXMOOR_INI", QFile::encodeName(m_dir.filePath("Pixmoor.ini")));
+    QVERIFY(m_fixture.SetUp());
 }
 
 void tst_fMain_dialogs::cleanup() {
-    cModalAnswer no(QMessageBox::No);
-    delete m_window;
-    m_window = nullptr;
+    m_fixture.Close();
 }
 
 // A window with a Width x Height 24-bit picture of a few colours opened in it.
 fMain& tst_fMain_dialogs::NewWindow(int Width, int Height) {
-    delete m_window;
-    m_window = new fMain;
-    m_window->show();
+    fMain& w = m_fixture.NewWindow();
     if (Width > 0) {
         cDocument doc;
         doc.DIB.Create(Width, Height, 0x00336699);
         for (int x = 0; x < Width; ++x) doc.DIB.Row(Height - 1)[x] = 0x0000FF00; // the top row
         doc.DIBbpp = 24;
-        const QString path = m_dir.filePath("picture.bmp");
+        const QString path = m_fixture.Path("picture.bmp");
         std::string error;
         if (!mDocumentFile::Save(doc, path.toStdString(), 90, error)) qWarning("no picture");
-        if (!m_window->OpenFile(path)) qWarning("not opened");
+        if (!w.OpenFile(path)) qWarning("not opened");
     }
-    return *m_window;
+    return w;
 }
 
 void tst_fMain_dialogs::itemsNeedAPicture() {

@@ -4,6 +4,7 @@
 #include "app/mSettings.h"
 #include "dialogs/fResize.h"
 #include "tests/cTestHost.h"
+#include "tests/cWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,7 +74,7 @@ class tst_fResize : public QObject {
 
   private slots:
     void initTestCase();
-    void init() { QFile::remove(m_ini); }
+    void init() { QFile::remove(m_fixture.Ini()); }
     void opensAtTheCurrentSize();
     void quickPercentages_data();
     void quickPercentages();
@@ -87,14 +88,11 @@ class tst_fResize : public QObject {
     void settings();
 
   private:
-    QTemporaryDir m_folder;
-    QString m_ini;
+    cWindowFixture m_fixture;
 };
 
 void tst_fResize::initTestCase() {
-    QVERIFY(m_folder.isValid());
-    m_ini = m_folder.filePath("Pixmoor.ini");
-    qputenv("PIXMOOR_INI", m_ini.toUtf8());
+    QVERIFY(m_fixture.SetUp());
 }
 
 void tst_fResize::opensAtTheCurrentSize() {
@@ -322,7 +320,7 @@ void tst_fResize::settings_data() {
 // Read when the dialog is made, written when it goes, also after Cancel.
 void tst_fResize::settings() {
     QFETCH(QString, stored);
-    const std::string file = m_ini.toStdString();
+    const std::string file = m_fixture.Ini().toStdString();
     if (!stored.isEmpty()) {
         const QStringList v = stored.split(' ');
         mINI::WriteINI(file, "Options", "ResizeAspectRatio", v[0].toStdString());

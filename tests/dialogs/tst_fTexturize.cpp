@@ -7,6 +7,7 @@
 #include "app/mTexturize.h"
 #include "dialogs/fTexturize.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
@@ -39,6 +40,7 @@ class tst_fTexturize : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void WeightShowsAndResetsTheState();
@@ -57,26 +59,29 @@ class tst_fTexturize : public QObject {
     fTexturize& Open();
     void Choose(const QString& name);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<fMain> m_main;
+    cWindowFixture m_fixture;
+    fMain* m_main = nullptr;
     std::unique_ptr<fTexturize> m_dialog;
 };
 
+void tst_fTexturize::initTestCase() {
+    QVERIFY(m_fixture.SetUp());
+}
+
 void tst_fTexturize::init() {
-    qputenv("PIXMOOR_INI", QFile::encodeName(m_dir.filePath("Pixmoor.ini")));
-    QFile::remove(m_dir.filePath("Pixmoor.ini"));
-    m_main = std::make_unique<fMain>();
-    m_main->show();
+    QFile::remove(m_fixture.Ini());
+    m_main = &m_fixture.NewWindow();
     QVERIFY(m_main->OpenFile(kSample));
 }
 
 void tst_fTexturize::cleanup() {
     m_dialog.reset();
-    m_main.reset();
+    m_fixture.Close();
+    m_main = nullptr;
 }
 
 fTexturize& tst_fTexturize::Open() {
-    m_dialog = std::make_unique<fTexturize>(*m_main, m_main.get());
+    m_dialog = std::make_unique<fTexturize>(*m_main, m_main);
     m_dialog->show();
     QApplication::setActiveWindow(m_dialog.get());
     // Activation takes the backup; the previews below fail without it.
@@ -144,8 +149,8 @@ void tst_fTexturize::CancelPutsThePictureBack() {
     QVERIFY(!Same(m_main->Document().DIB, original));
     if (after == 1) d.Weight()->setValue(70);
     if (after == 2) {
-        QApplication::setActiveWindow(m_main.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QApplication::setActiveWindow(m_main);
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
         QApplication::setActiveWindow(&d);
         QVERIFY(QTest::qWaitForWindowActive(&d));
     }
@@ -224,7 +229,7 @@ void tst_fTexturize::MissingFolderFallsBack() {
     {
         fTexturize& d = Open();
         cModalAnswer ok(QMessageBox::Ok);
-        d.SetFolder(m_dir.filePath("gone"));
+        d.SetFolder(m_fixture.Path("gone"));
         QTRY_VERIFY(ok.Answered());
         QCOMPARE(ok.Text(), QString("Last folder not found. Changing current folder to "
                                     "application folder"));
@@ -234,8 +239,8 @@ void tst_fTexturize::MissingFolderFallsBack() {
 }
 
 void tst_fTexturize::StoredIndexBeyondTheList() {
-    QDir(m_dir.path()).mkdir("two");
-    const QString two = m_dir.filePath("two");
+    QDir(m_fixture.Folder()).mkdir("two");
+    const QString two = m_fixture.Path("two");
     for (const char* name : {"a.bmp", "b.dib"})
         QVERIFY(QFile::copy(QString::fromStdString(mTexturize::BundledFolder()) + "cork.bmp",
                             two + "/" + name));
@@ -293,7 +298,7 @@ void tst_fTexturize::MenuAndQuickButtonOpenIt() {
 }
 
 void tst_fTexturize::StoredPlaceOffEveryScreen() {
-    const std::string ini = m_dir.filePath("Pixmoor.ini").toStdString();
+    const std::string ini = m_fixture.Path("Pixmoor.ini").toStdString();
     mINI::WriteINI(ini, "Forms", "TexturizeLeft", "3e38");
     mINI::WriteINI(ini, "Forms", "TexturizeTop", "-3e38");
     const fTexturize& d = Open();

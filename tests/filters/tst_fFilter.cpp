@@ -8,6 +8,7 @@
 #include "filters/fFilter.h"
 #include "filters/mRandom.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
@@ -58,7 +59,7 @@ void RewindRandom() {
 class cMain {
   public:
     // ColorsItem: a Colors menu item the file's picture was reduced with before it was saved.
-    explicit cMain(int ColorsItem = -1) {
+    explicit cMain(cWindowFixture& Fixture, int ColorsItem = -1) : Main(Fixture.NewWindow()) {
         cDocument doc;
         std::mt19937 rng(20261222);
         doc.DIB.Create(kWidth, kHeight);
@@ -70,13 +71,12 @@ class cMain {
         Input = Dir.filePath(QStringLiteral("in.bmp"));
         Saved = mDocumentFile::Save(doc, Input.toStdString(), 90, error);
         // A shown window takes the first undo snapshot as soon as the file is open.
-        Main.show();
-        Opened = Saved && QTest::qWaitForWindowExposed(&Main) && Main.OpenFile(Input);
+        Opened = Saved && Main.OpenFile(Input);
         Original = Cells(Main.Document().DIB);
     }
     QTemporaryDir Dir;
     QString Input;
-    fMain Main;
+    fMain& Main;
     QByteArray Original;
     bool Saved = false;
     bool Opened = false;
@@ -132,6 +132,7 @@ class tst_fFilter : public QObject {
   private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void rows_data();
     void rows();
     void states_data();
@@ -154,16 +155,20 @@ class tst_fFilter : public QObject {
     void openedByTheWindowsCommands();
 
   private:
-    QTemporaryDir m_settings;
+    cWindowFixture m_fixture;
 };
 
 void tst_fFilter::initTestCase() {
-    qputenv("PIXMOOR_INI", m_settings.filePath(QStringLiteral("Pixmoor.ini")).toUtf8());
+    QVERIFY(m_fixture.SetUp());
 }
 
 // Every test starts from a first run: the dialog writes its boxes when it closes.
 void tst_fFilter::init() {
-    QFile::remove(m_settings.filePath(QStringLiteral("Pixmoor.ini")));
+    QFile::remove(m_fixture.Ini());
+}
+
+void tst_fFilter::cleanup() {
+    m_fixture.Close();
 }
 
 // Each identifier's rows: names, ranges, initial values, their tops, and the colour selection.
@@ -230,7 +235,7 @@ void tst_fFilter::rows() {
     QFETCH(QString, text);
     QFETCH(QList<sRow>, rows);
     QFETCH(int, colours);
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
@@ -296,7 +301,7 @@ void tst_fFilter::states() {
     QFETCH(bool, noClose);
     QFETCH(QList<sAction>, actions);
     QFETCH(QString, states);
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
@@ -341,7 +346,7 @@ void tst_fFilter::states() {
 }
 
 void tst_fFilter::previewThenCloseLeavesNoUndoStep() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     QVERIFY(!m.CanUndo());
     fFilter dlg(m.Main, &m.Main);
@@ -359,7 +364,7 @@ void tst_fFilter::previewThenCloseLeavesNoUndoStep() {
 }
 
 void tst_fFilter::applyKeptOpenRecordsOneStep() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(1);
@@ -384,7 +389,7 @@ void tst_fFilter::applyKeptOpenRecordsOneStep() {
 }
 
 void tst_fFilter::resetValuesAfterPreview() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(20);
@@ -405,7 +410,7 @@ void tst_fFilter::resetValuesAfterPreview() {
 
 // A burst of changes, as a dragged scroll bar gives, is recomputed once, with the last values.
 void tst_fFilter::afterBoxCoalescesABurst() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(2);
@@ -444,7 +449,7 @@ void tst_fFilter::picking() {
     QFETCH(int, button);
     QFETCH(bool, fromSet);
     QFETCH(bool, toSet);
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
@@ -476,7 +481,7 @@ void tst_fFilter::chooserOnASwatch_data() {
 // cancelled chooser leaves the swatch; the after box is refreshed either way.
 void tst_fFilter::chooserOnASwatch() {
     QFETCH(bool, accept);
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(19);
@@ -507,7 +512,7 @@ void tst_fFilter::chooserOnASwatch() {
 // A first run checks Fit and Pick color and leaves the other two; what the user leaves comes
 // back at the next opening, with the place of the dialog.
 void tst_fFilter::settingsComeBack() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     {
         fFilter dlg(m.Main, &m.Main);
@@ -539,7 +544,7 @@ void tst_fFilter::settingsComeBack() {
     QCOMPARE(dlg.pos(), QPoint(40, 30));
 
     // A hand-edited place far off every screen comes back on one.
-    const std::string ini = m_settings.filePath(QStringLiteral("Pixmoor.ini")).toStdString();
+    const std::string ini = m_fixture.Path(QStringLiteral("Pixmoor.ini")).toStdString();
     mINI::WriteINI(ini, "Forms", "FilterLeft", "3e38");
     mINI::WriteINI(ini, "Forms", "FilterTop", "-3e38");
     fFilter far(m.Main, &m.Main);
@@ -548,7 +553,7 @@ void tst_fFilter::settingsComeBack() {
 }
 
 void tst_fFilter::wheelStaysInTheRange() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(8);
@@ -574,7 +579,7 @@ void tst_fFilter::wheelStaysInTheRange() {
 }
 
 void tst_fFilter::zoomStopsAtTen() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(0);
@@ -593,7 +598,7 @@ void tst_fFilter::zoomStopsAtTen() {
 // The dialog's own Undo and Redo move the main window's history; below 9 bits every control
 // but the toolbar and the three buttons is disabled, and nothing can be previewed.
 void tst_fFilter::undoToAPaletteDepthDisablesTheControls() {
-    cMain m(mColors::kGreys256);
+    cMain m(m_fixture, mColors::kGreys256);
     QVERIFY(m.Opened);
     QCOMPARE(m.Main.DIBbpp(), 8);
     m.Main.Action("TrueColor")->trigger();
@@ -688,7 +693,7 @@ void tst_fFilter::entriesAgainstTheCommandLine() {
     QFETCH(int, id);
     QFETCH(QList<int>, values);
     QFETCH(QString, step);
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(id);
@@ -747,7 +752,7 @@ void tst_fFilter::openedByTheWindowsCommands() {
     QFETCH(QString, action);
     QFETCH(int, button);
     QFETCH(int, id);
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     m.Main.SetLastFilterID(13);
     const int undoPos = m.Main.UndoPos();

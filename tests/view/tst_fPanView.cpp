@@ -1,6 +1,7 @@
 // The panoramic view: thumbnail and marker geometry, dragging the marker to scroll the canvas,
 // the zoom menu, when the thumbnail is made, and closing.
 #include "app/mINI.h"
+#include "tests/cWindowFixture.h"
 #include "view/fPanView.h"
 #include "view/mPanView.h"
 #include "view/ucCanvas.h"
@@ -69,7 +70,7 @@ class tst_fPanView : public QObject {
 
   private slots:
     void initTestCase();
-    void init() { QFile::remove(m_ini); }
+    void init() { QFile::remove(m_fixture.Ini()); }
     void marker_data();
     void marker();
     void markerOnTheWindow();
@@ -85,14 +86,11 @@ class tst_fPanView : public QObject {
     void placeAndSizeAreKept();
 
   private:
-    QTemporaryDir m_folder;
-    QString m_ini;
+    cWindowFixture m_fixture;
 };
 
 void tst_fPanView::initTestCase() {
-    QVERIFY(m_folder.isValid());
-    m_ini = m_folder.filePath("Pixmoor.ini");
-    qputenv("PIXMOOR_INI", m_ini.toUtf8());
+    QVERIFY(m_fixture.SetUp());
 }
 
 void tst_fPanView::marker_data() {
@@ -250,7 +248,7 @@ void tst_fPanView::placeAndSizeAreKept_data() {
 // Read when the window is made; written in twips when its close box closes it.
 void tst_fPanView::placeAndSizeAreKept() {
     QFETCH(QStringList, stored);
-    const std::string file = m_ini.toStdString();
+    const std::string file = m_fixture.Ini().toStdString();
     const char* const keys[] = {"PanViewWidth", "PanViewHeight", "PanViewTop", "PanViewLeft"};
     for (int i = 0; i < stored.size(); ++i)
         mINI::WriteINI(file, "Forms", keys[i], stored[i].toStdString());
