@@ -31,9 +31,9 @@
 #include "image/cProgressListener.h"
 #include "view/cDisplayProfile.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -325,7 +325,8 @@ class fMain : public QMainWindow, public cDialogHost {
     fPanView* m_panView = nullptr;
     // What full screen puts back.
     struct cWindowed {
-        QByteArray Geometry;
+        QRect Geometry; // the normal place, kept as it is (restoreGeometry guesses frames)
+        bool Maximized = false;
         bool Fit = false;
         int Step = 1;
         bool Quick = true;

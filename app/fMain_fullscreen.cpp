@@ -10,6 +10,7 @@
 #include "view/ucToolbar.h"
 
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -23,7 +24,12 @@ void fMain::ToggleFullScreen() {
         LeaveFullScreen();
         return;
     }
-    m_windowed = {saveGeometry(), m_canvas->FitMode(), ZoomStep(), !m_quick->isHidden(), true};
+    m_windowed = {isMaximized() ? normalGeometry() : geometry(),
+                  isMaximized(),
+                  m_canvas->FitMode(),
+                  ZoomStep(),
+                  !m_quick->isHidden(),
+                  true};
     if (!m_pointerStill) {
         m_pointerStill = new QTimer(this);
         m_pointerStill->setSingleShot(true);
@@ -40,6 +46,8 @@ void fMain::ToggleFullScreen() {
     m_canvas->setMouseTracking(true);
     m_canvas->SetFitMode(true);
     showFullScreen();
+    // Without a window manager to honour the request, the window covers the screen itself.
+    if (QScreen* here = screen()) setGeometry(here->geometry());
     LayoutControls();
     ShowNewZoom();
     m_canvas->ImageWindow()->setFocus();
@@ -56,7 +64,8 @@ void fMain::LeaveFullScreen() {
     m_canvas->setMouseTracking(false);
     m_canvas->SetMarginColor({});
     showNormal();
-    restoreGeometry(m_windowed.Geometry);
+    setGeometry(m_windowed.Geometry);
+    if (m_windowed.Maximized) showMaximized();
     menuBar()->show();
     m_quick->setVisible(m_windowed.Quick);
     m_progress->show();

@@ -3,8 +3,10 @@
 // 1:1, Copy and Paste go through the X clipboard to and from another program (this one),
 // and File > Exit ends it cleanly. --version needs no screen. At QT_SCALE_FACTOR=2 under a root
 // window that says the screen is sRGB, a picture tagged Display P3 shows converted, one
-// picture pixel per screen pixel, and the window comes back at the size it had.
+// picture pixel per screen pixel, and the window comes back at the size it had. In fit mode a
+// picture of fine detail shows as its area average, not as the moire of point sampling.
 #include "app/mDocumentFile.h"
+#include "tests/image/mAreaReference.h"
 #include "tests/mIccProfiles.h"
 #include "view/mDrawDIB.h"
 
@@ -76,17 +78,43 @@ void SetRootProfile(const std::vector<std::uint8_t>& icc) {
     XCloseDisplay(d);
 }
 
-// The window's size on the screen, from xdotool.
-QSize WindowSize(const QString& window) {
+// The window's place on the screen, from xdotool.
+QRect WindowRect(const QString& window) {
     QProcess p;
     p.start("xdotool", {"getwindowgeometry", "--shell", window});
     p.waitForFinished(20000);
-    QSize size;
+    QRect r;
     for (const QString& line : QString::fromLatin1(p.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith("WIDTH=")) size.setWidth(line.mid(6).toInt());
-        if (line.startsWith("HEIGHT=")) size.setHeight(line.mid(7).toInt());
+        if (line.startsWith("X=")) r.moveLeft(line.mid(2).toInt());
+        if (line.startsWith("Y=")) r.moveTop(line.mid(2).toInt());
+        if (line.startsWith("WIDTH=")) r.setWidth(line.mid(6).toInt());
+        if (line.startsWith("HEIGHT=")) r.setHeight(line.mid(7).toInt());
     }
-    return size;
+    return r;
+}
+QSize WindowSize(const QString& window) {
+    return WindowRect(window).size();
+}
+
+// A picture narrower than the canvas, fitted: the rectangle it covers on the screen, found
+// from the point p inside it out to the workspace-coloured margins beside it; empty when
+// there are none there.
+QRect FittedPicture(const QImage& screen, QPoint p) {
+    const QRgb margin = mDrawDIB::WorkspaceColor().rgb();
+    const auto inside = [&](int x, int y) {
+        return screen.rect().contains(x, y) && screen.pixel(x, y) != margin;
+    };
+    const auto isMargin = [&](int x, int y) {
+        return screen.rect().contains(x, y) && screen.pixel(x, y) == margin;
+    };
+    int left = p.x(), right = p.x();
+    while (inside(left - 1, p.y())) --left;
+    while (inside(right + 1, p.y())) ++right;
+    if (!isMargin(left - 1, p.y()) || !isMargin(right + 1, p.y())) return {};
+    int top = p.y(), bottom = p.y();
+    while (isMargin(left - 2, top - 1)) --top;
+    while (isMargin(left - 2, bottom + 1)) ++bottom;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QString FindWindow() {
@@ -106,6 +134,7 @@ class tst_pixmoorOnX : public QObject {
     void ShowsThePictureCopiesPastesAndExits();
     void ShowsAP3PictureConvertedOnePixelPerPixelAtScaleTwo();
     void CatchesTheStopSignals();
+    void FitModeShowsTheAreaAverage();
 };
 
 void tst_pixmoorOnX::VersionNamesTheLicence() {
@@ -256,6 +285,65 @@ void tst_pixmoorOnX::CatchesTheStopSignals() {
     ::kill(pid_t(pixmoor.processId()), SIGTERM);
     QVERIFY(pixmoor.waitForFinished(20000));
     QCOMPARE(pixmoor.exitStatus(), QProcess::CrashExit);
+}
+
+// Zoom > Fit mode on a picture of fine detail: what the screen shows is the area average of the
+// picture (to within rounding, against 30 dB and less for the nearest pixel).
+void tst_pixmoorOnX::FitModeShowsTheAreaAverage() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    cDocument doc;
+    mAreaReference::FineDetail(doc.DIB, 700, 1100);
+    doc.DIBbpp = 24;
+    const QString file = dir.filePath("fine.png");
+    std::string error;
+    QVERIFY(mDocumentFile::Save(doc, file.toStdString(), 90, error));
+    // A clipboard this process owns would be asked for by pixmoor as it starts, while this
+    // process waits for xdotool and can't answer.
+    QGuiApplication::clipboard()->clear();
+
+    QProcess pixmoor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
+    env.insert("tmp", dir.path()); // no snapshots of another test's pixmoor to offer back
+    env.remove("QT_QPA_PLATFORM");
+    pixmoor.setProcessEnvironment(env);
+    pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
+    QVERIFY(pixmoor.waitForStarted());
+    const QString window = FindWindow();
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(Xdotool({"windowfocus", "--sync", window}), 0);
+    QCOMPARE(Xdotool({"key", "alt+z"}), 0);
+    QCOMPARE(Xdotool({"key", "f"}), 0);
+    const QPoint centre = WindowRect(window).center();
+    QImage shot;
+    QRect r;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = ScreenShot(), r = FittedPicture(shot, centre)).isValid(),
+                             20000);
+    if (!qEnvironmentVariableIsEmpty("PIXMOOR_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("PIXMOOR_SCREENSHOT"));
+    const cAreaView view{0, 0, 700, 1100, r.width(), r.height()};
+    std::vector<std::uint32_t> want, got, nearest;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            want.push_back(mAreaReference::Pixel(doc.DIB, view, x, y));
+            got.push_back(shot.pixel(r.left() + x, r.top() + y) & 0xFFFFFF);
+            nearest.push_back(mAreaReference::Cell(doc.DIB,
+                                                   mMath::CentreSample(0, 700, r.width(), x),
+                                                   mMath::CentreSample(0, 1100, r.height(), y)));
+        }
+    const double psnr = mAreaReference::Psnr(want, got);
+    qInfo("fitted %d x %d: %.1f dB against the area average, nearest pixel %.1f dB", r.width(),
+          r.height(), psnr, mAreaReference::Psnr(want, nearest));
+    QVERIFY2(psnr >= 50,
+             qPrintable(QString("%1 dB on %2 x %3").arg(psnr).arg(r.width()).arg(r.height())));
+    QVERIFY(mAreaReference::Psnr(want, nearest) < 30);
+
+    QCOMPARE(Xdotool({"key", "alt+f"}), 0);
+    QCOMPARE(Xdotool({"key", "x"}), 0);
+    QVERIFY(pixmoor.waitForFinished(20000));
+    QCOMPARE(pixmoor.exitCode(), 0);
 }
 
 QTEST_MAIN(tst_pixmoorOnX)
