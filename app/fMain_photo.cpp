@@ -209,7 +209,11 @@ bool fMain::WriteJpegLosslessly(const QString& sFilename, bool& Written) {
 
 void fMain::FollowShownPicture() {
     const bool file = HasFile();
-    if (file) mRecentFiles::Add(m_browsing.Recent, m_doc.Filename);
+    if (file && (m_browsing.Recent.empty() || m_browsing.Recent.front() != m_doc.Filename)) {
+        mRecentFiles::Add(m_browsing.Recent, m_doc.Filename);
+        // Kept at once: a session that ends by a crash still finds yesterday's file again.
+        mSettings::SaveBrowsingSettings(m_browsing);
+    }
     if (m_photoInfo->isVisible())
         m_photoInfo->ShowFile(file ? QString::fromStdString(m_doc.Filename) : QString());
     if (m_strip->isVisible()) {

@@ -80,7 +80,7 @@ void SaveResizeSettings(const cResize& Resize);
 //   [Folders]  CopyMoveFolder
 struct cBrowsing {
     std::vector<std::string> Recent;
-    float InfoPanelWidth = 3600; // twips
+    float InfoPanelWidth = 4500; // twips
     std::string CopyMoveFolder;
 };
 void LoadBrowsingSettings(cBrowsing& Browsing);

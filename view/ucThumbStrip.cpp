@@ -31,6 +31,7 @@ ucThumbStrip::ucThumbStrip(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Dark);
     m_bar = new QScrollBar(Qt::Horizontal, this);
+    m_bar->setFocusPolicy(Qt::NoFocus); // the keys stay the canvas's (Page Down walks)
     m_bar->setSingleStep(kCell + kGap);
     connect(m_bar, &QScrollBar::valueChanged, this, [this] { update(); });
     const int n = int(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u));

@@ -179,7 +179,7 @@ TEST(Settings, BrowsingRoundTrip) {
     mSettings::cBrowsing first;
     mSettings::LoadBrowsingSettings(first);
     EXPECT_TRUE(first.Recent.empty());
-    EXPECT_EQ(first.InfoPanelWidth, 3600);
+    EXPECT_EQ(first.InfoPanelWidth, 4500);
 
     mSettings::cBrowsing b;
     b.Recent = {"/p/3.jpg", "/p/a b.png", "/p/1.jpg"};

@@ -300,6 +300,7 @@ void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
     Turn(w, false, true, false);
     Turn(w, false, true, false);
     QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
+    QVERIFY(w.Saved());
     QVERIFY(!QFileInfo::exists(m_photos + "/sideways.bmp")); // its own format, its own name
     const auto decoded = [](const QString& file) {
         QProcess p;
