@@ -174,7 +174,7 @@ fMain::eSaveEnd fMain::SaveAs() {
 }
 
 void fMain::Copy() {
-    if (m_doc.HasImage()) mDrawDIB::CopyToClipboard(m_doc.DIB);
+    if (m_doc.HasImage()) mDrawDIB::CopyToClipboard(m_doc.DIB, m_doc.Metadata.Icc);
 }
 
 void fMain::Paste() {
@@ -197,7 +197,7 @@ void fMain::Print() {
         Warn(this, QStringLiteral("Sorry, no printers installed."));
         return;
     }
-    fPrint dialog(m_doc.DIB, LastFilename(), this);
+    fPrint dialog(m_doc.DIB, LastFilename(), this, m_doc.Metadata.Icc);
     dialog.exec();
 }
 

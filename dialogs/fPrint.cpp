@@ -1,7 +1,9 @@
 #include "dialogs/fPrint.h"
 
 #include "app/mPrintLayout.h"
+#include "color/cIccTransform.h"
 #include "image/cDIB.h"
+#include "view/mDrawDIB.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,8 +45,9 @@ int fPrint::ResolutionFor(int QualityIndex, const QPrinterInfo& Printer) {
     return best;
 }
 
-fPrint::fPrint(const cDIB& Image, const QString& DocName, QWidget* parent)
-    : QDialog(parent), m_image(Image), m_docName(DocName) {
+fPrint::fPrint(const cDIB& Image, const QString& DocName, QWidget* parent,
+               const std::vector<std::uint8_t>& Icc)
+    : QDialog(parent), m_image(Image), m_icc(Icc), m_docName(DocName) {
     setWindowTitle("Print");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -148,14 +151,22 @@ bool fPrint::PrintImage(QPrinter& printer) {
     if (started && ok) {
         const mPrintLayout::Placement at = mPrintLayout::Place(
             m_image, page.width(), page.height(), chkCenter->isChecked(), chkFitMode->isChecked());
-        // The buffer is bottom-up: draw it through a vertical flip, a printer dot per
-        // pixel or stretched to the nearest pixel, never smoothed.
-        const QImage rows(m_image.lpBits(), m_image.Width(), m_image.Height(),
-                          int(m_image.BytesPerScanLine()), QImage::Format_RGB32);
+        // A printer dot per pixel or stretched to the nearest pixel, never smoothed.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.translate(at.x, at.y + at.Height);
-        painter.scale(1.0, -1.0);
-        painter.drawImage(QRect(0, 0, at.Width, at.Height), rows);
+        // The page takes its pictures as sRGB (Qt's print engine carries no profile of a
+        // picture's own), so a picture with another profile is converted for it.
+        const auto colours = cIccTransform::For(m_icc, {});
+        if (!colours->IsIdentity()) {
+            painter.drawImage(QRect(at.x, at.y, at.Width, at.Height),
+                              mDrawDIB::ToQImage(m_image, colours.get()));
+        } else {
+            // The buffer is bottom-up: drawn through a vertical flip.
+            const QImage rows(m_image.lpBits(), m_image.Width(), m_image.Height(),
+                              int(m_image.BytesPerScanLine()), QImage::Format_RGB32);
+            painter.translate(at.x, at.y + at.Height);
+            painter.scale(1.0, -1.0);
+            painter.drawImage(QRect(0, 0, at.Width, at.Height), rows);
+        }
     }
     if (started) ok &= painter.end();
     ok &= printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;

@@ -9,6 +9,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <vector>
+
 class cDIB;
 class QCheckBox;
 class QComboBox;
@@ -23,7 +26,9 @@ class fPrint : public QDialog {
     // or the nearest the printer lists when it lists any.
     static int ResolutionFor(int QualityIndex, const QPrinterInfo& Printer);
 
-    fPrint(const cDIB& Image, const QString& DocName, QWidget* parent);
+    // Icc: the picture's ICC profile (none: sRGB).
+    fPrint(const cDIB& Image, const QString& DocName, QWidget* parent,
+           const std::vector<std::uint8_t>& Icc = {});
 
     QComboBox* Printers() const { return cbPrinters; }
     QComboBox* Quality() const { return cbQuality; }
@@ -38,6 +43,7 @@ class fPrint : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     const cDIB& m_image;
+    std::vector<std::uint8_t> m_icc;
     QString m_docName;
     QComboBox* cbPrinters;
     QComboBox* cbQuality;

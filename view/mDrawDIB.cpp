@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
@@ -139,33 +140,32 @@ void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft) {
 
 void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft,
                     const cIccTransform* Colours) {
-    if (!Colours || Colours->IsIdentity() || !Picture.hDIB()) {
+    if (!Colours || Colours->IsIdentity())
         Draw(Painter, Picture, TopLeft);
-        return;
-    }
-    QImage shown(Picture.Width(), Picture.Height(), QImage::Format_RGB32);
-    if (shown.isNull()) return;
-    for (int y = 0; y < shown.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(shown.scanLine(y));
-        Colours->Convert(Picture.Row(Picture.Height() - 1 - y), row, shown.width());
-        for (int x = 0; x < shown.width(); ++x) row[x] |= 0xFF000000u;
-    }
-    Painter.drawImage(TopLeft, shown);
+    else
+        Painter.drawImage(TopLeft, ToQImage(Picture, Colours));
 }
 
 QColor mDrawDIB::WorkspaceColor() {
     return QColor(171, 171, 171);
 }
 
-QImage mDrawDIB::ToQImage(const cDIB& DIB) {
+QImage mDrawDIB::ToQImage(const cDIB& DIB, const cIccTransform* Colours) {
     if (!DIB.hDIB()) return {};
     QImage out(DIB.Width(), DIB.Height(), QImage::Format_RGB32);
     if (out.isNull()) return {};
-    for (int y = 0; y < DIB.Height(); ++y) {
-        const std::uint32_t* src = DIB.Row(DIB.Height() - 1 - y);
-        auto* dst = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-        for (int x = 0; x < DIB.Width(); ++x) dst[x] = src[x] | 0xFF000000u;
-    }
+    if (Colours && Colours->IsIdentity()) Colours = nullptr;
+    mParallel::ForRows(
+        DIB.Height(),
+        [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const std::uint32_t* src = DIB.Row(DIB.Height() - 1 - y);
+                auto* dst = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+                for (int x = 0; x < DIB.Width(); ++x) dst[x] = src[x] | 0xFF000000u;
+                if (Colours) Colours->Convert(dst, dst, DIB.Width());
+            }
+        },
+        {}, mParallel::BandRowsFor(DIB.Width()));
     return out;
 }
 
@@ -183,8 +183,11 @@ bool mDrawDIB::FromQImage(cDIB& DIB, const QImage& Image) {
     return true;
 }
 
-void mDrawDIB::CopyToClipboard(const cDIB& DIB) {
-    const QImage image = ToQImage(DIB);
+void mDrawDIB::CopyToClipboard(const cDIB& DIB, const std::vector<std::uint8_t>& Icc) {
+    QImage image = ToQImage(DIB);
     if (image.isNull()) return;
+    if (!Icc.empty())
+        image.setColorSpace(QColorSpace::fromIccProfile(
+            QByteArray(reinterpret_cast<const char*>(Icc.data()), qsizetype(Icc.size()))));
     QApplication::clipboard()->setImage(image);
 }

@@ -18,6 +18,9 @@
 #include <QImage>
 #include <QPoint>
 
+#include <cstdint>
+#include <vector>
+
 class QPainter;
 class QRect;
 
@@ -37,12 +40,14 @@ void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft);
 void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft, const cIccTransform* Colours);
 // Where no picture is shown: the colour of the desktop's application workspace.
 QColor WorkspaceColor();
-// An opaque copy, rows from the top; a null image when DIB has none.
-QImage ToQImage(const cDIB& DIB);
+// An opaque copy, rows from the top, through Colours when not null; a null image when DIB has
+// none.
+QImage ToQImage(const cDIB& DIB, const cIccTransform* Colours = nullptr);
 // DIB becomes a copy of Image (made opaque, any alpha dropped); false and DIB unchanged
 // when Image is null or the memory can't be had.
 bool FromQImage(cDIB& DIB, const QImage& Image);
-// Puts an opaque copy of the image on the clipboard; nothing without an image.
-void CopyToClipboard(const cDIB& DIB);
+// Puts an opaque copy of the image on the clipboard, its stored values carrying the picture's
+// ICC profile (Icc, none for sRGB) where the target takes one; nothing without an image.
+void CopyToClipboard(const cDIB& DIB, const std::vector<std::uint8_t>& Icc = {});
 
 } // namespace mDrawDIB

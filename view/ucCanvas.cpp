@@ -481,7 +481,7 @@ bool ucCanvas::CropToFrame() {
 
 void ucCanvas::CopyFrame() {
     cDIB part;
-    if (CutFrame(part)) mDrawDIB::CopyToClipboard(part);
+    if (CutFrame(part)) mDrawDIB::CopyToClipboard(part, m_icc);
 }
 
 void ucCanvas::mousePressEvent(QMouseEvent* e) {

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,7 +81,11 @@ class tst_fMain_colour : public QObject {
         // Shown converted, held and passed on as stored.
         QCOMPARE(w->Document().DIB.GetPixel(10, 10), 0x0040C030u);
         w->Copy();
-        QCOMPARE(QApplication::clipboard()->image().pixel(10, 10) & 0xFFFFFFu, kCell);
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.pixel(10, 10) & 0xFFFFFFu, kCell);
+        // The profile comes along for a target that takes one.
+        const QByteArray icc = copied.colorSpace().iccProfile();
+        QVERIFY(std::vector<std::uint8_t>(icc.begin(), icc.end()) == p3);
         const std::string saved = m_fixture.Path(QStringLiteral("saved.png")).toStdString();
         std::string error;
         QVERIFY(mDocumentFile::Save(w->Document(), saved, 90, error));

@@ -1,8 +1,10 @@
 // The print dialog's choices, and a real print through CUPS to a PDF printer (the test set-up
 // starts a private daemon with one, scripts/test-printer) checked where the layout puts it.
 #include "app/mPrintLayout.h"
+#include "color/cIccTransform.h"
 #include "dialogs/fPrint.h"
 #include "image/cDIB.h"
+#include "tests/mIccProfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +30,7 @@ class tst_fPrint : public QObject {
     void CopiesStayInRange();
     void QualityMapsToResolutions();
     void PrintsWhereTheLayoutSays();
+    void PrintsAProfiledPictureInItsColours();
 };
 
 void tst_fPrint::OrientationFollowsTheShape_data() {
@@ -100,30 +103,50 @@ QRect InkBox(const QImage& page) {
     return box;
 }
 
+// Prints Image through the dialog's Print button on the PDF printer: the printed file, empty
+// when none came.
+QString PrintToPdf(const cDIB& image, const QString& docName,
+                   const std::vector<std::uint8_t>& icc = {}) {
+    fPrint dialog(image, docName, nullptr, icc);
+    dialog.Printers()->setCurrentIndex(dialog.Printers()->findText("PDF"));
+    dialog.Quality()->setCurrentIndex(0);
+    dialog.Orientation()->setCurrentIndex(0);
+    dialog.show();
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
+    if (dialog.result() != int(QDialog::Accepted)) return {};
+    QString pdf;
+    const bool printed = QTest::qWaitFor(
+        [&] { return !(pdf = PrintedFile(docName)).isEmpty() && QueueEmpty(); }, 60000);
+    return printed ? pdf : QString();
+}
+
+// The PDF's page as pdftoppm draws it at Dpi.
+QImage Render(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    QProcess render;
+    render.start("pdftoppm",
+                 {"-r", QString::number(dpi), "-png", "-singlefile", pdf, dir.filePath("page")});
+    render.waitForFinished(30000);
+    return QImage(dir.filePath("page.png"));
+}
+
+bool HasTestPrinter() {
+    return QPrinterInfo::availablePrinterNames().contains("PDF");
+}
+
 } // namespace
 
 void tst_fPrint::PrintsWhereTheLayoutSays() {
-    if (!QPrinterInfo::availablePrinterNames().contains("PDF")) {
+    if (!HasTestPrinter()) {
         if (geteuid() == 0) QFAIL("the test printer PDF is not listed");
         QSKIP("the PDF test printer needs root for its backend");
     }
     cDIB image;
     QVERIFY(image.Create(640, 480, 0x000000FF)); // red
     const QString docName = QString("pixmoor-print-test-%1").arg(getpid());
-    fPrint dialog(image, docName, nullptr);
-    dialog.Printers()->setCurrentIndex(dialog.Printers()->findText("PDF"));
-    dialog.Quality()->setCurrentIndex(0);
-    dialog.Orientation()->setCurrentIndex(0);
-    dialog.show();
-    QPushButton* print = nullptr;
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == "Print") print = b;
-    QVERIFY(print);
-    QTest::mouseClick(print, Qt::LeftButton);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-
-    QString pdf;
-    QTRY_VERIFY_WITH_TIMEOUT(!(pdf = PrintedFile(docName)).isEmpty() && QueueEmpty(), 60000);
+    const QString pdf = PrintToPdf(image, docName);
+    QVERIFY(!pdf.isEmpty());
 
     // Where the layout says, in points from the page's corner.
     const QPrinterInfo info = QPrinterInfo::printerInfo("PDF");
@@ -138,12 +161,7 @@ void tst_fPrint::PrintsWhereTheLayoutSays() {
     QVERIFY(at.OneToOne);
 
     constexpr int kRenderDpi = 50;
-    QTemporaryDir dir;
-    QProcess render;
-    render.start("pdftoppm", {"-r", QString::number(kRenderDpi), "-png", "-singlefile", pdf,
-                              dir.filePath("page")});
-    QVERIFY(render.waitForFinished(30000));
-    QImage page(dir.filePath("page.png"));
+    const QImage page = Render(pdf, kRenderDpi);
     QVERIFY(!page.isNull());
     const double scale = kRenderDpi / 72.0;
     const double toPt = 72.0 / dpi;
@@ -165,6 +183,35 @@ void tst_fPrint::PrintsWhereTheLayoutSays() {
                             .arg(expected.height())));
     const QRgb centre = page.pixel(ink.center());
     QVERIFY(qRed(centre) > 200 && qGreen(centre) < 60 && qBlue(centre) < 60);
+    QFile::remove(pdf);
+}
+
+// A picture tagged Display P3 prints converted for the page (sRGB); the document keeps its
+// stored values.
+void tst_fPrint::PrintsAProfiledPictureInItsColours() {
+    if (!HasTestPrinter()) {
+        if (geteuid() == 0) QFAIL("the test printer PDF is not listed");
+        QSKIP("the PDF test printer needs root for its backend");
+    }
+    cDIB image;
+    QVERIFY(image.Create(200, 150, 0x003CB43C)); // 0x00BBGGRR: a green
+    const std::vector<std::uint8_t> p3 = mIccProfiles::DisplayP3();
+    const std::uint32_t stored = image.Row(0)[0];
+    std::uint32_t want = 0;
+    cIccTransform::For(p3, {})->Convert(&stored, &want, 1);
+    QVERIFY(qAbs(int(want & 0xFF) - int(stored & 0xFF)) > 10); // far from the stored values
+    const QString pdf = PrintToPdf(image, QString("pixmoor-print-p3-%1").arg(getpid()), p3);
+    QVERIFY(!pdf.isEmpty());
+    const QImage page = Render(pdf, 50);
+    QVERIFY(!page.isNull());
+    const QRgb centre = page.pixel(InkBox(page).center());
+    // Within what the PDF's JPEG keeps of it.
+    const int r = int(want >> 16 & 0xFF), g = int(want >> 8 & 0xFF), b = int(want & 0xFF);
+    QVERIFY2(
+        qAbs(qRed(centre) - r) <= 4 && qAbs(qGreen(centre) - g) <= 4 &&
+            qAbs(qBlue(centre) - b) <= 4,
+        qPrintable(QString("printed %1, want %2").arg(centre & 0xFFFFFF, 6, 16).arg(want, 6, 16)));
+    QCOMPARE(image.Row(0)[0], stored);
     QFile::remove(pdf);
 }
 
