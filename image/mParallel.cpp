@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -159,7 +160,7 @@ std::atomic<bool> g_explicit{std::getenv("PIXMOOR_THREADS") != nullptr};
 
 // Threads of other programs (and of this one) running or ready to run at this moment, the
 // calling thread not counted; 0 when the system doesn't say.
-int OthersRunning() {
+int OthersRunningNow() {
     const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     char text[128];
@@ -173,6 +174,20 @@ int OthersRunning() {
     if (std::sscanf(text, "%lf %lf %lf %d/%d", &load[0], &load[1], &load[2], &running, &total) != 5)
         return 0;
     return std::max(0, running - 1);
+}
+
+// The fewest others running over a few looks a tenth of a millisecond apart. On a busy machine
+// one look often catches a burst of threads that are gone a moment later (builds start a
+// compiler a file), and a pipeline cut to one stage by it ran three times as long as the runs
+// around it, its task clock equal to its wall time.
+int OthersRunning() {
+    constexpr int kLooks = 5;
+    int fewest = OthersRunningNow();
+    for (int i = 1; i < kLooks && fewest > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        fewest = std::min(fewest, OthersRunningNow());
+    }
+    return fewest;
 }
 
 Pool& SharedPool() {
