@@ -1,5 +1,5 @@
-// The real pixmoor program on a real X server (CTest runs this under xvfb-run; offscreen it
-// has no screen to look at and skips): started with a file, its window shows the picture at
+// The real pixmoor program on a real X server (CTest runs this on an Xvfb of its own; offscreen
+// it has no screen to look at and skips): started with a file, its window shows the picture at
 // 1:1, Copy and Paste go through the X clipboard to and from another program (this one),
 // and File > Exit ends it cleanly. --version needs no screen. At QT_SCALE_FACTOR=2 under a root
 // window that says the screen is sRGB, a picture tagged Display P3 shows converted, one

@@ -1,6 +1,6 @@
 // The display's profile as the desktop publishes it on the X root window, set here with the
 // X library from a connection of the test's own, as a colour daemon would. CTest runs it
-// offscreen (no X: no profile) and under xvfb-run, where the property is set, changed,
+// offscreen (no X: no profile) and under Xvfb, where the property is set, changed,
 // replaced by something that is no profile, and removed.
 #include "tests/mIccProfiles.h"
 #include "view/cDisplayProfile.h"

@@ -1,6 +1,6 @@
 // The canvas, the quick bar and the two bars together in a top-level window, as the main
 // window lays them out, checked on the pixels the window system shows. CTest runs it offscreen
-// and, where xvfb-run is installed, once more in a real X window. With PIXMOOR_SCREENSHOT set,
+// and, where Xvfb is installed, once more in a real X window. With PIXMOOR_SCREENSHOT set,
 // the window's picture is saved there.
 #include "app/mDocumentFile.h"
 #include "tests/image/mAreaReference.h"
