@@ -162,13 +162,12 @@ fMain::eSaveEnd fMain::SaveAs() {
     m_dialogFitMode = pane.FitMode();
     m_dialogJPEGquality = pane.JPEGQuality();
     if (chosen.isEmpty()) return eSaveEnd::Cancelled;
-    const QString name = QString::fromStdString(
-        mSaveNames::EnsureExtension(chosen.toStdString(), m_fileExt.toStdString()));
+    // The dialog has made the name the one it asked about, its extension that of the type.
     const mDocumentFile::FileType type = mDocumentFile::SaveTypeFor(m_fileExt.toStdString());
-    if (!WriteDocument(name, type, m_dialogJPEGquality)) return eSaveEnd::Failed;
+    if (!WriteDocument(chosen, type, m_dialogJPEGquality)) return eSaveEnd::Failed;
     if (type == mDocumentFile::FileType::JPEG) m_ownQuality = m_dialogJPEGquality;
     m_saved = true;
-    if (type == mDocumentFile::FileType::BMP) m_doc.Filename = name.toStdString();
+    m_doc.Filename = chosen.toStdString();
     RefreshFileText();
     return eSaveEnd::Written;
 }
@@ -210,8 +209,8 @@ void fMain::closeEvent(QCloseEvent* event) {
     if (HasUnsavedChanges()) {
         switch (Ask(this, QStringLiteral("Do you want to save before exit ?"))) {
         case QMessageBox::Yes:
-            // Closed also when the dialog was cancelled, but not over a failed write.
-            if (SaveAs() == eSaveEnd::Failed) {
+            // Closed only once the change is written: a cancelled dialog cancels the exit.
+            if (SaveAs() != eSaveEnd::Written) {
                 event->ignore();
                 return;
             }

@@ -46,6 +46,35 @@ int SelectedType(QFileDialog& dialog, const QStringList& nameFilters) {
     return int(nameFilters.indexOf(dialog.selectedNameFilter()));
 }
 
+// Save as writes exactly the file it named and asked about: before Qt's own accept looks at
+// the name (and asks whether to replace the file), a typed extension of a type written
+// chooses that type, and a name without one gets the chosen type's (mFileFilter::NameToSave).
+class cFileDialog : public QFileDialog {
+  public:
+    cFileDialog(QWidget* Owner, const QString& Title, std::string Filter)
+        : QFileDialog(Owner, Title), m_filter(std::move(Filter)) {}
+
+    void accept() override {
+        QLineEdit* box = NameBox(*this);
+        auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        const QString typed = box ? box->text().trimmed() : QString();
+        // A folder typed is entered, not saved to.
+        if (acceptMode() == AcceptSave && types && !typed.isEmpty() &&
+            !QFileInfo(directory(), typed).isDir()) {
+            int type = types->currentIndex();
+            const QString name = QString::fromStdString(
+                mFileFilter::NameToSave(m_filter, typed.toStdString(), type));
+            // Set on the box alone: a type chosen through Qt would rewrite the typed name.
+            types->setCurrentIndex(type);
+            box->setText(name);
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    std::string m_filter;
+};
+
 } // namespace
 
 QFileDialog* CurrentDialog() {
@@ -63,7 +92,7 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
     // An extension that names no type starts on the first.
     if (FilterIndex < 1 || FilterIndex > nameFilters.size()) FilterIndex = 1;
 
-    QFileDialog dialog(Owner, sTitle);
+    cFileDialog dialog(Owner, sTitle, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(bOpenMode ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

@@ -2,7 +2,9 @@
 //
 // The dialog is Qt's own (not the desktop's), so the pane can sit beside its file list. The
 // filter text is "Caption|pattern|..." (mFileFilter). In Save as, changing the type cuts the
-// typed name's extension and makes the type's extension the default; the JPEG quality box
+// typed name's extension and makes the type's extension the default; on OK a typed extension
+// of a type written chooses that type, and a name without one gets the chosen type's, before
+// the dialog asks about replacing that very file; the JPEG quality box
 // shows for the types written at a quality (JPEG, WebP, AVIF). FileExt receives the pattern of the
 // type chosen when the dialog closed ("" for a list such as "Supported files").
 #pragma once

@@ -69,6 +69,17 @@ std::string CutTypedExtension(const std::string& sTyped) {
     return sTyped.substr(0, sTyped.size() - tail.size() + dot);
 }
 
+std::string NameToSave(const std::string& sFilter, const std::string& sTyped, int& Index) {
+    if (const mFormats::cFormat* f = mFormats::FromName(sTyped); f && mFormats::Writable(*f)) {
+        const int type = FilterIndexFromFileName(sFilter, "." + std::string(f->Extensions[0]));
+        if (!PatternOf(sFilter, type - 1).empty()) {
+            Index = type - 1;
+            return sTyped;
+        }
+    }
+    return sTyped + ExtensionOf(PatternOf(sFilter, Index));
+}
+
 std::string ExtensionOf(const std::string& sPattern) {
     if (mNameTail::Length(sPattern) <= 2) return {};
     return sPattern.substr(1);

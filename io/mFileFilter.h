@@ -9,6 +9,7 @@
 //                           "photo.jpg") == 3            (1-based, as the dialog counts types)
 //   PatternOf(that filter, 2) == "*.jpg"; a pattern list "*.bmp;*.gif" gives ""
 //   CutTypedExtension("photo.jpeg") == "photo";  CutTypedExtension("my.photo") == "my.photo"
+//   NameToSave(that filter, "x.png", i) == "x.png", i the PNG type; "x" with i on Bitmap: "x.bmp"
 #pragma once
 
 #include <string>
@@ -32,6 +33,13 @@ std::string PatternOf(const std::string& sFilter, int Index);
 // The name typed in a Save as dialog when the type changes: a name longer than four
 // characters loses everything from a dot among its last five characters.
 std::string CutTypedExtension(const std::string& sTyped);
+
+// The name Save as writes for what was typed with 0-based type Index chosen, and the type it
+// writes: a name whose extension is one of a written format's (any of them, any case:
+// "x.png", "x.JPEG") keeps it and chooses that format's type, as far as the filter offers
+// it; any other name gets the chosen type's extension ("x" and "my.photo" with *.bmp give
+// "x.bmp" and "my.photo.bmp"). Index is left as it was when the type doesn't change.
+std::string NameToSave(const std::string& sFilter, const std::string& sTyped, int& Index);
 
 // Pattern "*.jpg" as an extension: ".jpg" (the pattern without its star), "" for a pattern
 // of two characters or less.

@@ -48,7 +48,11 @@ class ucCanvas::cImageWindow : public QWidget {
         m_canvas.Release(e->button(), e->modifiers(), m_canvas.ToDevice(e->position()));
     }
     void mouseDoubleClickEvent(QMouseEvent*) override { m_canvas.DoubleClick(); }
-    void keyPressEvent(QKeyEvent* e) override { m_canvas.Key(e->key(), e->modifiers()); }
+    void keyPressEvent(QKeyEvent* e) override {
+        m_canvas.Key(e->key(), e->modifiers());
+        // Escape goes on to the window as well: a dialog holding the canvas closes on it.
+        if (e->key() == Qt::Key_Escape) e->ignore();
+    }
 
   private:
     ucCanvas& m_canvas;

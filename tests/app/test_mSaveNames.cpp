@@ -11,25 +11,6 @@ TEST(SaveNames, BmpNameReplacesTheLastThreeCharacters) {
     for (const auto& [name, bmp] : cases) EXPECT_EQ(mSaveNames::BmpName(name), bmp) << name;
 }
 
-TEST(SaveNames, EnsureExtensionAppendsTheChosenType) {
-    const struct {
-        const char *name, *ext, *result;
-    } cases[] = {
-        {"photo", "*.jpg", "photo.jpg"},
-        {"photo.jpg", "*.jpg", "photo.jpg"},
-        {"photo.JPG", "*.jpg", "photo.JPG"},
-        {"photo.jpeg", "*.jpg", "photo.jpeg.jpg"},
-        {"photo.png", "*.bmp", "photo.png.bmp"},
-        {"a", "*.tif", "a.tif"},
-        {"a", "", "a"},
-        {"my.photo", "*.webp", "my.photo.webp"},
-        {"photo.WEBP", "*.webp", "photo.WEBP"},
-        {"photo.vif", "*.avif", "photo.vif.avif"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(mSaveNames::EnsureExtension(c.name, c.ext), c.result) << c.name << " " << c.ext;
-}
-
 TEST(SaveNames, UntitledIgnoresCase) {
     EXPECT_TRUE(mSaveNames::IsUntitled("[Untitled]"));
     EXPECT_TRUE(mSaveNames::IsUntitled("[UNTITLED]"));

@@ -8,6 +8,7 @@
 #include "filters/cDIBFilter.h"
 #include "io/fDialogEx.h"
 #include "io/mDialogEx.h"
+#include "io/mFileBytes.h"
 #include "io/mFormats.h"
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
@@ -77,18 +78,23 @@ int LargestDifference(const cDIB& dib, const QImage& image) {
     return worst;
 }
 
-// Answers the next file dialog: the name typed, then the type chosen by its caption, then OK.
-cModalAnswer* AnswerFileDialog(const QString& name, const QString& typeCaption = {}) {
-    return new cModalAnswer([name, typeCaption](QWidget*) {
+// Answers the next file dialog: the name typed, then the type chosen by its caption (or the
+// type first when typeFirst), then OK.
+cModalAnswer* AnswerFileDialog(const QString& name, const QString& typeCaption = {},
+                               bool typeFirst = false) {
+    return new cModalAnswer([name, typeCaption, typeFirst](QWidget*) {
         QFileDialog* dialog = mDialogEx::CurrentDialog();
         if (!dialog || !dialog->isVisible()) return false;
         // Typed as a user types it.
         QLineEdit* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QApplication::setActiveWindow(dialog);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, name);
+        const auto type = [&] {
+            QApplication::setActiveWindow(dialog);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, name);
+        };
+        if (!typeFirst) type();
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; i < types->count() && !typeCaption.isEmpty(); ++i)
             if (types->itemText(i).startsWith(typeCaption + QStringLiteral(" ("))) {
@@ -97,6 +103,7 @@ cModalAnswer* AnswerFileDialog(const QString& name, const QString& typeCaption =
                 emit types->activated(i);
                 emit types->textActivated(types->itemText(i));
             }
+        if (typeFirst) type();
         QMetaObject::invokeMethod(dialog, "accept");
         return true;
     });
@@ -137,6 +144,7 @@ class tst_fMain : public QObject {
     void SaveNames();
     void SaveAsWritesTheChosenType_data();
     void SaveAsWritesTheChosenType();
+    void SaveAsAsksAboutTheFileItWrites();
     void DialogsListTheTypes_data();
     void DialogsListTheTypes();
     void AFailedSaveChangesNothing();
@@ -255,11 +263,17 @@ void tst_fMain::MenusHoldEveryItem_data() {
                              << QStringList{"&Noise", "&Scanlines",   "-", "&Dilate", "&Erode",
                                             "-",      "&Texturize..."};
     QTest::newRow("View") << "&View"
-                          << QStringList{"&Quick bar\tF5", "Panoramic &view\tF6",
-                                         "&Color management", "&Full screen\tF11",
-                                         "S&lideshow\tF9", "Slideshow &options...",
-                                         "P&ause\tP", "&Smooth when shrinking",
-                                         "&Info panel\tI", "&Thumbnails\tT", "-",
+                          << QStringList{"&Quick bar\tF5",
+                                         "Panoramic &view\tF6",
+                                         "&Color management",
+                                         "&Full screen\tF11",
+                                         "S&lideshow\tF9",
+                                         "Slideshow &options...",
+                                         "P&ause\tP",
+                                         "&Smooth when shrinking",
+                                         "&Info panel\tI",
+                                         "&Thumbnails\tT",
+                                         "-",
                                          "&Properties...\tF8"};
     QTest::newRow("Help") << "&Help" << QStringList{"&About"};
 }
@@ -520,49 +534,118 @@ void tst_fMain::SaveAsWritesTheChosenType_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("written");
-    QTest::addColumn<bool>("becomesTheDocument");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("typeFirst");
     QTest::newRow("BMP") << "copy"
                          << "Bitmap"
-                         << "copy.bmp" << true;
+                         << "copy.bmp"
+                         << "*.bmp" << false;
     QTest::newRow("JPEG") << "copy"
                           << "JPEG"
-                          << "copy.jpg" << false;
+                          << "copy.jpg"
+                          << "*.jpg" << false;
     QTest::newRow("PNG") << "copy.png"
                          << "PNG"
-                         << "copy.png" << false;
+                         << "copy.png"
+                         << "*.png" << false;
     QTest::newRow("GIF") << "copy"
                          << "GIF"
-                         << "copy.gif" << false;
+                         << "copy.gif"
+                         << "*.gif" << false;
     QTest::newRow("TIFF, the name's own extension cut") << "copy.gif"
                                                         << "TIFF"
-                                                        << "copy.tif" << false;
+                                                        << "copy.tif"
+                                                        << "*.tif" << false;
     QTest::newRow("WebP") << "copy"
                           << "WebP"
-                          << "copy.webp" << false;
+                          << "copy.webp"
+                          << "*.webp" << false;
     QTest::newRow("AVIF") << "copy"
                           << "AVIF"
-                          << "copy.avif" << false;
+                          << "copy.avif"
+                          << "*.avif" << false;
+    // A typed extension of a type written chooses it, whatever the type box says.
+    QTest::newRow("PNG typed with Bitmap chosen") << "copy.png"
+                                                  << "Bitmap"
+                                                  << "copy.png"
+                                                  << "*.png" << true;
+    QTest::newRow("JPEG's other extension") << "copy.JPEG"
+                                            << "PNG"
+                                            << "copy.JPEG"
+                                            << "*.jpg" << true;
+    QTest::newRow("an extension not written") << "copy.heic"
+                                              << "TIFF"
+                                              << "copy.heic.tif"
+                                              << "*.tif" << true;
 }
 
+// The file written is the one typed (or the type's extension added), it becomes the
+// document's name in the status bar, and it opens as a picture of that type.
 void tst_fMain::SaveAsWritesTheChosenType() {
     QFETCH(QString, typed);
     QFETCH(QString, type);
     QFETCH(QString, written);
-    QFETCH(bool, becomesTheDocument);
+    QFETCH(QString, pattern);
+    QFETCH(bool, typeFirst);
     const QString source = Copy("png-rgb-8bit.png", "source.png");
     QVERIFY(m_window->OpenFile(source));
     const QString path = m_fixture.Path(written);
     QFile::remove(path);
-    std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(m_fixture.Path(typed), type));
-    m_window->SaveAs();
+    const QStringList before = QDir(m_fixture.Folder()).entryList(QDir::Files);
+    std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(m_fixture.Path(typed), type, typeFirst));
+    QCOMPARE(m_window->SaveAs(), fMain::eSaveEnd::Written);
     QVERIFY(answer->Answered());
     QVERIFY(QFileInfo::exists(path));
-    QCOMPARE(m_window->FileExt(), "*" + written.mid(written.lastIndexOf('.')));
+    QCOMPARE(QDir(m_fixture.Folder()).entryList(QDir::Files).size(), before.size() + 1);
+    QCOMPARE(m_window->FileExt(), pattern);
     QVERIFY(m_window->Saved());
-    QCOMPARE(m_window->LastFilename(), becomesTheDocument ? path : source);
+    QCOMPARE(m_window->LastFilename(), path);
+    QVERIFY2(m_window->Info().TextFile().endsWith(written),
+             qPrintable(m_window->Info().TextFile()));
     fMain reader;
     QVERIFY(reader.OpenFile(path));
     QCOMPARE(reader.Document().DIB.Width(), m_window->Document().DIB.Width());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const mFileBytes::Kind kind = mFileBytes::Sniff(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    QCOMPARE(QString::fromLatin1(mFormats::Of(kind).Extensions[0].data(),
+                                 qsizetype(mFormats::Of(kind).Extensions[0].size())),
+             pattern.mid(2));
+}
+
+// The question about replacing a file is about the file written: x.png typed with Bitmap
+// chosen asks about x.png and replaces it, and never writes (or overwrites) x.png.bmp.
+void tst_fMain::SaveAsAsksAboutTheFileItWrites() {
+    const QString source = Copy("png-rgb-8bit.png", "source.png");
+    QVERIFY(m_window->OpenFile(source));
+    const QString target = m_fixture.Path("asked.png"), other = target + ".bmp";
+    QFile::remove(target);
+    QFile::remove(other);
+    QVERIFY(QFile::copy(kFixtures + "bmp-24bit.bmp", target));
+    QVERIFY(QFile::copy(kFixtures + "bmp-24bit.bmp", other));
+    const QByteArray otherBytes = [&] {
+        QFile f(other);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(target, "Bitmap", true));
+    cModalAnswer replace([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->button(QMessageBox::Yes)) return false;
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    });
+    QCOMPARE(m_window->SaveAs(), fMain::eSaveEnd::Written);
+    QVERIFY(replace.Answered());
+    QVERIFY2(replace.Text().contains("asked.png") && !replace.Text().contains("asked.png.bmp"),
+             qPrintable(replace.Text()));
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(4) == QByteArray("\x89PNG", 4));
+    QFile untouched(other);
+    QVERIFY(untouched.open(QIODevice::ReadOnly));
+    QCOMPARE(untouched.readAll(), otherBytes);
 }
 
 void tst_fMain::DialogsListTheTypes_data() {
@@ -825,15 +908,16 @@ void tst_fMain::CloseAsksOnlyAboutChanges() {
         QVERIFY(m_window->isVisible());
     }
     {
-        // Yes runs Save as; its cancel still closes.
+        // Yes runs Save as; cancelling it cancels the exit, and the change stays.
         cModalAnswer yes(QMessageBox::Yes);
         bool dialogOpened = false;
         std::unique_ptr<cModalAnswer> dialog(CancelFileDialog(&dialogOpened));
-        QVERIFY(m_window->close());
+        QVERIFY(!m_window->close());
         QVERIFY(yes.Answered());
         QVERIFY(dialogOpened);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->Saved());
     }
-    m_window->show();
     {
         cModalAnswer no(QMessageBox::No);
         QVERIFY(m_window->close());

@@ -138,6 +138,7 @@ class tst_fFilter : public QObject {
     void states_data();
     void states();
     void previewThenCloseLeavesNoUndoStep();
+    void escapeClosesWithTheFocusOnTheBeforePicture();
     void applyKeptOpenRecordsOneStep();
     void resetValuesAfterPreview();
     void afterBoxCoalescesABurst();
@@ -361,6 +362,27 @@ void tst_fFilter::previewThenCloseLeavesNoUndoStep() {
     dlg.cmdClose->click();
     QCOMPARE(Cells(m.Main.Document().DIB), m.Original);
     QVERIFY(!m.CanUndo());
+}
+
+// Escape closes the browser as Close does (a preview put back) wherever the focus is, the
+// before picture too.
+void tst_fFilter::escapeClosesWithTheFocusOnTheBeforePicture() {
+    cMain m;
+    QVERIFY(m.Opened);
+    fFilter dlg(m.Main, &m.Main);
+    dlg.Initialize(13);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.cmdPreview->click();
+    QVERIFY(Cells(m.Main.Document().DIB) != m.Original);
+    QWidget* before = dlg.iBfrCanvas->ImageWindow();
+    QApplication::setActiveWindow(&dlg);
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Escape);
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(Cells(m.Main.Document().DIB), m.Original);
 }
 
 void tst_fFilter::applyKeptOpenRecordsOneStep() {

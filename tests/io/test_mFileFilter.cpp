@@ -67,6 +67,31 @@ TEST(FileFilter, TypedNameLosesItsExtensionOnATypeChange) {
         EXPECT_EQ(mFileFilter::CutTypedExtension(typed), cut) << typed;
 }
 
+// Save as writes the file it names: a typed extension of a type written chooses that type
+// (the file asked about is the file written), any other name gets the chosen type's.
+TEST(FileFilter, TheNameToSaveIsTheOneTyped) {
+    const std::string save = mFileFilter::SaveFilter();
+    const auto typeOf = [&](const char* ext) {
+        return mFileFilter::FilterIndexFromFileName(save, std::string("x.") + ext) - 1;
+    };
+    const struct {
+        const char *typed, *chosen, *name, *type;
+    } cases[] = {
+        {"x.png", "bmp", "x.png", "png"}, // not x.png.bmp
+        {"x.PNG", "bmp", "x.PNG", "png"},         {"photo.jpeg", "png", "photo.jpeg", "jpg"},
+        {"photo.jpg", "jpg", "photo.jpg", "jpg"}, {"scan.TIFF", "bmp", "scan.TIFF", "tif"},
+        {"photo", "jpg", "photo.jpg", "jpg"},     {"my.photo", "webp", "my.photo.webp", "webp"},
+        {"x.heic", "bmp", "x.heic.bmp", "bmp"}, // read, not written
+        {"x.vif", "avif", "x.vif.avif", "avif"},  {"a.b/x", "gif", "a.b/x.gif", "gif"},
+    };
+    for (const auto& c : cases) {
+        int type = typeOf(c.chosen);
+        ASSERT_GE(type, 0) << c.chosen;
+        EXPECT_EQ(mFileFilter::NameToSave(save, c.typed, type), c.name) << c.typed;
+        EXPECT_EQ(type, typeOf(c.type)) << c.typed;
+    }
+}
+
 TEST(FileFilter, ExtensionOfAPattern) {
     EXPECT_EQ(mFileFilter::ExtensionOf("*.jpg"), ".jpg");
     EXPECT_EQ(mFileFilter::ExtensionOf("*."), "");
