@@ -367,7 +367,7 @@ void tst_fFilter::previewThenCloseLeavesNoUndoStep() {
 // Escape closes the browser as Close does (a preview put back) wherever the focus is, the
 // before picture too.
 void tst_fFilter::escapeClosesWithTheFocusOnTheBeforePicture() {
-    cMain m;
+    cMain m(m_fixture);
     QVERIFY(m.Opened);
     fFilter dlg(m.Main, &m.Main);
     dlg.Initialize(13);
