@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorSpace>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>

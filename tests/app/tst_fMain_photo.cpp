@@ -9,6 +9,7 @@
 #include "app/mSettings.h"
 #include "io/mThumbnailCache.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucPhotoInfo.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <random>
@@ -80,41 +80,25 @@ class tst_fMain_photo : public QObject {
     void SaveKeepsTheFormatAndTurnsLosslessly();
 
   private:
-    fMain& NewWindow();
     QString Photo(const QString& name, unsigned seed, int orientation = 1);
-    QTemporaryDir m_dir;
-    QString m_photos, m_ini;
-    fMain* m_window = nullptr;
+    cWindowFixture m_fixture;
+    QString m_photos;
 };
 
 void tst_fMain_photo::initTestCase() {
-    QVERIFY(m_dir.isValid());
-    qputenv("tmp", QFile::encodeName(m_dir.filePath("tmp")));
-    QVERIFY(QDir().mkpath(m_dir.filePath("tmp")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath("cache")));
-    m_ini = m_dir.filePath("Pixmoor.ini");
-    qputenv("PIXMOOR_INI", QFile::encodeName(m_ini));
+    QVERIFY(m_fixture.SetUp());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_fixture.Path("data")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_fixture.Path("cache")));
 }
 
 void tst_fMain_photo::init() {
-    QFile::remove(m_ini);
-    m_photos = m_dir.filePath(QStringLiteral("photos-%1").arg(QTest::currentTestFunction()));
+    QFile::remove(m_fixture.Ini());
+    m_photos = m_fixture.Path(QStringLiteral("photos-%1").arg(QTest::currentTestFunction()));
     QVERIFY(QDir().mkpath(m_photos));
 }
 
 void tst_fMain_photo::cleanup() {
-    cModalAnswer no(QMessageBox::No);
-    delete m_window;
-    m_window = nullptr;
-}
-
-fMain& tst_fMain_photo::NewWindow() {
-    delete m_window;
-    m_window = new fMain;
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window)) qWarning("window not exposed");
-    return *m_window;
+    m_fixture.Close();
 }
 
 QString tst_fMain_photo::Photo(const QString& name, unsigned seed, int orientation) {
@@ -124,7 +108,7 @@ QString tst_fMain_photo::Photo(const QString& name, unsigned seed, int orientati
 
 void tst_fMain_photo::TrashOpensTheNextAndRestoreBringsItBack() {
     const QString a = Photo("a.jpg", 1), b = Photo("b.jpg", 2), c = Photo("c.jpg", 3);
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QCOMPARE(w.windowTitle(), QStringLiteral("Pixmoor"));
     QVERIFY(!w.Action("MoveToTrash")->isEnabled());
     QVERIFY(!w.Action("RestoreFromTrash")->isEnabled());
@@ -133,7 +117,7 @@ void tst_fMain_photo::TrashOpensTheNextAndRestoreBringsItBack() {
 
     w.Action("MoveToTrash")->trigger(); // no question: nothing unsaved
     QVERIFY(!QFileInfo::exists(b));
-    const QString trash = m_dir.filePath("data/Trash");
+    const QString trash = m_fixture.Path("data/Trash");
     QVERIFY(QFileInfo::exists(trash + "/files/b.jpg"));
     QFile info(trash + "/info/b.jpg.trashinfo");
     QVERIFY(info.open(QIODevice::ReadOnly));
@@ -174,12 +158,12 @@ void tst_fMain_photo::TrashOpensTheNextAndRestoreBringsItBack() {
 
 void tst_fMain_photo::CopyAndMoveThroughTheChooser() {
     const QString a = Photo("a.jpg", 1), b = Photo("b.jpg", 2);
-    const QString kept = m_dir.filePath("kept");
+    const QString kept = m_fixture.Path("kept");
     QVERIFY(QDir().mkpath(kept));
     QFile original(a);
     QVERIFY(original.open(QIODevice::ReadOnly));
     const QByteArray bytes = original.readAll();
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(a));
     {
         std::unique_ptr<cModalAnswer> choose(ChooseFolder(kept));
@@ -202,17 +186,16 @@ void tst_fMain_photo::CopyAndMoveThroughTheChooser() {
     QVERIFY(!QFileInfo::exists(a));
     QVERIFY(QFileInfo::exists(kept + "/a.jpg"));
     QCOMPARE(QString::fromStdString(w.Document().Filename), b);
-    delete m_window; // the folder is kept in the settings
-    m_window = nullptr;
-    QCOMPARE(
-        QString::fromStdString(mINI::ReadINI(m_ini.toStdString(), "Folders", "CopyMoveFolder", "")),
-        kept);
+    m_fixture.Close(); // the folder is kept in the settings
+    QCOMPARE(QString::fromStdString(
+                 mINI::ReadINI(m_fixture.Ini().toStdString(), "Folders", "CopyMoveFolder", "")),
+             kept);
 }
 
 void tst_fMain_photo::RecentFilesAreKeptAndAGoneOneIsDropped() {
     const QString a = Photo("a.jpg", 1), b = Photo("b & c.jpg", 2);
     {
-        fMain& w = NewWindow();
+        fMain& w = m_fixture.NewWindow();
         QVERIFY(w.OpenFile(a));
         QVERIFY(w.OpenFile(b));
         QVERIFY(w.OpenFile(a));
@@ -221,12 +204,12 @@ void tst_fMain_photo::RecentFilesAreKeptAndAGoneOneIsDropped() {
         QVERIFY(w.Action("Recent2")->text().startsWith("&2 "));
         QVERIFY(w.Action("Recent2")->text().endsWith("b && c.jpg"));
         QVERIFY(!w.Action("Recent3")->isVisible());
-        delete m_window;
-        m_window = nullptr;
+        m_fixture.Close();
     }
-    QCOMPARE(QString::fromStdString(mINI::ReadINI(m_ini.toStdString(), "Recent", "Recent2", "")),
+    QCOMPARE(QString::fromStdString(
+                 mINI::ReadINI(m_fixture.Ini().toStdString(), "Recent", "Recent2", "")),
              b);
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QCOMPARE(w.RecentFiles().size(), 2u);
     w.Action("Recent2")->trigger();
     QCOMPARE(QString::fromStdString(w.Document().Filename), b);
@@ -241,7 +224,7 @@ void tst_fMain_photo::RecentFilesAreKeptAndAGoneOneIsDropped() {
 
 void tst_fMain_photo::InfoPanelFollowsThePicture() {
     const QString a = Photo("a.jpg", 1);
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(w.OpenFile(a));
     QVERIFY(w.PhotoInfo().isHidden());
     QTest::keyClick(&w, Qt::Key_I);
@@ -254,18 +237,18 @@ void tst_fMain_photo::InfoPanelFollowsThePicture() {
     QApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
     w.Paste();
     QCOMPARE(w.PhotoInfo().Lines(), QStringList{"no file"});
-    delete m_window; // its width and visibility are kept
-    m_window = nullptr;
-    QCOMPARE(QString::fromStdString(mINI::ReadINI(m_ini.toStdString(), "Options", "InfoPanel", "")),
+    m_fixture.Close(); // its width and visibility are kept
+    QCOMPARE(QString::fromStdString(
+                 mINI::ReadINI(m_fixture.Ini().toStdString(), "Options", "InfoPanel", "")),
              QStringLiteral("True"));
-    fMain& again = NewWindow();
+    fMain& again = m_fixture.NewWindow();
     QVERIFY(again.PhotoInfo().isVisible());
 }
 
 void tst_fMain_photo::ThumbnailStripShowsTheFolderAndOpensAClick() {
     QStringList files;
     for (int i = 1; i <= 12; ++i) files << Photo(QStringLiteral("p%1.jpg").arg(i), unsigned(i));
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     w.resize(900, 600);
     QVERIFY(w.OpenFile(files[2]));
     QTest::keyClick(&w, Qt::Key_T);
@@ -288,11 +271,11 @@ void tst_fMain_photo::ThumbnailStripShowsTheFolderAndOpensAClick() {
 
 void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
     const QString sideways = Photo("sideways.jpg", 5, 6);
-    const QString reference = m_dir.filePath("reference.jpg");
+    const QString reference = m_fixture.Path("reference.jpg");
     QCOMPARE(QProcess::execute("sh", {"-c", "jpegtran -perfect -rotate 90 '" + sideways + "' > '" +
                                                 reference + "'"}),
              0);
-    fMain& w = NewWindow();
+    fMain& w = m_fixture.NewWindow();
     QVERIFY(!w.Action("SaveKeepsFormat")->isChecked());
     w.Action("SaveKeepsFormat")->trigger();
     QVERIFY(w.Action("SaveKeepsFormat")->isChecked());

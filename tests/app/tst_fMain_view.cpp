@@ -5,6 +5,7 @@
 #include "app/mDocumentFile.h"
 #include "app/mINI.h"
 #include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucToolbar.h"
@@ -37,21 +38,14 @@ class tst_fMain_view : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() {
-        QVERIFY(m_dir.isValid());
-        qputenv("tmp", QFile::encodeName(m_dir.path()));
-        qputenv("PIXMOOR_INI", QFile::encodeName(m_dir.filePath(QStringLiteral("Pixmoor.ini"))));
-    }
-    void cleanup() {
-        cModalAnswer no(QMessageBox::No);
-        m_window.reset();
-    }
+    void initTestCase() { QVERIFY(m_fixture.SetUp()); }
+    void cleanup() { m_fixture.Close(); }
 
     // F11 and Escape: the picture alone, fitted, on black; back, the window's place, zoom,
     // fit mode and bars are as they were.
     void FullScreenAndBack() {
-        fMain& w = NewWindow();
-        const QString path = m_dir.filePath(QStringLiteral("a.bmp"));
+        fMain& w = m_fixture.NewWindow();
+        const QString path = m_fixture.Path(QStringLiteral("a.bmp"));
         QVERIFY(WritePicture(path, 900, 700));
         QVERIFY(w.OpenFile(path));
         w.resize(520, 410);
@@ -97,8 +91,8 @@ class tst_fMain_view : public QObject {
     // The pointer hides once it has been still for a while in full screen, and shows again
     // when it moves.
     void ThePointerHidesWhenStill() {
-        fMain& w = NewWindow();
-        const QString path = m_dir.filePath(QStringLiteral("b.bmp"));
+        fMain& w = m_fixture.NewWindow();
+        const QString path = m_fixture.Path(QStringLiteral("b.bmp"));
         QVERIFY(WritePicture(path, 300, 200));
         QVERIFY(w.OpenFile(path));
         w.Action("FullScreen")->trigger();
@@ -121,7 +115,7 @@ class tst_fMain_view : public QObject {
             QVERIFY(WritePicture(folder.filePath(names[i]), 60 + i, 40, unsigned(i + 1)));
         mINI::WriteINI(qEnvironmentVariable("PIXMOOR_INI").toStdString(), "Options",
                        "SlideshowSeconds", "2");
-        fMain& w = NewWindow();
+        fMain& w = m_fixture.NewWindow();
         QVERIFY(w.OpenFile(folder.filePath(names[0])));
         double now = 1000;
         w.SetSlideshowClock([&now] { return now; });
@@ -168,15 +162,7 @@ class tst_fMain_view : public QObject {
     }
 
   private:
-    fMain& NewWindow() {
-        m_window = std::make_unique<fMain>();
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get())) qWarning("window not exposed");
-        return *m_window;
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<fMain> m_window;
+    cWindowFixture m_fixture;
 };
 
 QTEST_MAIN(tst_fMain_view)
