@@ -21,26 +21,6 @@ namespace {
 
 constexpr double kPageDownMs = 30;
 
-// Sets an environment variable for its lifetime, then puts back what was there.
-class cEnvironment {
-  public:
-    cEnvironment(const char* Name, const QString& Value)
-        : m_name(Name), m_was(qEnvironmentVariableIsSet(Name)), m_old(qgetenv(Name)) {
-        qputenv(Name, QFile::encodeName(Value));
-    }
-    ~cEnvironment() {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-  private:
-    const char* m_name;
-    bool m_was;
-    QByteArray m_old;
-};
-
 // Runs the event loop until the window says the next picture is loaded (or 30 s have gone).
 bool WaitForPreload(fMain& w) {
     QEventLoop loop;
@@ -58,8 +38,8 @@ void BM_WalkPageDown(benchmark::State& state) {
     mBench::StartQt();
     QTemporaryDir dir;
     // The snapshots and settings of this window go into the run's own folder.
-    const cEnvironment tmp("tmp", dir.path());
-    const cEnvironment ini("PIXMOOR_INI", dir.filePath(QStringLiteral("Pixmoor.ini")));
+    const mBench::cEnvironment tmp("tmp", dir.path());
+    const mBench::cEnvironment ini("PIXMOOR_INI", dir.filePath(QStringLiteral("Pixmoor.ini")));
     cDocument photo;
     mBench::CopyPhoto(photo.DIB);
     photo.DIBbpp = 24;

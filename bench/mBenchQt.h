@@ -2,8 +2,32 @@
 // that need widgets.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 namespace mBench {
 
 void StartQt();
+
+// Sets an environment variable for its lifetime, then puts back what was there.
+class cEnvironment {
+  public:
+    cEnvironment(const char* Name, const QString& Value)
+        : m_name(Name), m_was(qEnvironmentVariableIsSet(Name)), m_old(qgetenv(Name)) {
+        qputenv(Name, QFile::encodeName(Value));
+    }
+    ~cEnvironment() {
+        if (m_was)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+  private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_old;
+};
 
 } // namespace mBench

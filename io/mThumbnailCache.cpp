@@ -9,6 +9,7 @@
 #include "io/mImageFile.h"
 #include "io/mMetadata.h"
 
+#include <exiv2/exiv2.hpp>
 #include <nettle/md5.h>
 #include <png.h>
 #include <turbojpeg.h>
@@ -108,6 +109,39 @@ bool DecodeJpegReduced(const std::vector<std::uint8_t>& Bytes, int Max, cDIB& DI
     return true;
 }
 
+// The thumbnail a camera put in the file's EXIF, when it is a JPEG showing the whole picture
+// (the same shape, within a pixel: not letterboxed) with a side of at least Max.
+bool DecodeEmbedded(const std::vector<std::uint8_t>& Bytes, int Max, cDIB& DIB) {
+    std::unique_ptr<void, cTjFree> h(tjInitDecompress());
+    int w = 0, ht = 0, sub = 0, space = 0;
+    if (!h ||
+        tjDecompressHeader3(h.get(), Bytes.data(), static_cast<unsigned long>(Bytes.size()), &w,
+                            &ht, &sub, &space) != 0 ||
+        w <= 0 || ht <= 0)
+        return false;
+    mMetadata::Quieten();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(Bytes.data(), long(Bytes.size()));
+        if (!image.get()) return false;
+        image->readMetadata();
+        Exiv2::ExifThumbC embedded(image->exifData());
+        if (std::string(embedded.mimeType()) != "image/jpeg") return false;
+        const Exiv2::DataBuf jpeg = embedded.copy();
+        std::vector<std::uint8_t> thumb(jpeg.pData_, jpeg.pData_ + jpeg.size_);
+        int tw = 0, th = 0;
+        if (thumb.empty() ||
+            tjDecompressHeader3(h.get(), thumb.data(), static_cast<unsigned long>(thumb.size()),
+                                &tw, &th, &sub, &space) != 0 ||
+            std::max(tw, th) < Max ||
+            std::abs(std::int64_t(tw) * ht - std::int64_t(th) * w) > std::max(w, ht))
+            return false;
+        std::string ignored;
+        return DecodeJpegReduced(thumb, Max, DIB, ignored);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool ReadBytes(const std::string& Path, std::vector<std::uint8_t>& Bytes, std::string& Error) {
     cInputFile file;
     if (!file.Open(Path, Error)) return false;
@@ -167,7 +201,8 @@ bool Make(const std::string& Path, Size S, cDIB& Thumb, std::string& Error) {
     mMetadata::cMetadata meta;
     cDIB dib;
     if (mFileBytes::Sniff(bytes.data(), bytes.size()) == mFileBytes::Kind::JPEG) {
-        if (!DecodeJpegReduced(bytes, max, dib, Error)) return false;
+        if (!DecodeEmbedded(bytes, max, dib) && !DecodeJpegReduced(bytes, max, dib, Error))
+            return false;
         mMetadata::Read(bytes.data(), bytes.size(), meta);
     } else {
         cDIBPal pal;

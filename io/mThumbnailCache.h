@@ -11,9 +11,11 @@
 // 0700, the files 0600, written beside and renamed into place, so no reader sees half a
 // thumbnail.
 //
-// Thumbnails are made with reduced-size decoding: a JPEG is decoded at the smallest DCT
-// scale (1/8, 1/4, 1/2) that still gives the size, then resampled to fit; other formats are
-// decoded whole and resampled. Both stand the picture upright by its EXIF orientation.
+// Thumbnails are made with reduced-size decoding: a JPEG's own EXIF thumbnail when it is
+// large enough and shows the whole picture (not letterboxed), else the JPEG decoded at the
+// smallest DCT scale (1/8, 1/4, 1/2) that still gives the size, then resampled to fit; other
+// formats are decoded whole and resampled. All stand the picture upright by its EXIF
+// orientation.
 // Every function may run on any thread.
 #pragma once
 

@@ -190,4 +190,40 @@ TEST(ThumbnailCache, UprightFittedAndTheRightColours) {
     EXPECT_FALSE(mThumbnailCache::Get(dir.Path.string(), Size::Normal, t, error));
 }
 
+TEST(ThumbnailCache, ACamerasOwnThumbnailWhenItShowsTheWholePicture) {
+    cTempDir dir;
+    const cCacheHome cache(dir / "cache");
+    cDIB pic, green;
+    Quadrants(pic, 1500, 1000);
+    std::string error;
+    struct Case {
+        const char* Name;
+        int ThumbW, ThumbH;
+        bool Used; // else the picture itself, decoded
+    };
+    const Case cases[] = {
+        {"same shape", 240, 160, true},
+        {"letterboxed 4:3", 160, 120, false},
+        {"too small", 120, 80, false},
+    };
+    for (const Case& c : cases) {
+        const std::string photo = dir / "photo.jpg", thumb = dir / "photo-thumb.jpg";
+        ASSERT_TRUE(mGDIpEx::SaveDIBGDIp(pic, photo, mGDIpEx::kJPEG, 90, 24, 6, nullptr, nullptr,
+                                         24, error));
+        ASSERT_TRUE(green.Create(c.ThumbW, c.ThumbH, 0));
+        for (int y = 0; y < c.ThumbH; ++y)
+            for (int x = 0; x < c.ThumbW; ++x) green.Row(y)[x] = 0x00C000;
+        ASSERT_TRUE(mGDIpEx::SaveDIBGDIp(green, thumb, mGDIpEx::kJPEG, 90, 24, 6, nullptr, nullptr,
+                                         24, error));
+        ASSERT_EQ(std::system(("cd '" + dir.Path.string() + "' && exiv2 -q -it photo.jpg").c_str()),
+                  0);
+        cDIB t;
+        ASSERT_TRUE(mThumbnailCache::Make(photo, Size::Normal, t, error)) << error;
+        EXPECT_EQ(t.Width(), 128) << c.Name;
+        EXPECT_EQ(t.Height(), 85) << c.Name;
+        EXPECT_EQ(Near(At(t, 64, 42), 0x00C000), c.Used) << c.Name << std::hex << At(t, 64, 42);
+        EXPECT_EQ(Near(At(t, 3, 3), 0xFF0000), !c.Used) << c.Name;
+    }
+}
+
 } // namespace
