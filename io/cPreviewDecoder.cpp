@@ -2,7 +2,24 @@
 
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
+#include "io/cInputFile.h"
 #include "io/mGDIpEx.h"
+#include "io/mMetadata.h"
+
+namespace {
+
+// The ICC profile the file carries; none when it has none or can't be read again.
+std::vector<std::uint8_t> ProfileOf(const std::string& file) {
+    cInputFile in;
+    cBigBuffer bytes;
+    std::string error;
+    mMetadata::cMetadata meta;
+    if (in.Open(file, error) && in.ReadAll(bytes, error))
+        mMetadata::Read(bytes.data(), bytes.size(), meta);
+    return std::move(meta.Icc);
+}
+
+} // namespace
 
 cPreviewDecoder::cPreviewDecoder(Done OnDone)
     : m_done(std::move(OnDone)), m_thread([this] { Run(); }) {}
@@ -56,16 +73,18 @@ void cPreviewDecoder::Run() {
         auto image = std::make_unique<cDIB>();
         cPicture picture;
         std::string error;
+        std::vector<std::uint8_t> icc;
         if (mGDIpEx::LoadPictureGDIp(file, picture, error)) {
             cDIBPal pal;
             cDIBDither dither;
             image->CreateFromStdPicture(picture, pal, dither);
+            icc = ProfileOf(file);
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop) return;
             if (ticket != m_latest) continue; // superseded while decoding
         }
-        m_done(ticket, std::move(image));
+        m_done(ticket, std::move(image), std::move(icc));
     }
 }

@@ -78,13 +78,13 @@ fDialogEx::fDialogEx(bool bPreview, bool bFitMode, int iJPEGQuality, QWidget* pa
     // The decoder answers on its own thread; the answer is handed to this pane's thread and
     // dropped there when the pane is gone or has asked for something newer.
     QPointer<fDialogEx> self(this);
-    m_decoder =
-        std::make_unique<cPreviewDecoder>([self](unsigned ticket, std::unique_ptr<cDIB> dib) {
+    m_decoder = std::make_unique<cPreviewDecoder>(
+        [self](unsigned ticket, std::unique_ptr<cDIB> dib, std::vector<std::uint8_t> icc) {
             std::shared_ptr<cDIB> image(std::move(dib));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, ticket, image] {
-                    if (self) self->ShowDecoded(ticket, image);
+                [self, ticket, image, icc] {
+                    if (self) self->ShowDecoded(ticket, image, icc);
                 },
                 Qt::QueuedConnection);
         });
@@ -121,10 +121,14 @@ void fDialogEx::ClearPreview() {
     lblSize->setText(kSize);
 }
 
-void fDialogEx::ShowDecoded(unsigned Ticket, std::shared_ptr<cDIB> Image) {
+void fDialogEx::ShowDecoded(unsigned Ticket, std::shared_ptr<cDIB> Image,
+                            const std::vector<std::uint8_t>& Icc) {
     if (Ticket != m_decoder->Latest()) return;
     // A file that can't be decoded leaves the previous preview in place.
-    if (Image->hDIB()) m_canvas->DIB().Swap(*Image);
+    if (Image->hDIB()) {
+        m_canvas->DIB().Swap(*Image);
+        m_canvas->SetPictureProfile(Icc);
+    }
     m_canvas->Resize();
     const cDIB& shown = m_canvas->DIB();
     lblSize->setText(shown.hDIB()

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -49,7 +50,8 @@ class fDialogEx : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ShowDecoded(unsigned Ticket, std::shared_ptr<cDIB> Image);
+    void ShowDecoded(unsigned Ticket, std::shared_ptr<cDIB> Image,
+                     const std::vector<std::uint8_t>& Icc);
     void QualityChanged(const QString& text);
 
     QCheckBox* chkPreview;

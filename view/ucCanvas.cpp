@@ -211,7 +211,7 @@ void ucCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     QRegion margin(event->rect());
     margin -= m_image->geometry();
-    const QColor workspace = m_margin.isValid() ? m_margin : mDrawDIB::WorkspaceColor();
+    const QColor workspace = MarginColor();
     for (const QRect& r : margin) painter.fillRect(r, workspace);
 }
 
@@ -257,8 +257,7 @@ void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     const QRect seen = painter.worldTransform().inverted().mapRect(QRectF(area)).toAlignedRect();
     const QRect shown(QPoint(0, 0), m_shownRect.size());
     // What the image window covers beyond the picture's device pixels (fractional ratios).
-    for (const QRect& r : QRegion(seen).subtracted(shown))
-        painter.fillRect(r, mDrawDIB::WorkspaceColor());
+    for (const QRect& r : QRegion(seen).subtracted(shown)) painter.fillRect(r, MarginColor());
     const bool whole = m_fitMode;
     // One axis of the source and destination rectangles.
     auto axis = [this, whole](int pos, int max, int window, int size, int& dst, int& dstLen,

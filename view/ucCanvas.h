@@ -33,6 +33,7 @@
 #include "image/cProgressListener.h"
 #include "view/cFrame.h"
 #include "view/cSmoothView.h"
+#include "view/mDrawDIB.h"
 
 #include <QColor>
 #include <QWidget>
@@ -81,6 +82,9 @@ class ucCanvas : public QWidget {
     }
     // The colour around the picture: the desktop's workspace colour, or Margin (full screen
     // shows the picture on black); an invalid colour goes back to the workspace's.
+    QColor MarginColor() const {
+        return m_margin.isValid() ? m_margin : mDrawDIB::WorkspaceColor();
+    }
     void SetMarginColor(const QColor& Margin) {
         m_margin = Margin;
         update();

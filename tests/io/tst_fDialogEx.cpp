@@ -1,11 +1,14 @@
 // The file dialogs with their preview pane, the folder browser, the colour chooser and the
 // path helpers, driven as a user drives them.
+#include "app/mDocumentFile.h"
 #include "io/fDialogEx.h"
 #include "io/mBrowseFolder.h"
 #include "io/mChooseColor.h"
 #include "io/mDialogEx.h"
 #include "io/mMisc.h"
 #include "tests/cModalAnswer.h"
+#include "tests/mIccProfiles.h"
+#include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
 
 #include <QCheckBox>
@@ -83,6 +86,7 @@ class tst_fDialogEx : public QObject {
     void PreviewShowsTheSelectedFile();
     void PreviewOffAndFolderChangeEmptyIt();
     void AStalePreviewIsDropped();
+    void PreviewShowsAProfiledPictureInItsColours();
     void PaneSettingsComeBack();
     void BrowseRemembersTheLastFolder();
     void ColourChooserKeepsItsCustomColours();
@@ -225,6 +229,35 @@ void tst_fDialogEx::PreviewShowsTheSelectedFile() {
     QCOMPARE(size, QString("Size: 64x48"));
     QCOMPARE(pane.PreviewCanvas()->DIB().GetPixel(10, 10), 0x001E1EC8u);
     QVERIFY(!pane.WaitLabel()->isVisible());
+}
+
+// The preview takes the file's profile: a picture tagged Display P3 shows converted.
+void tst_fDialogEx::PreviewShowsAProfiledPictureInItsColours() {
+    cDocument doc;
+    QVERIFY(doc.DIB.Create(64, 48, 0x003CB43C));
+    doc.DIBbpp = 24;
+    doc.Metadata.Icc = mIccProfiles::DisplayP3();
+    std::string error;
+    const QString file = m_dir.filePath("p3.png");
+    QVERIFY(mDocumentFile::Save(doc, file.toStdString(), 90, error));
+    fDialogEx pane(true, true, 90);
+    QSignalSpy done(&pane, &fDialogEx::PreviewDone);
+    pane.show();
+    pane.LoadPreview(file);
+    QVERIFY(done.wait(5000));
+    ucCanvas& canvas = *pane.PreviewCanvas();
+    QVERIFY(canvas.PictureProfile() == doc.Metadata.Icc);
+    const std::uint32_t stored = doc.DIB.Row(0)[0];
+    std::uint32_t want = 0;
+    cIccTransform::For(doc.Metadata.Icc, mScreenColour::DisplayProfile())
+        ->Convert(&stored, &want, 1);
+    const QImage shot = canvas.ImageWindow()->grab().toImage();
+    QCOMPARE(shot.pixel(shot.width() / 2, shot.height() / 2) & 0xFFFFFFu, want & 0xFFFFFFu);
+    // The next file without one: none.
+    QVERIFY(done.count() == 1);
+    pane.LoadPreview(m_dir.filePath("small.png"));
+    QVERIFY(done.wait(5000));
+    QVERIFY(canvas.PictureProfile().empty());
 }
 
 void tst_fDialogEx::PreviewOffAndFolderChangeEmptyIt() {
