@@ -6,7 +6,9 @@
 #include "image/cAtomicFile.h"
 #include "image/cDIBSave.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 cUndoHistory::cUndoHistory() : cUndoHistory(mTempPath::TempPath(), static_cast<long>(getpid())) {}
@@ -14,10 +16,27 @@ cUndoHistory::cUndoHistory() : cUndoHistory(mTempPath::TempPath(), static_cast<l
 cUndoHistory::cUndoHistory(std::string TempPath, long ProcessId)
     : m_tempPath(std::move(TempPath)), m_pid(ProcessId) {}
 
-std::string cUndoHistory::SnapshotName(int n) const {
-    char name[48];
-    std::snprintf(name, sizeof name, "b%ld%03d.dat", m_pid, n);
+std::string cUndoHistory::FileName(int n, int Alternate) const {
+    char name[64];
+    if (Alternate)
+        std::snprintf(name, sizeof name, "b%ld%03d.%d.dat", m_pid, n, Alternate);
+    else
+        std::snprintf(name, sizeof name, "b%ld%03d.dat", m_pid, n);
     return mTempPath::Join(m_tempPath, name);
+}
+
+std::string cUndoHistory::SnapshotName(int n) const {
+    const std::string& taken = m_names.at(std::size_t(n));
+    return taken.empty() ? FileName(n, 0) : taken;
+}
+
+std::string cUndoHistory::FreeName(int n) const {
+    struct stat st;
+    for (int alternate = 0; alternate < kAlternates; ++alternate) {
+        const std::string name = FileName(n, alternate);
+        if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return FileName(n, 0);
 }
 
 bool cUndoHistory::SaveUndoSnapshot(const cDocument& Doc, std::string& Error) {
@@ -25,11 +44,24 @@ bool cUndoHistory::SaveUndoSnapshot(const cDocument& Doc, std::string& Error) {
         Error = "no picture";
         return false;
     }
-    cDIBSave writer;
-    if (!writer.Save_BMP(SnapshotName(m_undoPos), Doc.DIB, Doc.DIBPal, Doc.DIBDither, Doc.DIBbpp,
-                         Error, cDIBSave::Creation::Private))
-        return false;
-    for (int n = m_undoPos + 1; n < m_undoTop; ++n) unlink(SnapshotName(n).c_str());
+    // A name that something else holds (another user's file in a shared folder, a folder) is
+    // skipped for the next of its alternates: never written through, never removed. A
+    // failure with nothing in the way (a full disk, no folder) is the snapshot's.
+    std::string name = SnapshotName(m_undoPos);
+    for (int alternate = 1;; ++alternate) {
+        cDIBSave writer;
+        if (writer.Save_BMP(name, Doc.DIB, Doc.DIBPal, Doc.DIBDither, Doc.DIBbpp, Error,
+                            cDIBSave::Creation::Private))
+            break;
+        struct stat st;
+        if (alternate == kAlternates || lstat(name.c_str(), &st) != 0) return false;
+        name = FileName(m_undoPos, alternate);
+    }
+    m_names[std::size_t(m_undoPos)] = name;
+    for (int n = m_undoPos + 1; n < m_undoTop; ++n) {
+        unlink(SnapshotName(n).c_str());
+        m_names[std::size_t(n)].clear();
+    }
     if (m_undoPos >= kMaxStates) {
         DropOldestSnapshot();
         m_undoPos = m_undoTop = kMaxStates;
@@ -42,8 +74,13 @@ bool cUndoHistory::SaveUndoSnapshot(const cDocument& Doc, std::string& Error) {
 
 void cUndoHistory::DropOldestSnapshot() {
     unlink(SnapshotName(0).c_str());
-    for (int n = 1; n <= kMaxStates; ++n)
-        std::rename(SnapshotName(n).c_str(), SnapshotName(n - 1).c_str());
+    m_names[0].clear();
+    for (int n = 1; n <= kMaxStates; ++n) {
+        const std::string from = SnapshotName(n), to = FreeName(n - 1);
+        // A file that can't move keeps its name, and is still the state it was.
+        m_names[std::size_t(n - 1)] = std::rename(from.c_str(), to.c_str()) == 0 ? to : from;
+        m_names[std::size_t(n)].clear();
+    }
 }
 
 bool cUndoHistory::LoadSnapshot(int n, cDocument& Doc, std::string& Error) {
@@ -91,7 +128,9 @@ bool cUndoHistory::Redo(cDocument& Doc, std::string& Error) {
 
 bool cUndoHistory::AdoptSnapshot(const std::string& sFile) {
     DeleteUndoSnapshots();
-    if (std::rename(sFile.c_str(), SnapshotName(0).c_str()) != 0) return false;
+    const std::string name = FreeName(0);
+    if (std::rename(sFile.c_str(), name.c_str()) != 0) return false;
+    m_names[0] = name;
     m_undoPos = m_undoTop = 1;
     RecordPosition();
     return true;
@@ -112,7 +151,8 @@ std::string cUndoHistory::PositionName() const {
 void cUndoHistory::RecordPosition() const {
     // Failures are not the edit's: recovery then offers the newest snapshot instead.
     const std::string target = PositionName(), fresh = target + ".new";
-    const std::string text = std::to_string(m_undoPos - 1) + "\n";
+    const std::string shown = SnapshotName(m_undoPos - 1);
+    const std::string text = shown.substr(shown.rfind('/') + 1) + "\n";
     cAtomicFile file;
     std::string error;
     if (file.OpenPrivate(fresh, error) && file.Write(text.data(), text.size()) &&
@@ -121,7 +161,10 @@ void cUndoHistory::RecordPosition() const {
 }
 
 void cUndoHistory::DeleteUndoSnapshots() {
-    for (int n = 0; n <= kMaxStates; ++n) unlink(SnapshotName(n).c_str());
+    for (int n = 0; n <= kMaxStates; ++n) {
+        unlink(SnapshotName(n).c_str());
+        m_names[std::size_t(n)].clear();
+    }
     unlink(PositionName().c_str());
     m_undoPos = m_undoTop = 0;
     m_spare.Destroy();

@@ -4,10 +4,12 @@
 // cDIBSave at the document depth (a palette document keeps its colour table and indices):
 //
 //   <TempPath>/b<process id><nnn>.dat      nnn = 000 .. 025
+//   <TempPath>/b<process id><nnn>.<k>.dat  k = 1 .. 7, when something else holds that name
+//   <TempPath>/b<process id>pos.dat         the name of the state shown, for crash recovery
 //
-//   <TempPath>/b<process id>pos.dat         the number of the state shown, for crash recovery
-//
-// Memory holds only the two counters. UndoPos counts the snapshots up to and including the
+// A name held by something this process can't replace (another user's file in a shared
+// folder, a folder) is skipped for its next alternate: never written through. Memory holds
+// the two counters and the files' names. UndoPos counts the snapshots up to and including the
 // current state (the current state is file UndoPos - 1, the next one is written as UndoPos);
 // UndoTop counts the files on disk, UndoPos .. UndoTop - 1 being the redo entries.
 // 0 <= UndoPos <= UndoTop <= 25; both are 0 without a document. At most 25 states are kept:
@@ -27,6 +29,7 @@
 
 #include "app/cDocument.h"
 
+#include <array>
 #include <string>
 
 class cUndoHistory {
@@ -48,7 +51,9 @@ class cUndoHistory {
     const std::string& TempPath() const { return m_tempPath; }
     long ProcessId() const { return m_pid; }
 
-    // The name of snapshot n (0 .. 25).
+    static constexpr int kAlternates = 8; // a snapshot's plain name and its alternates
+
+    // The file of snapshot n (0 .. 25): b<pid><nnn>.dat unless it had to take an alternate.
     std::string SnapshotName(int n) const;
 
     // Records the document as the newest state; the redo entries go. False with a reason when
@@ -66,7 +71,7 @@ class cUndoHistory {
     bool AdoptSnapshot(const std::string& sFile);
     // The private file a preloaded picture's first snapshot is written to.
     std::string PendingName() const;
-    // The file that records the number of the snapshot shown (UndoPos - 1), rewritten whole
+    // The file that records the name of the snapshot shown (UndoPos - 1), rewritten whole
     // at each step (a fresh private file renamed over it), so that a process that dies
     // leaves the state that was on the screen, not the newest one, to be recovered.
     std::string PositionName() const;
@@ -74,6 +79,9 @@ class cUndoHistory {
     void DeleteUndoSnapshots();
 
   private:
+    std::string FileName(int n, int Alternate) const;
+    // The first of snapshot n's names that nothing holds (the plain one when all are held).
+    std::string FreeName(int n) const;
     void DropOldestSnapshot();
     void RecordPosition() const;
     bool LoadSnapshot(int n, cDocument& Doc, std::string& Error);
@@ -82,5 +90,6 @@ class cUndoHistory {
     long m_pid;
     int m_undoPos = 0;
     int m_undoTop = 0;
+    std::array<std::string, kMaxStates + 1> m_names; // each snapshot's file; "" the plain name
     cDIB m_spare; // the pixels the last undo or redo replaced, reused by the next one
 };

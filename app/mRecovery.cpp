@@ -1,6 +1,5 @@
 #include "app/mRecovery.h"
 
-#include "app/cUndoHistory.h"
 #include "app/mTempPath.h"
 
 #include <algorithm>
@@ -15,15 +14,19 @@
 #include <utility>
 
 bool mRecovery::ParseSnapshotName(const std::string& Name, long& ProcessId, int& Number) {
-    // b, the process id (digits, no leading zero), three digits, "next" or "pos", .dat
+    // b, the process id (digits, no leading zero), three digits (maybe an alternate's ".k"
+    // after them), "next" or "pos", .dat
     if (Name.size() < 9 || Name[0] != 'b' || Name.compare(Name.size() - 4, 4, ".dat") != 0)
         return false;
-    const std::string middle = Name.substr(1, Name.size() - 5);
+    std::string middle = Name.substr(1, Name.size() - 5);
+    const bool alternate = middle.size() > 2 && middle[middle.size() - 2] == '.' &&
+                           middle.back() >= '1' && middle.back() <= '9';
+    if (alternate) middle.resize(middle.size() - 2);
     const auto endsWith = [&](const char* tail) {
         const std::size_t n = std::char_traits<char>::length(tail);
         return middle.size() > n && middle.compare(middle.size() - n, n, tail) == 0;
     };
-    const int named = endsWith("next") ? kPending : endsWith("pos") ? kPosition : 0;
+    const int named = alternate ? 0 : endsWith("next") ? kPending : endsWith("pos") ? kPosition : 0;
     const std::string digits =
         named ? middle.substr(0, middle.size() - (named == kPending ? 4 : 3)) : middle;
     const std::size_t idDigits = named ? digits.size() : digits.size() - 3;
@@ -53,11 +56,16 @@ bool Newer(const Stamp& a, const Stamp& b) {
     return a.Number > b.Number;
 }
 
-// The snapshot number a position file holds; -1 when it holds none.
-int ShownNumber(const std::string& Path) {
+// The snapshot a position file names, a file of the same process; "" when it names none.
+std::string ShownFile(const std::string& Folder, const std::string& Path, long ProcessId) {
     std::ifstream in(Path);
-    int n = -1;
-    return in >> n && n >= 0 && n <= cUndoHistory::kMaxStates ? n : -1;
+    std::string name;
+    long pid = 0;
+    int number = 0;
+    if (!std::getline(in, name) || !mRecovery::ParseSnapshotName(name, pid, number) ||
+        pid != ProcessId || number < 0)
+        return {};
+    return mTempPath::Join(Folder, name);
 }
 
 } // namespace
@@ -80,11 +88,8 @@ mRecovery::cLeftOver mRecovery::FindLeftOvers(const std::string& Folder) {
         found.Files.push_back(path);
         // Within one tick of the clock a process's later snapshot has the higher number.
         if (number >= 0) pictures.emplace_back(Stamp{st.st_mtim, number}, path);
-        if (number == kPosition) {
-            char name[48];
-            std::snprintf(name, sizeof name, "b%ld%03d.dat", pid, ShownNumber(path));
-            shown.emplace_back(Stamp{st.st_mtim, 0}, mTempPath::Join(Folder, name));
-        }
+        if (number == kPosition)
+            shown.emplace_back(Stamp{st.st_mtim, 0}, ShownFile(Folder, path, pid));
     }
     closedir(dir);
     const auto newestFirst = [](const auto& a, const auto& b) { return Newer(a.first, b.first); };

@@ -25,8 +25,9 @@ struct cLeftOver {
     std::vector<std::string> Pictures;
 };
 
-// The process id and snapshot number (or kPending, kPosition) in a name "b<pid><nnn>.dat",
-// "b<pid>next.dat" or "b<pid>pos.dat"; false for other names.
+// The process id and snapshot number (or kPending, kPosition) in a name "b<pid><nnn>.dat"
+// (or an alternate's "b<pid><nnn>.<k>.dat"), "b<pid>next.dat" or "b<pid>pos.dat"; false for
+// other names.
 bool ParseSnapshotName(const std::string& Name, long& ProcessId, int& Number);
 // Whether a process with this id runs (or exists under another user).
 bool IsRunning(long ProcessId);

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,15 +122,53 @@ TEST(UndoHistory, AFailedWriteLeavesTheCounters) {
     cFixture f;
     f.Change(0);
     f.Change(1);
-    // A folder in the way of the next file: it can't be unlinked nor created over.
-    fs::create_directory(f.History.SnapshotName(2));
+    // A full disk: writes beyond 16 bytes fail (EFBIG, its signal ignored).
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{16, limit.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     f.SetState(2);
-    EXPECT_FALSE(f.History.SaveUndoSnapshot(f.Doc, f.Error));
+    const bool saved = f.History.SaveUndoSnapshot(f.Doc, f.Error);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(f.Exists(2));
     EXPECT_FALSE(f.Error.empty());
     EXPECT_EQ(f.History.UndoPos(), 2);
     EXPECT_EQ(f.History.UndoTop(), 2);
     ASSERT_TRUE(f.History.Undo(f.Doc, f.Error));
     EXPECT_EQ(f.State(), 0u);
+}
+
+// A name something else holds (here folders, which nothing can write or unlink as a file) is
+// skipped for its next alternate and left alone; the renumbering of a full history moves the
+// files past it, and every state comes back in order.
+TEST(UndoHistory, NamesHeldBySomethingElseAreSkipped) {
+    cFixture f;
+    f.Change(0);
+    f.Change(1);
+    const std::string plain = f.History.SnapshotName(2);
+    const std::string stem = plain.substr(0, plain.size() - 4);
+    fs::create_directory(plain);
+    fs::create_directory(stem + ".1.dat");
+    f.Change(2);
+    EXPECT_EQ(f.History.SnapshotName(2), stem + ".2.dat");
+    ASSERT_TRUE(f.History.Undo(f.Doc, f.Error)) << f.Error;
+    EXPECT_EQ(f.State(), 1u);
+    ASSERT_TRUE(f.History.Redo(f.Doc, f.Error)) << f.Error;
+    EXPECT_EQ(f.State(), 2u);
+    for (std::uint32_t n = 3; n <= 32; ++n) f.Change(n);
+    EXPECT_EQ(f.History.UndoPos(), cUndoHistory::kMaxStates);
+    for (std::uint32_t n = 31; n >= 8; --n) {
+        ASSERT_TRUE(f.History.Undo(f.Doc, f.Error)) << n << ": " << f.Error;
+        EXPECT_EQ(f.State(), n);
+    }
+    EXPECT_FALSE(f.History.CanUndo());
+    EXPECT_TRUE(fs::is_directory(plain));
+    EXPECT_TRUE(fs::is_directory(stem + ".1.dat"));
+    f.History.DeleteUndoSnapshots();
+    EXPECT_EQ(mTestFiles::RegularFiles(f.Dir.Path), 0);
 }
 
 TEST(UndoHistory, AnUnreadableSnapshotLeavesDocumentAndCounters) {

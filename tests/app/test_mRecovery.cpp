@@ -34,12 +34,17 @@ TEST(Recovery, SnapshotNames) {
     EXPECT_TRUE(mRecovery::ParseSnapshotName("b1180next.dat", pid, n));
     EXPECT_EQ(pid, 1180);
     EXPECT_EQ(n, mRecovery::kPending);
+    EXPECT_TRUE(mRecovery::ParseSnapshotName("b1180007.3.dat", pid, n)); // an alternate
+    EXPECT_EQ(pid, 1180);
+    EXPECT_EQ(n, 7);
     EXPECT_TRUE(mRecovery::ParseSnapshotName("b1180pos.dat", pid, n));
     EXPECT_EQ(pid, 1180);
     EXPECT_EQ(n, mRecovery::kPosition);
-    for (const char* other : {"b007.dat", "b0123007.dat", "b12x007.dat", "b1180007.bmp",
-                              "a1180007.dat", "b1180007.dat~", ".b1180007.dat.1-2.tmp", "bnext.dat",
-                              "b0next.dat", "b11next007.dat", "bpos.dat", "b1180pos.dat.new"})
+    for (const char* other :
+         {"b007.dat", "b0123007.dat", "b12x007.dat", "b1180007.bmp", "a1180007.dat",
+          "b1180007.dat~", ".b1180007.dat.1-2.tmp", "bnext.dat", "b0next.dat", "b11next007.dat",
+          "bpos.dat", "b1180pos.dat.new", "b1180007.0.dat", "b1180pos.1.dat", "b1180next.1.dat",
+          "b1180007.12.dat"})
         EXPECT_FALSE(mRecovery::ParseSnapshotName(other, pid, n)) << other;
 }
 
@@ -74,16 +79,18 @@ TEST(Recovery, FindsTheFilesOfEndedProcessesOnly) {
 }
 
 // Three edits, one undo, and the process dies: what comes back is the picture that was on the
-// screen (two edits), not the newest snapshot, and the position file goes with the others.
+// screen (two edits), not the newest snapshot, though it had to take an alternate name (a
+// folder holds its own); the position file goes with the others.
 TEST(Recovery, OffersTheStateThatWasShown) {
     mTestFiles::cTempDir dir;
     const long dead = DeadProcessId();
     cDocument doc;
     mTestFiles::RandomTrueColour(doc.DIB, 4, 3, 1);
     doc.DIBbpp = 24;
-    std::string error;
+    std::string error, shown, newest, position;
     {
         cUndoHistory history(dir.Path.string(), dead);
+        std::filesystem::create_directory(history.SnapshotName(2));
         for (std::uint32_t edit = 0; edit <= 3; ++edit) {
             doc.DIB.Row(0)[0] = edit;
             ASSERT_TRUE(history.SaveUndoSnapshot(doc, error)) << error;
@@ -91,14 +98,17 @@ TEST(Recovery, OffersTheStateThatWasShown) {
         ASSERT_TRUE(history.Undo(doc, error)) << error;
         ASSERT_TRUE(history.Undo(doc, error)) << error;
         ASSERT_TRUE(history.Redo(doc, error)) << error;
+        shown = history.SnapshotName(2);
+        newest = history.SnapshotName(3);
+        position = history.PositionName();
         // Nothing deletes the files: the process is killed here.
     }
     const mRecovery::cLeftOver found = mRecovery::FindLeftOvers(dir.Path.string());
     EXPECT_EQ(found.Files.size(), 5u);
     ASSERT_EQ(found.Pictures.size(), 4u);
-    cUndoHistory names(dir.Path.string(), dead);
-    EXPECT_EQ(found.Pictures[0], names.SnapshotName(2));
-    EXPECT_EQ(found.Pictures[1], names.SnapshotName(3)); // the rest, in case it can't be read
+    EXPECT_EQ(found.Pictures[0], shown);
+    EXPECT_EQ(found.Pictures[1], newest); // the rest, in case it can't be read
     mRecovery::Delete(found);
-    EXPECT_FALSE(std::filesystem::exists(names.PositionName()));
+    EXPECT_FALSE(std::filesystem::exists(position));
+    EXPECT_FALSE(std::filesystem::exists(shown));
 }
