@@ -90,12 +90,13 @@ double FillStrip(const cFolder& f) {
     return strip.ThumbnailCount() == kPhotos ? s : -1;
 }
 
-void BM_ThumbStripCold(benchmark::State& state) {
+// Each iteration fills a fresh strip; Cold empties the cache first, else it is filled once.
+void TimeStrip(benchmark::State& state, cFolder& f, bool Cold) {
     mBench::StartQt();
-    cFolder& f = Folder(state.range(0) != 0);
     const mBench::cEnvironment cache("XDG_CACHE_HOME", f.Cache);
+    if (!Cold) FillStrip(f);
     for (auto _ : state) {
-        QDir(f.Cache).removeRecursively();
+        if (Cold) QDir(f.Cache).removeRecursively();
         const double s = FillStrip(f);
         if (s < 0) {
             state.SkipWithError("the strip did not fill in");
@@ -105,19 +106,12 @@ void BM_ThumbStripCold(benchmark::State& state) {
     }
 }
 
+void BM_ThumbStripCold(benchmark::State& state) {
+    TimeStrip(state, Folder(state.range(0) != 0), true);
+}
+
 void BM_ThumbStripWarm(benchmark::State& state) {
-    mBench::StartQt();
-    cFolder& f = Folder(true);
-    const mBench::cEnvironment cache("XDG_CACHE_HOME", f.Cache);
-    FillStrip(f); // the cache filled
-    for (auto _ : state) {
-        const double s = FillStrip(f);
-        if (s < 0) {
-            state.SkipWithError("the strip did not fill in");
-            break;
-        }
-        state.SetIterationTime(s);
-    }
+    TimeStrip(state, Folder(true), false);
 }
 
 void BM_GdkPixbufThumbnailer(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,27 @@ inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
 inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A file's bytes as text; text written as a file, its folders made as needed.
+inline std::string ReadText(const std::string& path) {
+    const std::vector<std::uint8_t> b = ReadAll(path);
+    return std::string(b.begin(), b.end());
+}
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteAll(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// What a shell command prints on its standard output.
+inline std::string Shell(const std::string& cmd) {
+    std::string out;
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
 }
 
 // The regular files in a folder (temporary files left behind show up here).

@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 using mCopyMove::Result;
 using mTestFiles::cTempDir;
 
-std::string Text(const std::string& path) {
-    const std::vector<std::uint8_t> b = mTestFiles::ReadAll(path);
-    return std::string(b.begin(), b.end());
-}
-void Put(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    mTestFiles::WriteAll(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
-
 TEST(CopyMove, TheRulesOfTheNewName) {
     struct Case {
         const char* Name;
@@ -44,27 +35,27 @@ TEST(CopyMove, TheRulesOfTheNewName) {
     for (const Case& c : cases) {
         cTempDir dir;
         const std::string photo = dir / "card/IMG_1.jpg", target = dir / "kept/IMG_1.jpg";
-        Put(photo, "photo");
+        mTestFiles::WriteText(photo, "photo");
         fs::create_directories(dir / "kept");
-        if (c.ThereAlready) Put(target, "old");
+        if (c.ThereAlready) mTestFiles::WriteText(target, "old");
         std::string error;
         const Result r = c.Move ? mCopyMove::MoveTo(photo, dir / "kept", c.Replace, error)
                                 : mCopyMove::CopyTo(photo, dir / "kept/", c.Replace, error);
         EXPECT_EQ(r, c.Expected) << c.Name << ": " << error;
-        EXPECT_EQ(fs::exists(photo) ? Text(photo) : "", c.Left) << c.Name;
-        EXPECT_EQ(Text(target), c.There) << c.Name;
+        EXPECT_EQ(fs::exists(photo) ? mTestFiles::ReadText(photo) : "", c.Left) << c.Name;
+        EXPECT_EQ(mTestFiles::ReadText(target), c.There) << c.Name;
         EXPECT_EQ(mTestFiles::RegularFiles(dir / "kept"), 1) << c.Name; // no temporary left
     }
 }
 
 TEST(CopyMove, RefusedWithAReason) {
     cTempDir dir;
-    Put(dir / "a/p.jpg", "p");
+    mTestFiles::WriteText(dir / "a/p.jpg", "p");
     std::string error;
     EXPECT_EQ(mCopyMove::CopyTo(dir / "a/p.jpg", dir / "a", true, error), Result::Failed);
     EXPECT_NE(error.find("itself"), std::string::npos) << error;
     EXPECT_EQ(mCopyMove::MoveTo(dir / "a/p.jpg", dir / "a/", true, error), Result::Failed);
-    EXPECT_EQ(Text(dir / "a/p.jpg"), "p");
+    EXPECT_EQ(mTestFiles::ReadText(dir / "a/p.jpg"), "p");
     EXPECT_EQ(mCopyMove::CopyTo(dir / "a/p.jpg", dir / "none", false, error), Result::Failed);
     EXPECT_NE(error.find("none"), std::string::npos) << error;
     EXPECT_EQ(mCopyMove::MoveTo(dir / "a/gone.jpg", dir / "a", false, error), Result::Failed);
@@ -73,7 +64,7 @@ TEST(CopyMove, RefusedWithAReason) {
     if (access((dir / "b").c_str(), W_OK) != 0) { // root writes anyway
         EXPECT_EQ(mCopyMove::CopyTo(dir / "a/p.jpg", dir / "b", false, error), Result::Failed);
         EXPECT_EQ(mCopyMove::MoveTo(dir / "a/p.jpg", dir / "b", true, error), Result::Failed);
-        EXPECT_EQ(Text(dir / "a/p.jpg"), "p");
+        EXPECT_EQ(mTestFiles::ReadText(dir / "a/p.jpg"), "p");
     }
 }
 
@@ -90,11 +81,11 @@ TEST(CopyMove, AMoveToAnotherVolumeCopiesThenRemoves) {
     }
     std::string big(3 << 20, 'x');
     big[12345] = 'y';
-    Put(dir / "p.jpg", big);
+    mTestFiles::WriteText(dir / "p.jpg", big);
     std::string error;
     EXPECT_EQ(mCopyMove::MoveTo(dir / "p.jpg", other, false, error), Result::Done) << error;
     EXPECT_FALSE(fs::exists(dir / "p.jpg"));
-    EXPECT_EQ(Text(other + "/p.jpg"), big);
+    EXPECT_EQ(mTestFiles::ReadText(other + "/p.jpg"), big);
     fs::remove_all(other);
 }
 

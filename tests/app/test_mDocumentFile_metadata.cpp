@@ -15,16 +15,6 @@ namespace {
 
 using mTestFiles::cTempDir;
 
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
 // One exiftool run for many files, each with its own arguments ("-Tag=value" a line).
 void Exiftool(const std::vector<std::pair<std::string, std::string>>& argsAndFiles,
               const std::string& argFile) {
@@ -43,7 +33,7 @@ std::vector<std::vector<std::string>> Tags(const std::vector<std::string>& tags,
     for (const std::string& t : tags) cmd += " -" + t;
     for (const std::string& f : files) cmd += " '" + f + "'";
     std::vector<std::vector<std::string>> rows;
-    std::string out = Shell(cmd), cell;
+    std::string out = mTestFiles::Shell(cmd), cell;
     std::vector<std::string> row;
     for (char c : out) {
         if (c == '\t' || c == '\n') {
@@ -128,7 +118,8 @@ void Random(cDocument& doc, int w, int h, std::uint32_t seed) {
 } // namespace
 
 TEST(Orientation, EachOfTheEightStandsUpright) {
-    ASSERT_FALSE(Shell("command -v exiftool").empty()) << "exiftool is installed by install-deps";
+    ASSERT_FALSE(mTestFiles::Shell("command -v exiftool").empty())
+        << "exiftool is installed by install-deps";
     cTempDir dir;
     struct cFixture {
         std::string file, again;
@@ -184,7 +175,7 @@ TEST(Orientation, EachOfTheEightStandsUpright) {
 // EXIF (camera, date), XMP, ICC profile and resolution survive JPEG to JPEG, PNG and TIFF,
 // with the orientation reset and the sizes those of the picture written.
 TEST(Metadata, SurvivesASaveWithTrueSizes) {
-    ASSERT_FALSE(Shell("command -v exiftool").empty());
+    ASSERT_FALSE(mTestFiles::Shell("command -v exiftool").empty());
     cTempDir dir;
     cDocument doc;
     Random(doc, 12, 8, 5);

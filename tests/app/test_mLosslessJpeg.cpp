@@ -18,16 +18,6 @@ namespace {
 
 using mTestFiles::cTempDir;
 
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
 // A W x H photo-like JPEG (4:2:0, MCUs of 16 x 16) tagged with an orientation and a make.
 std::string MakePhoto(const cTempDir& dir, const std::string& name, int w, int h, int orientation) {
     cDocument doc;
@@ -67,7 +57,7 @@ void ExpectSamePixels(const std::string& a, const std::string& b) {
 
 // An EXIF value as exiv2 reads it ("1").
 std::string Tag(const std::string& path, const std::string& key) {
-    std::string v = Shell("exiv2 -q -K " + key + " -Pv '" + path + "'");
+    std::string v = mTestFiles::Shell("exiv2 -q -K " + key + " -Pv '" + path + "'");
     while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
     return v;
 }

@@ -19,16 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using mTestFiles::cTempDir;
 
-std::string Text(const std::string& path) {
-    const std::vector<std::uint8_t> b = mTestFiles::ReadAll(path);
-    return std::string(b.begin(), b.end());
-}
-
-void Put(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    mTestFiles::WriteAll(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
-
 unsigned Mode(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
@@ -52,7 +42,7 @@ TEST(Trash, HomeTrashHoldsTheFileAndWhereItWas) {
     cTempDir dir;
     const cDataHome data(dir / "data");
     const std::string photo = dir / "Photos/IMG 1 %.jpg";
-    Put(photo, "first");
+    mTestFiles::WriteText(photo, "first");
     EXPECT_EQ(mTrash::HomeTrash(), dir / "data/Trash");
 
     mTrash::cTrashed item;
@@ -61,8 +51,8 @@ TEST(Trash, HomeTrashHoldsTheFileAndWhereItWas) {
     EXPECT_FALSE(fs::exists(photo));
     EXPECT_EQ(item.Original, photo);
     EXPECT_EQ(item.Name, "IMG 1 %.jpg");
-    EXPECT_EQ(Text(dir / "data/Trash/files/IMG 1 %.jpg"), "first");
-    const std::string info = Text(dir / "data/Trash/info/IMG 1 %.jpg.trashinfo");
+    EXPECT_EQ(mTestFiles::ReadText(dir / "data/Trash/files/IMG 1 %.jpg"), "first");
+    const std::string info = mTestFiles::ReadText(dir / "data/Trash/info/IMG 1 %.jpg.trashinfo");
     EXPECT_TRUE(std::regex_match(
         info, std::regex("\\[Trash Info\\]\nPath=" + dir.Path.string() +
                          "/Photos/IMG%201%20%25\\.jpg\nDeletionDate="
@@ -73,22 +63,22 @@ TEST(Trash, HomeTrashHoldsTheFileAndWhereItWas) {
     EXPECT_EQ(Mode(dir / "data/Trash/info/IMG 1 %.jpg.trashinfo"), 0600u);
 
     // The same name again, from the same folder: numbered, nothing replaced.
-    Put(photo, "second");
+    mTestFiles::WriteText(photo, "second");
     mTrash::cTrashed again;
     ASSERT_EQ(mTrash::MoveToTrash(photo, again, error), mTrash::Result::Done) << error;
     EXPECT_EQ(again.Name, "IMG 1 %.2.jpg");
-    EXPECT_EQ(Text(dir / "data/Trash/files/IMG 1 %.2.jpg"), "second");
-    EXPECT_EQ(Text(dir / "data/Trash/files/IMG 1 %.jpg"), "first");
+    EXPECT_EQ(mTestFiles::ReadText(dir / "data/Trash/files/IMG 1 %.2.jpg"), "second");
+    EXPECT_EQ(mTestFiles::ReadText(dir / "data/Trash/files/IMG 1 %.jpg"), "first");
     EXPECT_TRUE(fs::exists(dir / "data/Trash/info/IMG 1 %.2.jpg.trashinfo"));
 
     // Restore puts the first back, not over a file that stands there now.
-    Put(photo, "new");
+    mTestFiles::WriteText(photo, "new");
     EXPECT_FALSE(mTrash::Restore(item, error));
     EXPECT_NE(error.find("another file"), std::string::npos) << error;
-    EXPECT_EQ(Text(photo), "new");
+    EXPECT_EQ(mTestFiles::ReadText(photo), "new");
     fs::remove(photo);
     ASSERT_TRUE(mTrash::Restore(item, error)) << error;
-    EXPECT_EQ(Text(photo), "first");
+    EXPECT_EQ(mTestFiles::ReadText(photo), "first");
     EXPECT_FALSE(fs::exists(dir / "data/Trash/info/IMG 1 %.jpg.trashinfo"));
     EXPECT_FALSE(mTrash::Restore(item, error)); // once only
 }
@@ -96,7 +86,7 @@ TEST(Trash, HomeTrashHoldsTheFileAndWhereItWas) {
 TEST(Trash, RelativeNamesAndLinksAreTrashedThemselves) {
     cTempDir dir;
     const cDataHome data(dir / "data");
-    Put(dir / "pics/a.jpg", "a");
+    mTestFiles::WriteText(dir / "pics/a.jpg", "a");
     fs::create_symlink(dir / "pics/a.jpg", dir / "pics/link.jpg");
     const std::string old = fs::current_path();
     fs::current_path(dir / "pics");
@@ -107,7 +97,7 @@ TEST(Trash, RelativeNamesAndLinksAreTrashedThemselves) {
     ASSERT_EQ(r, mTrash::Result::Done) << error;
     EXPECT_EQ(item.Original, dir / "pics/link.jpg");
     EXPECT_TRUE(fs::is_symlink(dir / "data/Trash/files/link.jpg"));
-    EXPECT_EQ(Text(dir / "pics/a.jpg"), "a");
+    EXPECT_EQ(mTestFiles::ReadText(dir / "pics/a.jpg"), "a");
     EXPECT_EQ(mTrash::MoveToTrash(dir / "pics", item, error), mTrash::Result::Failed);
     EXPECT_EQ(mTrash::MoveToTrash(dir / "pics/none.jpg", item, error), mTrash::Result::Failed);
 }
@@ -125,7 +115,7 @@ TEST(Trash, AVolumesOwnTrash) {
     for (const Case& c : cases) {
         cTempDir top;
         const std::string photo = top / "DCIM/100/P 1.jpg";
-        Put(photo, "p");
+        mTestFiles::WriteText(photo, "p");
         if (c.SharedTrash) {
             fs::create_directory(top / ".Trash");
             chmod((top / ".Trash").c_str(), 01777);
@@ -137,13 +127,14 @@ TEST(Trash, AVolumesOwnTrash) {
             << c.Name << ": " << error;
         const std::string trash = top / (c.TrashedTo + uid);
         EXPECT_EQ(item.Trash, trash) << c.Name;
-        EXPECT_EQ(Text(trash + "/files/P 1.jpg"), "p") << c.Name;
-        EXPECT_NE(Text(trash + "/info/P 1.jpg.trashinfo").find("\nPath=DCIM/100/P%201.jpg\n"),
+        EXPECT_EQ(mTestFiles::ReadText(trash + "/files/P 1.jpg"), "p") << c.Name;
+        EXPECT_NE(mTestFiles::ReadText(trash + "/info/P 1.jpg.trashinfo")
+                      .find("\nPath=DCIM/100/P%201.jpg\n"),
                   std::string::npos)
             << c.Name;
         EXPECT_EQ(Mode(trash), 0700u) << c.Name;
         ASSERT_TRUE(mTrash::Restore(item, error)) << error;
-        EXPECT_EQ(Text(photo), "p");
+        EXPECT_EQ(mTestFiles::ReadText(photo), "p");
     }
 }
 
@@ -181,7 +172,7 @@ TEST(Trash, PlantedFoldersAreNeverUsed) {
     for (const Case& c : cases) {
         cTempDir top;
         const std::string photo = top / "P.jpg";
-        Put(photo, "p");
+        mTestFiles::WriteText(photo, "p");
         c.Plant(top);
         // A .Trash without the sticky bit is no shared trash either.
         fs::create_directory(top / ".Trash");
@@ -192,7 +183,7 @@ TEST(Trash, PlantedFoldersAreNeverUsed) {
                   mTrash::Result::NoTrash)
             << c.Name;
         EXPECT_FALSE(error.empty()) << c.Name;
-        EXPECT_EQ(Text(photo), "p") << c.Name;
+        EXPECT_EQ(mTestFiles::ReadText(photo), "p") << c.Name;
         EXPECT_FALSE(fs::exists(top / "catch/P.jpg")) << c.Name;
         EXPECT_TRUE(fs::is_empty(top / ".Trash")) << c.Name;
     }
@@ -202,7 +193,7 @@ TEST(Trash, PlantedFoldersAreNeverUsed) {
     fs::create_directories(dir / "data");
     fs::create_directory(dir / "catch");
     fs::create_directory_symlink(dir / "catch", dir / "data/Trash");
-    Put(dir / "P.jpg", "p");
+    mTestFiles::WriteText(dir / "P.jpg", "p");
     mTrash::cTrashed item;
     std::string error;
     EXPECT_EQ(mTrash::MoveToTrash(dir / "P.jpg", item, error), mTrash::Result::NoTrash);

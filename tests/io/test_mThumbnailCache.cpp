@@ -25,16 +25,6 @@ struct cCacheHome {
     ~cCacheHome() { unsetenv("XDG_CACHE_HOME"); }
 };
 
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
 unsigned Mode(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
@@ -114,7 +104,7 @@ TEST(ThumbnailCache, WrittenOnceReadByAnotherToolMadeAgainWhenStale) {
     EXPECT_EQ(mTestFiles::RegularFiles(dir / "cache/thumbnails/normal"), 1);
 
     // exiftool reads the chunks and the header as any other program would.
-    const std::string seen = Shell(
+    const std::string seen = mTestFiles::Shell(
         "exiftool -q -s -S -ThumbURI -ThumbMTime -ImageWidth -ImageHeight -Warning '" + file + "'");
     EXPECT_EQ(seen, uri + "\n1700000000\n128\n85\n") << seen;
 
@@ -131,7 +121,7 @@ TEST(ThumbnailCache, WrittenOnceReadByAnotherToolMadeAgainWhenStale) {
     ASSERT_EQ(utime(photo.c_str(), &times), 0);
     ASSERT_TRUE(mThumbnailCache::Get(photo, Size::Normal, again, error, &cached)) << error;
     EXPECT_FALSE(cached);
-    EXPECT_NE(Shell("exiftool -q -s -S -ThumbMTime '" + file + "'").find("1700000100"),
+    EXPECT_NE(mTestFiles::Shell("exiftool -q -s -S -ThumbMTime '" + file + "'").find("1700000100"),
               std::string::npos);
 
     // Another file's thumbnail at this name is not this file's.
