@@ -25,6 +25,20 @@ bool JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std
 // The same taking the bytes in pieces (from the open file: no copy of it in memory); metadata
 // comes with the picture (cDecodeTarget::Metadata).
 bool JPEGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
+
+// A part of a JPEG decoded alone, for a view that shows only it: the picture reduced to 1/Scale
+// of its size (the DCT's own scaling, Scale 1, 2, 4 or 8; a side of n pixels becomes n / Scale
+// rounded up), and of that the Width x Height rectangle at (Left, Top), rows counted from the
+// top, clipped to the picture. libjpeg decodes only the iMCU columns that hold it and skips the
+// rows above it (entropy decoding only); its pixels are those of the same rectangle of the
+// whole picture decoded at that scale, byte for byte. Out is a 32-bit picture (cells, bottom
+// row first). False, with a reason, for a damaged file, a CMYK one (decode it whole) or a part
+// outside the picture.
+struct cPart {
+    int Scale = 1;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+bool JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& Out, std::string& Error);
 bool PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 // The same taking the bytes as it needs them (from the open file: no copy of it in memory).
 // Metadata comes with the picture (cDecodeTarget::Metadata).

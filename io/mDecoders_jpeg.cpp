@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -293,6 +294,32 @@ bool ReadBands(const cByteSource& bytes, JSAMPROW* rows, int h, int bands) {
     return ok;
 }
 
+// Rows [top, top + height) of the scaled picture, its columns cropped to an iMCU-aligned span
+// holding [left, left + width), each read into row and copied from there into out (rows of
+// width * 4 bytes, the first the bottom one). 1 done, 0 cut short, -1 failed.
+int ReadPart(jpeg_decompress_struct* cinfo, ErrorManager* err, int left, int top, int width,
+             int height, JSAMPROW row, std::uint8_t* out) {
+    if (setjmp(err->jump)) return -1;
+    jpeg_start_decompress(cinfo);
+    // An iMCU column more on either side: smooth upsampling of the chroma takes its neighbours'
+    // samples, which a crop at the very edge of the part would lack.
+    const int margin = cinfo->max_h_samp_factor * cinfo->min_DCT_scaled_size;
+    const int x0 = std::max(0, left - margin);
+    const int x1 = std::min(int(cinfo->output_width), left + width + margin);
+    JDIMENSION x = JDIMENSION(x0), w = JDIMENSION(x1 - x0);
+    jpeg_crop_scanline(cinfo, &x, &w);
+    if (top > 0 && jpeg_skip_scanlines(cinfo, JDIMENSION(top)) != JDIMENSION(top)) return 0;
+    const std::size_t bytes = std::size_t(width) * 4, from = std::size_t(JDIMENSION(left) - x) * 4;
+    for (int r = 0; r < height; ++r) {
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return 0;
+        std::uint8_t* to = out + std::size_t(height - 1 - r) * bytes;
+        std::memcpy(to, row + from, bytes);
+        ClearRows(to, std::size_t(width));
+    }
+    jpeg_abort_decompress(cinfo);
+    return 1;
+}
+
 bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
     cDecompressor d;
     jpeg_decompress_struct& cinfo = d.cinfo;
@@ -360,4 +387,59 @@ bool mDecoders::JPEGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::s
 bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
     return JPEGFrom(cByteSource(data, size), Target, Error);
+}
+
+bool mDecoders::JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& Out,
+                         std::string& Error) {
+    Out = cPicture();
+    cDecompressor d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    if (!ReadHeader(&cinfo, &d.err, &d.progress, &d.source, &Bytes)) {
+        Error = std::string("damaged JPEG file (") + d.err.message + ")";
+        return false;
+    }
+    if (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_YCbCr &&
+        cinfo.jpeg_color_space != JCS_RGB) {
+        Error = "a part is decoded only from a greyscale or colour JPEG";
+        return false;
+    }
+    if (Part.Scale != 1 && Part.Scale != 2 && Part.Scale != 4 && Part.Scale != 8) {
+        Error = "a part is decoded at 1/1, 1/2, 1/4 or 1/8";
+        return false;
+    }
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = unsigned(Part.Scale);
+    jpeg_calc_output_dimensions(&cinfo);
+    const std::int64_t W = cinfo.output_width, H = cinfo.output_height;
+    const std::int64_t left = std::clamp<std::int64_t>(Part.Left, 0, W);
+    const std::int64_t top = std::clamp<std::int64_t>(Part.Top, 0, H);
+    const std::int64_t width =
+        std::clamp<std::int64_t>(std::int64_t{Part.Left} + Part.Width, 0, W) - left;
+    const std::int64_t height =
+        std::clamp<std::int64_t>(std::int64_t{Part.Top} + Part.Height, 0, H) - top;
+    if (width <= 0 || height <= 0) {
+        Error = "the part lies outside the picture";
+        return false;
+    }
+    std::vector<JSAMPLE> row;
+    try {
+        row.resize(std::size_t(W) * 4);
+        Out.Bits.resize(std::size_t(width) * 4 * std::size_t(height));
+    } catch (const std::bad_alloc&) {
+        Error = "out of memory";
+        return false;
+    }
+    const int read = ReadPart(&cinfo, &d.err, int(left), int(top), int(width), int(height),
+                              row.data(), Out.Bits.data());
+    if (read != 1) {
+        Error = read < 0 ? std::string("damaged JPEG file (") + d.err.message + ")"
+                         : std::string("truncated JPEG file");
+        Out = cPicture();
+        return false;
+    }
+    Out.Width = int(width);
+    Out.Height = int(height);
+    Out.Bpp = 32;
+    return true;
 }

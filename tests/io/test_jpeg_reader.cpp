@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h>
 #include <random>
 
@@ -109,8 +111,10 @@ TEST(JPEGReader, FourChannelFilesBecomeInkTimesBlack) {
     }
 }
 
-// A w x h colour picture of every sampling libjpeg writes, with restart markers or without.
-Bytes EncodeColour(int w, int h, int hSample, int vSample, J_COLOR_SPACE stored, int restart) {
+// A w x h colour picture of every sampling libjpeg writes, with restart markers or without, in
+// one scan or progressive.
+Bytes EncodeColour(int w, int h, int hSample, int vSample, J_COLOR_SPACE stored, int restart,
+                   bool progressive = false) {
     std::mt19937 rng(5);
     Bytes rgb(std::size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
@@ -127,6 +131,7 @@ Bytes EncodeColour(int w, int h, int hSample, int vSample, J_COLOR_SPACE stored,
         c.comp_info[0].h_samp_factor = hSample;
         c.comp_info[0].v_samp_factor = vSample;
         c.restart_in_rows = restart;
+        if (progressive) jpeg_simple_progression(&c);
     });
 }
 
@@ -169,6 +174,84 @@ TEST(JPEGReader, LargePicturesInBandsAreLibjpegsWholeDecode) {
     EXPECT_EQ(target.Finish(mDecoders::JPEG(cut.data(), cut.size(), target, error)), 0);
     EXPECT_NE(error.find("Premature end of JPEG file"), std::string::npos) << error;
     mParallel::SetThreadCount(threads);
+}
+
+// libjpeg's decode of the whole file at 1/scale in one pass, as cells (blue, green, red, 0), top
+// row first; w and h its size.
+Bytes DecodeScaled(const Bytes& file, int scale, int& w, int& h) {
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, file.data(), file.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGRX;
+    d.scale_num = 1;
+    d.scale_denom = unsigned(scale);
+    jpeg_start_decompress(&d);
+    w = int(d.output_width), h = int(d.output_height);
+    Bytes cells(std::size_t(w) * h * 4);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = cells.data() + std::size_t(d.output_scanline) * w * 4;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    for (std::size_t i = 3; i < cells.size(); i += 4) cells[i] = 0;
+    return cells;
+}
+
+// The part of the view, decoded alone (the rows above skipped, the columns cropped to their
+// iMCUs, at a reduced scale), is that part of the whole decode at the same scale, byte for
+// byte: every sampling, progressive files, restarts, rectangles at the edges and inside.
+TEST(JPEGReader, APartDecodedAloneIsThatPartOfTheWholeDecode) {
+    constexpr int w = 1203, h = 1001;
+    const struct {
+        const char* name;
+        Bytes file;
+    } files[] = {{"4:2:0", EncodeColour(w, h, 2, 2, JCS_YCbCr, 0)},
+                 {"4:2:2 with restarts", EncodeColour(w, h, 2, 1, JCS_YCbCr, 2)},
+                 {"4:4:4", EncodeColour(w, h, 1, 1, JCS_YCbCr, 0)},
+                 {"grey", EncodeColour(w, h, 1, 1, JCS_GRAYSCALE, 0)},
+                 {"progressive 4:2:0", EncodeColour(w, h, 2, 2, JCS_YCbCr, 0, true)},
+                 {"progressive 4:4:4", EncodeColour(w, h, 1, 1, JCS_YCbCr, 0, true)}};
+    const struct {
+        int left, top, width, height;
+    } parts[] = {{0, 0, 640, 480}, {563, 317, 333, 211}, {17, 999, 5000, 5000}, {1202, 0, 1, 1001},
+                 {7, 5, 1, 1},     {0, 0, w, h},         {-40, -40, 100, 100},  {600, 500, 31, 17}};
+    for (const auto& f : files)
+        for (int scale : {1, 2, 4, 8}) {
+            int sw = 0, sh = 0;
+            const Bytes whole = DecodeScaled(f.file, scale, sw, sh);
+            for (const auto& p : parts) {
+                // The rectangle as it falls on the scaled picture, clipped.
+                const int l = std::clamp(p.left / scale, 0, sw),
+                          t = std::clamp(p.top / scale, 0, sh);
+                const int r = std::clamp((p.left + p.width) / scale, 0, sw);
+                const int b = std::clamp((p.top + p.height) / scale, 0, sh);
+                if (r <= l || b <= t) continue;
+                SCOPED_TRACE(std::string(f.name) + " at 1/" + std::to_string(scale) + ": " +
+                             std::to_string(l) + "," + std::to_string(t) + " " +
+                             std::to_string(r - l) + " x " + std::to_string(b - t));
+                mDecoders::cPart part;
+                part.Scale = scale;
+                part.Left = p.left / scale, part.Top = p.top / scale;
+                part.Width = (p.left + p.width) / scale - part.Left;
+                part.Height = (p.top + p.height) / scale - part.Top;
+                cPicture out;
+                std::string error;
+                ASSERT_TRUE(mDecoders::JPEGPart(cByteSource(f.file.data(), f.file.size()), part,
+                                                out, error))
+                    << error;
+                ASSERT_EQ(out.Width, r - l);
+                ASSERT_EQ(out.Height, b - t);
+                for (int y = t; y < b; ++y)
+                    ASSERT_EQ(0, std::memcmp(out.Bits.data() + std::size_t(b - 1 - y) * (r - l) * 4,
+                                             whole.data() + (std::size_t(y) * sw + l) * 4,
+                                             std::size_t(r - l) * 4))
+                        << "row " << y;
+            }
+        }
 }
 
 // The reader takes the file in pieces: segments that libjpeg skips run across many of them,
