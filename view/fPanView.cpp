@@ -2,6 +2,7 @@
 
 #include "app/mSettings.h"
 #include "image/mAreaAverage.h"
+#include "view/mDevicePixels.h"
 #include "view/mDrawDIB.h"
 #include "view/mPlacement.h"
 #include "view/mScreenColour.h"
@@ -31,10 +32,10 @@ class fPanView::cClient : public QWidget {
     }
     void resizeEvent(QResizeEvent*) override { m_view.Layout(); }
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) m_view.Press(e->position().toPoint());
+        if (e->button() == Qt::LeftButton) m_view.Press(m_view.ToDevice(e->position()));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        m_view.Move(e->position().toPoint(), e->buttons() & Qt::LeftButton);
+        m_view.Move(m_view.ToDevice(e->position()), e->buttons() & Qt::LeftButton);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) m_view.Release();
@@ -77,11 +78,22 @@ void fPanView::PictureChanged() {
     Layout();
 }
 
+QPoint fPanView::ToDevice(QPointF p) const {
+    const double ratio = m_client->devicePixelRatioF();
+    return {mDevicePixels::ToDevice(p.x(), ratio), mDevicePixels::ToDevice(p.y(), ratio)};
+}
+
+QSize fPanView::DeviceSize() const {
+    const double ratio = m_client->devicePixelRatioF();
+    return {mDevicePixels::ToDevice(m_client->width(), ratio),
+            mDevicePixels::ToDevice(m_client->height(), ratio)};
+}
+
 void fPanView::Layout() {
     int bfx = 0, bfy = 0, bfW = 0, bfH = 0;
     const cDIB& dib = m_canvas.DIB();
-    if (dib.hDIB())
-        dib.GetBestFitInfo(m_client->width(), m_client->height(), bfx, bfy, bfW, bfH, false);
+    const QSize client = DeviceSize();
+    if (dib.hDIB()) dib.GetBestFitInfo(client.width(), client.height(), bfx, bfy, bfW, bfH, false);
     m_thumb = mPanView::Thumbnail(bfx, bfy, bfW, bfH);
     m_client->update();
 }
@@ -95,12 +107,13 @@ cRect fPanView::Marker() const {
 
 void fPanView::Paint(QPainter& Painter) {
     const cDIB& dib = m_canvas.DIB();
+    mDrawDIB::InDevicePixels(Painter);
+    const QRect client(QPoint(0, 0), DeviceSize() + QSize(1, 1)); // and a fractional edge
     if (!dib.hDIB()) {
-        Painter.fillRect(m_client->rect(), Qt::black);
+        Painter.fillRect(client, Qt::black);
         return;
     }
-    for (const QRect& r : QRegion(m_client->rect()).subtracted(m_thumb.Q()))
-        Painter.fillRect(r, Qt::black);
+    for (const QRect& r : QRegion(client).subtracted(m_thumb.Q())) Painter.fillRect(r, Qt::black);
     if (m_stale || m_thumbnail.Width() != m_thumb.Width() ||
         m_thumbnail.Height() != m_thumb.Height()) {
         // The picture drawn into the thumbnail's size as the canvas draws it smaller: the area
@@ -118,10 +131,11 @@ void fPanView::Paint(QPainter& Painter) {
     mDrawDIB::Draw(Painter, m_thumbnail, QPoint(m_thumb.left, m_thumb.top),
                    mScreenColour::For(m_canvas.PictureProfile()).get());
 
-    // The marker: a two-pixel red ring just inside its rectangle.
+    // The marker: a two-pixel red ring just inside its rectangle (pixels of the art's size).
     const cRect m = Marker();
     const QColor red(255, 0, 0);
-    const int w = std::min(2, m.Width()), h = std::min(2, m.Height());
+    const int ring = 2 * mDevicePixels::ArtScale(m_client->devicePixelRatioF());
+    const int w = std::min(ring, m.Width()), h = std::min(ring, m.Height());
     Painter.fillRect(m.left, m.top, m.Width(), h, red);
     Painter.fillRect(m.left, m.bottom - h, m.Width(), h, red);
     Painter.fillRect(m.left, m.top, w, m.Height(), red);
@@ -137,7 +151,9 @@ void fPanView::Press(QPoint p) {
 QPoint fPanView::Confined(QPoint p) const {
     const QPoint kept(std::clamp(p.x(), m_thumb.left, std::max(m_thumb.left, m_thumb.right - 1)),
                       std::clamp(p.y(), m_thumb.top, std::max(m_thumb.top, m_thumb.bottom - 1)));
-    if (kept != p) QCursor::setPos(m_client->mapToGlobal(kept));
+    if (kept != p)
+        QCursor::setPos(
+            m_client->mapToGlobal(QPointF(kept) / m_client->devicePixelRatioF()).toPoint());
     return kept;
 }
 

@@ -28,7 +28,8 @@ class fPanView : public QMainWindow {
     // The canvas's picture has new pixels: the thumbnail is made again, then Repaint.
     void PictureChanged();
 
-    // Where the thumbnail and the marker are in the client area (the view below the menu).
+    // Where the thumbnail and the marker are in the client area (the view below the menu), in
+    // its device pixels: at a device pixel ratio above 1 the thumbnail has a pixel for each.
     cRect Thumbnail() const { return m_thumb; }
     cRect Marker() const;
     QWidget* Client() const;
@@ -47,6 +48,9 @@ class fPanView : public QMainWindow {
     friend class cClient;
 
     void Layout();
+    // A point of the client area in its device pixels, and the area's device size.
+    QPoint ToDevice(QPointF p) const;
+    QSize DeviceSize() const;
     void Paint(QPainter& Painter);
     void Press(QPoint p);
     void Move(QPoint p, bool LeftDown);

@@ -146,6 +146,16 @@ void mDrawDIB::Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft,
         Painter.drawImage(TopLeft, ToQImage(Picture, Colours));
 }
 
+void mDrawDIB::InDevicePixels(QPainter& Painter, QPointF Origin) {
+    const QTransform logical = Painter.deviceTransform();
+    const double ratio = logical.m11();
+    const QPointF at = logical.map(Origin), zero = logical.map(QPointF(0, 0));
+    const QPointF shift =
+        QPointF(mMath::RoundHalfEven(at.x()), mMath::RoundHalfEven(at.y())) - zero;
+    Painter.setWorldTransform(
+        QTransform(1 / ratio, 0, 0, 1 / ratio, shift.x() / ratio, shift.y() / ratio));
+}
+
 QColor mDrawDIB::WorkspaceColor() {
     return QColor(171, 171, 171);
 }

@@ -38,6 +38,10 @@ void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft);
 // The same through a colour transform (null or identity: as stored), converted as it is
 // drawn: for small pictures (thumbnails, previews).
 void Draw(QPainter& Painter, const cDIB& Picture, QPoint TopLeft, const cIccTransform* Colours);
+// From here Painter draws in device pixels (at a device pixel ratio above 1 too): a point q
+// lands on the device at q plus the device point of the logical point Origin, rounded to a
+// whole device pixel, so pictures stay exact at fractional ratios.
+void InDevicePixels(QPainter& Painter, QPointF Origin = {});
 // Where no picture is shown: the colour of the desktop's application workspace.
 QColor WorkspaceColor();
 // An opaque copy, rows from the top, through Colours when not null; a null image when DIB has

@@ -243,17 +243,9 @@ bool ucCanvas::PaintSmooth(QPainter& painter, const QRect& area) const {
 
 void ucCanvas::PaintImage(QPainter& painter, const QRect& area) const {
     if (!m_dib->hDIB()) return;
-    // From here in device pixels, the picture's top-left at (0, 0): a point q lands on the
-    // device at q + origin, origin the shown rectangle's corner on whole device pixels.
-    const QTransform logical = painter.deviceTransform();
-    const double ratio = logical.m11();
-    const QPointF at = logical.map(QPointF(0, 0));
-    const QPointF canvas = at - QPointF(m_image->pos()) * ratio;
-    const QPointF origin = QPointF(mMath::RoundHalfEven(canvas.x()) + m_shownRect.x(),
-                                   mMath::RoundHalfEven(canvas.y()) + m_shownRect.y()) -
-                           at;
-    painter.setWorldTransform(
-        QTransform(1 / ratio, 0, 0, 1 / ratio, origin.x() / ratio, origin.y() / ratio));
+    // From here in device pixels, the shown picture's top-left at (0, 0).
+    mDrawDIB::InDevicePixels(painter, -QPointF(m_image->pos()));
+    painter.translate(m_shownRect.topLeft());
     const QRect seen = painter.worldTransform().inverted().mapRect(QRectF(area)).toAlignedRect();
     const QRect shown(QPoint(0, 0), m_shownRect.size());
     // What the image window covers beyond the picture's device pixels (fractional ratios).

@@ -11,8 +11,10 @@
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,8 +197,26 @@ class tst_ucCanvasHiDpi : public QObject {
         view.resize(200, 100 + view.menuBar()->height());
         QTRY_COMPARE(view.Client()->size(), QSize(200, 100));
         view.PictureChanged();
-        QCOMPARE(view.Marker(),
-                 mPanView::Marker(view.Thumbnail(), 2000, 1000, false, x1, y1, x2, y2));
+        // The thumbnail has a pixel for each device pixel of the client area.
+        int bfx, bfy, bfW, bfH;
+        canvas->DIB().GetBestFitInfo(Device(200), Device(100), bfx, bfy, bfW, bfH, false);
+        QCOMPARE(view.Thumbnail(), mPanView::Thumbnail(bfx, bfy, bfW, bfH));
+        const cRect m = view.Marker();
+        QCOMPARE(m, mPanView::Marker(view.Thumbnail(), 2000, 1000, false, x1, y1, x2, y2));
+        const QImage shot = view.Client()->grab().toImage();
+        const int ring = 2 * mDevicePixels::ArtScale(Ratio()), middle = (m.top + m.bottom) / 2;
+        QCOMPARE(shot.pixel(m.left + ring - 1, middle) & 0xFFFFFFu, 0xFF0000u);
+        QVERIFY((shot.pixel(m.left + ring, middle) & 0xFFFFFFu) != 0xFF0000u);
+        // Dragging the marker 10 logical pixels scrolls by the device pixels it moved.
+        const float k = mPanView::ViewPixelsPerThumbPixel(view.Thumbnail(), 2000, 1000, 1);
+        const QPoint from(int((m.left + 4) / Ratio()) + 1, int((m.top + 4) / Ratio()) + 1);
+        QTest::mousePress(view.Client(), Qt::LeftButton, {}, from);
+        const QPointF to(from + QPoint(10, 0));
+        QMouseEvent move(QEvent::MouseMove, to, view.Client()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(view.Client(), &move);
+        const int moved = Device(from.x() + 10) - Device(from.x());
+        QCOMPARE(Scroll(*canvas).x(), mPanView::DraggedPosition(600, moved, k));
     }
 
     // The toolbar's pixel art and the cursors at the whole multiple nearest the ratio: an
