@@ -346,4 +346,5 @@ class fMain : public QMainWindow, public cDialogHost {
     std::optional<mTrash::cTrashed> m_trashed;          // the last file moved to the trash
     mSettings::cBrowsing m_browsing; // the recent files, the panel, Copy/Move's folder
     int m_ownQuality = 90;           // the JPEG quality last used for this picture
+    bool m_recentToSave = false;     // the recent files changed, not yet written
 };

@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -211,8 +214,13 @@ void fMain::FollowShownPicture() {
     const bool file = HasFile();
     if (file && (m_browsing.Recent.empty() || m_browsing.Recent.front() != m_doc.Filename)) {
         mRecentFiles::Add(m_browsing.Recent, m_doc.Filename);
-        // Kept at once: a session that ends by a crash still finds yesterday's file again.
-        mSettings::SaveBrowsingSettings(m_browsing);
+        // Kept soon, not only at exit, so a session that ends by a crash still finds
+        // yesterday's file again; a second later, so walking a folder writes the file once.
+        if (!std::exchange(m_recentToSave, true))
+            QTimer::singleShot(1000, this, [this] {
+                m_recentToSave = false;
+                mSettings::SaveBrowsingSettings(m_browsing);
+            });
     }
     if (m_photoInfo->isVisible())
         m_photoInfo->ShowFile(file ? QString::fromStdString(m_doc.Filename) : QString());
