@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -181,8 +182,14 @@ void fMain::Paste() {
     if (!data || !data->hasImage()) return;
     if (!AskToSaveChanges(QStringLiteral("Save changes before Paste ?"))) return;
     cDocument pasted;
-    if (!mDrawDIB::FromQImage(pasted.DIB, QApplication::clipboard()->image())) return;
+    const QImage image = QApplication::clipboard()->image();
+    if (!mDrawDIB::FromQImage(pasted.DIB, image)) return;
     pasted.DIBbpp = 24;
+    // A picture that comes with a profile other than sRGB keeps it, its values as they were.
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb)) {
+        const QByteArray icc = image.colorSpace().iccProfile();
+        pasted.Metadata.Icc.assign(icc.begin(), icc.end());
+    }
     TakeLoadedDocument(pasted);
     DeleteUndoSnapshots();
     SaveUndoSnapshot();

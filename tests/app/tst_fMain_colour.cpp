@@ -85,6 +85,11 @@ class tst_fMain_colour : public QObject {
         // The profile comes along for a target that takes one.
         const QByteArray icc = copied.colorSpace().iccProfile();
         QVERIFY(std::vector<std::uint8_t>(icc.begin(), icc.end()) == p3);
+        // Pasted back: the same values with the same profile, shown as before.
+        w->Paste();
+        QVERIFY(w->Document().Metadata.Icc == p3);
+        QCOMPARE(w->Document().DIB.GetPixel(10, 10), 0x0040C030u);
+        QCOMPARE(Shown(*w), converted);
         const std::string saved = m_fixture.Path(QStringLiteral("saved.png")).toStdString();
         std::string error;
         QVERIFY(mDocumentFile::Save(w->Document(), saved, 90, error));
