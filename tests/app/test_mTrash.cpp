@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <sys/stat.h>
@@ -38,6 +38,15 @@ struct cDataHome {
 
 const std::string uid = std::to_string(getuid());
 
+// "2027-01-03T18:47:29" and a line end: the date and time, local, within a minute of now.
+bool LocalTime(const std::string& Text) {
+    std::tm t{};
+    const char* end = strptime(Text.c_str(), "%Y-%m-%dT%H:%M:%S", &t);
+    if (!end || std::string(end) != "\n" || Text.size() != 20) return false;
+    t.tm_isdst = -1;
+    return std::abs(std::difftime(std::time(nullptr), std::mktime(&t))) < 60;
+}
+
 TEST(Trash, HomeTrashHoldsTheFileAndWhereItWas) {
     cTempDir dir;
     const cDataHome data(dir / "data");
@@ -53,11 +62,10 @@ TEST(Trash, HomeTrashHoldsTheFileAndWhereItWas) {
     EXPECT_EQ(item.Name, "IMG 1 %.jpg");
     EXPECT_EQ(mTestFiles::ReadText(dir / "data/Trash/files/IMG 1 %.jpg"), "first");
     const std::string info = mTestFiles::ReadText(dir / "data/Trash/info/IMG 1 %.jpg.trashinfo");
-    EXPECT_TRUE(std::regex_match(
-        info, std::regex("\\[Trash Info\\]\nPath=" + dir.Path.string() +
-                         "/Photos/IMG%201%20%25\\.jpg\nDeletionDate="
-                         "20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\n")))
-        << info;
+    const std::string head =
+        "[Trash Info]\nPath=" + dir.Path.string() + "/Photos/IMG%201%20%25.jpg\nDeletionDate=";
+    ASSERT_EQ(info.substr(0, head.size()), head) << info;
+    EXPECT_TRUE(LocalTime(info.substr(head.size()))) << info;
     for (const char* f : {"data", "data/Trash", "data/Trash/files", "data/Trash/info"})
         EXPECT_EQ(Mode(dir / f), 0700u) << f;
     EXPECT_EQ(Mode(dir / "data/Trash/info/IMG 1 %.jpg.trashinfo"), 0600u);
