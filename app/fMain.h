@@ -283,6 +283,8 @@ class fMain : public QMainWindow, public cDialogHost {
     bool WriteJpegLosslessly(const QString& sFilename, bool& Written);
     // After every picture shown (or none): the recent files, the info panel, the strip.
     void FollowShownPicture();
+    // A file written: its thumbnail made again, the panel and the strip read again.
+    void NoteFileWritten(const QString& sFilename);
     // The info panel and the strip as their options say.
     void ShowPhotoViews();
 

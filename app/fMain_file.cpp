@@ -123,17 +123,18 @@ void fMain::ReportLoadFailure(const QString& sFilename, std::uint64_t NeededMemo
 
 bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type, int JPEGQuality) {
     bool written = false;
-    if (Type == mDocumentFile::FileType::JPEG && WriteJpegLosslessly(sFilename, written))
-        return written;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::string error;
-    const bool ok = mDocumentFile::Save(m_doc, sFilename.toStdString(), Type, JPEGQuality, error);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
-        Warn(this, QStringLiteral("Unable to save %1\n%2")
-                       .arg(QDir::toNativeSeparators(sFilename), QString::fromStdString(error)));
-    return ok;
+    if (Type != mDocumentFile::FileType::JPEG || !WriteJpegLosslessly(sFilename, written)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::string error;
+        written = mDocumentFile::Save(m_doc, sFilename.toStdString(), Type, JPEGQuality, error);
+        QApplication::restoreOverrideCursor();
+        if (!written)
+            Warn(this, QStringLiteral("Unable to save %1\n%2")
+                           .arg(QDir::toNativeSeparators(sFilename), QString::fromStdString(error)));
+    }
+    if (written) NoteFileWritten(sFilename);
+    return written;
 }
 
 fMain::eSaveEnd fMain::Save() {

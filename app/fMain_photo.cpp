@@ -236,6 +236,12 @@ void fMain::FollowShownPicture() {
     UpdateActions();
 }
 
+void fMain::NoteFileWritten(const QString& sFilename) {
+    m_strip->Forget(sFilename.toStdString());
+    // Once the save has given the document its name.
+    QTimer::singleShot(0, this, [this] { FollowShownPicture(); });
+}
+
 void fMain::ShowPhotoViews() {
     m_photoInfo->setVisible(Option("InfoPanel"));
     m_strip->setVisible(Option("Thumbnails"));

@@ -66,6 +66,12 @@ void ucThumbStrip::SetFiles(std::vector<std::string> Files, const std::string& C
     update();
 }
 
+void ucThumbStrip::Forget(const std::string& File) {
+    m_thumbs.remove(File);
+    m_failed.erase(File);
+    update();
+}
+
 QRect ucThumbStrip::CellRect(int i) const {
     return {kGap + i * (kCell + kGap) - m_bar->value(), kGap, kCell, kCell};
 }

@@ -45,6 +45,8 @@ class ucThumbStrip : public QWidget {
     // Whether a file's thumbnail has arrived; how many have.
     bool HasThumbnail(const std::string& File) const { return m_thumbs.contains(File); }
     int ThumbnailCount() const { return int(m_thumbs.size()); }
+    // A file that changed: its thumbnail is made again when next seen.
+    void Forget(const std::string& File);
     // The cell of file i, in the strip's coordinates (for tests: where to click).
     QRect CellRect(int i) const;
 
