@@ -30,6 +30,18 @@ bool mCells::FromBGRA(std::uint8_t* cells, int w, int h, bool alpha) {
     return seeThrough;
 }
 
+void mCells::FlipRows(std::uint8_t* cells, int w, int h) {
+    const std::size_t row = std::size_t(w) * 4;
+    mParallel::ForRows(
+        h / 2,
+        [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::swap_ranges(cells + std::size_t(y) * row, cells + std::size_t(y + 1) * row,
+                                 cells + std::size_t(h - 1 - y) * row);
+        },
+        {}, mParallel::BandRowsFor(w));
+}
+
 bool mCells::PlaceBGRA(const std::uint8_t* src, std::size_t stride, int w, int h, int orientation,
                        bool alpha, std::uint8_t* cells) {
     // Where the upright picture's top-left pixel lies in src, and the steps in src for one

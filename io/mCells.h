@@ -18,6 +18,10 @@ inline std::uint8_t Compose(int c, int a) {
 // was not opaque.
 bool FromBGRA(std::uint8_t* cells, int w, int h, bool alpha);
 
+// The rows of w x h cells in reverse order, in place (a top-down picture into bottom-up
+// cells), on every core.
+void FlipRows(std::uint8_t* cells, int w, int h);
+
 // A top-down picture of w x h blue, green, red, alpha pixels (rows `stride` bytes apart) into
 // the cells of its upright picture, turned as the EXIF orientation 1..8 says (5 to 8 swap the
 // sides), alpha composed when `alpha`. Runs on every core; true when some pixel was not opaque.

@@ -61,9 +61,11 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     if (r == AVIF_RESULT_OK) r = avif->avifDecoderParse(decoder.get());
     if (r != AVIF_RESULT_OK) return damaged(r);
     const avifImage& coded = *decoder->image;
-    // The decoder's planes (up to 16 bits a sample, three samples a pixel) and our BGRA copy.
+    // The decoder's planes (up to 16 bits a sample, three samples a pixel), and for a turned
+    // picture our BGRA copy to turn it from.
     const std::uint64_t area = std::uint64_t(coded.width) * coded.height;
-    if (!Target.Admits(coded.width, coded.height, area * (6 + 4), Error)) return false;
+    const bool turned = Orientation(*decoder->image) != 1;
+    if (!Target.Admits(coded.width, coded.height, area * (turned ? 6 + 4 : 6), Error)) return false;
     if ((r = avif->avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK) return damaged(r);
 
     avifImage* image = decoder->image;
@@ -82,8 +84,13 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     rgb.format = AVIF_RGB_FORMAT_BGRA;
     rgb.depth = 8;
     rgb.rowBytes = static_cast<std::uint32_t>(w) * 4;
+    // A picture as stored goes straight into the cells, top row first, and is then flipped;
+    // a turned one goes through a copy.
     std::uint8_t* cells = nullptr;
-    if (pixels.Allocate(std::size_t(rgb.rowBytes) * h)) {
+    if (orientation == 1) {
+        cells = Target.TrueColour(w, h, true);
+        rgb.pixels = cells;
+    } else if (pixels.Allocate(std::size_t(rgb.rowBytes) * h)) {
         rgb.pixels = pixels.data();
         cells = mCells::SwapsSides(orientation) ? Target.TrueColour(h, w) : Target.TrueColour(w, h);
     }
@@ -93,8 +100,11 @@ bool mDecoders::AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     }
     if ((r = avif->avifImageYUVToRGB(view.get(), &rgb)) != AVIF_RESULT_OK) return damaged(r);
     const bool alpha = view->alphaPlane != nullptr;
-    if (mCells::PlaceBGRA(pixels.data(), rgb.rowBytes, w, h, orientation, alpha, cells))
-        Target.NoteTransparency();
+    const bool seeThrough = orientation == 1 ? mCells::FromBGRA(cells, w, h, alpha)
+                                             : mCells::PlaceBGRA(pixels.data(), rgb.rowBytes, w, h,
+                                                                 orientation, alpha, cells);
+    if (orientation == 1) mCells::FlipRows(cells, w, h);
+    if (seeThrough) Target.NoteTransparency();
     if (decoder->imageCount > 1) Target.NoteLaterImages();
     mMetadata::cMetadata meta;
     mMetadata::FromBlocks(
