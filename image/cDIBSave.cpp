@@ -77,7 +77,7 @@ void ConvertRows24(const cDIB& DIB, int y0, int y1, std::int64_t S, std::uint8_t
 
 // Rows go out in chunks of about this many bytes, converted by every core into one buffer
 // while the chunk before goes out from the other.
-constexpr std::int64_t kChunkBytes = std::int64_t{512} << 10;
+constexpr std::int64_t kChunkBytes = std::int64_t{1} << 20;
 
 bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
     const int h = DIB.Height();
@@ -90,6 +90,9 @@ bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
         mFreshMemory::Touch(buffer.get(), chunkBytes);
     }
     auto rows = [&](int k) { return std::min(h, (k + 1) * chunkRows) - k * chunkRows; };
+    // Bands of a quarter of a chunk at least: a chunk is small, and waking every core for it
+    // costs more than its conversion.
+    const int bandRows = std::max(mParallel::BandRowsFor(DIB.Width()), chunkRows / 4);
     auto convert = [&](int k) {
         std::uint8_t* out = buffers[k % 2].get();
         mParallel::ForRows(
@@ -97,7 +100,7 @@ bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
             [&](int r0, int r1) {
                 ConvertRows24(DIB, k * chunkRows + r0, k * chunkRows + r1, S, out + r0 * S);
             },
-            {}, mParallel::BandRowsFor(DIB.Width()));
+            {}, bandRows);
     };
     convert(0);
     bool ok = true;

@@ -432,8 +432,8 @@ bool EndsHere(inflate_state& z, cImageData& data) {
     return z.avail_in == 0 && data.Next(piece, got) && got == 0;
 }
 
-// The rows pass through a ring of kSlots batches: the calling thread inflates and unfilters
-// batch k into slot k % kSlots while the other workers convert the batches before it.
+// The rows pass through a ring of kSlots batches: the calling thread inflates batch k into slot
+// k % kSlots while the other workers unfilter (in order) and convert the batches before it.
 constexpr int kSlots = 8;
 constexpr std::size_t kBatchBytes = std::size_t{128} << 10;
 constexpr std::size_t kRingBytes = std::size_t{32} << 20;
@@ -493,22 +493,39 @@ int DecodePlain(const cByteSource& src, const std::vector<cChunk>& chunks, cDeco
         return slots.data() + std::size_t(k % ring.slots) * ring.batchRows * ring.line;
     };
     auto rowsOf = [&](int k) { return std::min(ring.batchRows, h - k * ring.batchRows); };
-    std::atomic<int> produced{0}, taken{0}, converted{0};
+    // Batches inflated, unfiltered, taken by a converter, converted; and per slot the times it
+    // was let go: once by its batch's conversion, once by the unfiltering of the next batch
+    // (which reads its last row).
+    std::atomic<int> produced{0}, unfiltered{0}, taken{0}, converted{0};
     std::vector<std::atomic<int>> freed(std::size_t(ring.slots));
     for (auto& f : freed) f = 0;
     std::atomic<bool> failed{false};
-    // Converts batch k (once produced) and frees its slot.
-    auto convert = [&](int k) {
-        mParallel::WaitAtLeast(produced, k + 1);
-        if (!failed) {
-            const std::uint8_t* s = slotOf(k);
-            for (int r = 0, y = k * ring.batchRows; r < rowsOf(k); ++r, ++y)
-                ConvertRow(png, s + std::size_t(r) * ring.line + 1,
-                           cells + std::size_t(h - 1 - y) * std::size_t(w) * 4, palette);
-        }
+    auto release = [&](int k) {
         std::atomic<int>& f = freed[std::size_t(k % ring.slots)];
         f.fetch_add(1, std::memory_order_release);
         f.notify_all();
+    };
+    // Unfilters batch k once inflated and once the batch before is unfiltered (its rows depend
+    // on the row above), then converts it: the unfiltering of the next batch overlaps the
+    // conversion, and both the inflation of the batches after.
+    auto convert = [&](int k) {
+        mParallel::WaitAtLeast(produced, k + 1);
+        mParallel::WaitAtLeast(unfiltered, k);
+        std::uint8_t* s = slotOf(k);
+        const std::uint8_t* prev =
+            k > 0 ? slotOf(k - 1) + std::size_t(rowsOf(k - 1) - 1) * ring.line + 1 : nullptr;
+        for (int r = 0; r < rowsOf(k) && !failed; ++r) {
+            std::uint8_t* line = s + std::size_t(r) * ring.line;
+            if (!Unfilter(line, prev, rowBytes, png.channels)) failed = true;
+            prev = line + 1;
+        }
+        mParallel::Publish(unfiltered, k + 1);
+        if (k > 0) release(k - 1);
+        if (!failed)
+            for (int r = 0, y = k * ring.batchRows; r < rowsOf(k); ++r, ++y)
+                ConvertRow(png, s + std::size_t(r) * ring.line + 1,
+                           cells + std::size_t(h - 1 - y) * std::size_t(w) * 4, palette);
+        release(k);
         converted.fetch_add(1, std::memory_order_release);
         converted.notify_all();
     };
@@ -522,27 +539,22 @@ int DecodePlain(const cByteSource& src, const std::vector<cChunk>& chunks, cDeco
             }
         return false;
     };
-    const int workers = std::min(mParallel::ThreadCount(), 4);
+    // Inflating is the longest stage; one thread unfiltering and converting keeps up with it,
+    // a second takes the conversion of a batch while the first unfilters the next.
+    const int workers = std::min(mParallel::ThreadCount(), 3);
     mParallel::RunWorkers(workers, [&](int worker) {
         if (worker > 0) {
             for (int k; (k = taken.fetch_add(1)) < ring.batches;) convert(k);
             return;
         }
         cImageData data(src, chunks, png);
-        const std::uint8_t* prev = nullptr;
         for (int k = 0; k < ring.batches; ++k) {
-            // The slot's earlier batch converted (helping with it if nobody has taken it).
+            // The slot let go by its earlier batch (helping with that if nobody has taken it).
             std::atomic<int>& f = freed[std::size_t(k % ring.slots)];
-            for (int seen; (seen = f.load(std::memory_order_acquire)) < k / ring.slots;)
+            for (int seen; (seen = f.load(std::memory_order_acquire)) < 2 * (k / ring.slots);)
                 if (!convertOne()) f.wait(seen, std::memory_order_acquire);
-            std::uint8_t* slot = slotOf(k);
-            if (!failed && !Inflate(*z, data, slot, std::size_t(rowsOf(k)) * ring.line))
+            if (!failed && !Inflate(*z, data, slotOf(k), std::size_t(rowsOf(k)) * ring.line))
                 failed = true;
-            for (int r = 0; r < rowsOf(k) && !failed; ++r) {
-                std::uint8_t* line = slot + std::size_t(r) * ring.line;
-                if (!Unfilter(line, prev, rowBytes, png.channels)) failed = true;
-                prev = line + 1;
-            }
             mParallel::Publish(produced, k + 1);
         }
         if (!failed && !EndsHere(*z, data)) failed = true;
