@@ -58,6 +58,7 @@ bool cUndoHistory::SaveUndoSnapshot(const cDocument& Doc, std::string& Error) {
         name = FileName(m_undoPos, alternate);
     }
     m_names[std::size_t(m_undoPos)] = name;
+    m_sources[std::size_t(m_undoPos)] = Doc.JpegSource;
     for (int n = m_undoPos + 1; n < m_undoTop; ++n) {
         unlink(SnapshotName(n).c_str());
         m_names[std::size_t(n)].clear();
@@ -80,6 +81,7 @@ void cUndoHistory::DropOldestSnapshot() {
         // A file that can't move keeps its name, and is still the state it was.
         m_names[std::size_t(n - 1)] = std::rename(from.c_str(), to.c_str()) == 0 ? to : from;
         m_names[std::size_t(n)].clear();
+        m_sources[std::size_t(n - 1)] = std::move(m_sources[std::size_t(n)]);
     }
 }
 
@@ -104,6 +106,7 @@ bool cUndoHistory::LoadSnapshot(int n, cDocument& Doc, std::string& Error) {
     }
     loaded.Filename = Doc.Filename;
     loaded.Metadata = Doc.Metadata;
+    loaded.JpegSource = m_sources[std::size_t(n)];
     Doc.Swap(loaded);
     m_spare.Swap(loaded.DIB);
     return true;
@@ -126,11 +129,12 @@ bool cUndoHistory::Redo(cDocument& Doc, std::string& Error) {
     return true;
 }
 
-bool cUndoHistory::AdoptSnapshot(const std::string& sFile) {
+bool cUndoHistory::AdoptSnapshot(const std::string& sFile, const cJpegSource& Source) {
     DeleteUndoSnapshots();
     const std::string name = FreeName(0);
     if (std::rename(sFile.c_str(), name.c_str()) != 0) return false;
     m_names[0] = name;
+    m_sources[0] = Source;
     m_undoPos = m_undoTop = 1;
     RecordPosition();
     return true;
@@ -164,6 +168,7 @@ void cUndoHistory::DeleteUndoSnapshots() {
     for (int n = 0; n <= kMaxStates; ++n) {
         unlink(SnapshotName(n).c_str());
         m_names[std::size_t(n)].clear();
+        m_sources[std::size_t(n)] = cJpegSource();
     }
     unlink(PositionName().c_str());
     m_undoPos = m_undoTop = 0;

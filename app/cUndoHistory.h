@@ -67,8 +67,9 @@ class cUndoHistory {
     bool Redo(cDocument& Doc, std::string& Error);
     // A new document's first state from a file already written as its snapshot would be (in
     // the same folder, by cDIBSave::Creation::Private): the old files go and that file
-    // becomes snapshot 000, counters 1, 1. False when it could not be moved (counters 0, 0).
-    bool AdoptSnapshot(const std::string& sFile);
+    // becomes snapshot 000, counters 1, 1, with Source as its lossless JPEG record. False when
+    // it could not be moved (counters 0, 0).
+    bool AdoptSnapshot(const std::string& sFile, const cJpegSource& Source = {});
     // The private file a preloaded picture's first snapshot is written to.
     std::string PendingName() const;
     // The file that records the name of the snapshot shown (UndoPos - 1), rewritten whole
@@ -91,5 +92,7 @@ class cUndoHistory {
     int m_undoPos = 0;
     int m_undoTop = 0;
     std::array<std::string, kMaxStates + 1> m_names; // each snapshot's file; "" the plain name
+    // Each snapshot's lossless JPEG record, so a turn undone or redone still saves losslessly.
+    std::array<cJpegSource, kMaxStates + 1> m_sources;
     cDIB m_spare; // the pixels the last undo or redo replaced, reused by the next one
 };

@@ -17,7 +17,7 @@ void fMain::SaveUndoSnapshot() {
         // The walked-to picture's first state was written while it was preloaded.
         const std::string pending = std::move(m_pendingSnapshot);
         m_pendingSnapshot.clear();
-        if (m_history.UndoPos() == 0 && m_history.AdoptSnapshot(pending)) {
+        if (m_history.UndoPos() == 0 && m_history.AdoptSnapshot(pending, m_doc.JpegSource)) {
             UpdateActions();
             return;
         }

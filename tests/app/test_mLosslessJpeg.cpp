@@ -1,6 +1,7 @@
 // Saving a photo that was only turned: the file's coefficients turned as jpegtran -perfect
 // turns them (decoded pixels byte for byte), the EXIF kept with orientation 1; any other
 // change, or a file changed on disk, encodes the pixels again.
+#include "app/cUndoHistory.h"
 #include "app/mDocumentFile.h"
 #include "app/mGeometry.h"
 #include "app/mLosslessJpeg.h"
@@ -117,6 +118,30 @@ TEST(LosslessJpeg, TurnsAndFlipsAddUp) {
     ASSERT_TRUE(mDocumentFile::Save(doc, photo, 90, error)) << error;
     mLosslessJpeg::Saved(doc, photo);
     mGeometry::Orientation(doc, false, true, false, nullptr);
+    EXPECT_EQ(mLosslessJpeg::Check(doc), mLosslessJpeg::Fit::Lossless);
+}
+
+TEST(LosslessJpeg, ATurnUndoneAndRedoneStaysLossless) {
+    cTempDir dir;
+    const std::string photo = MakePhoto(dir, "p.jpg", 64, 48, 1);
+    cDocument doc;
+    std::string error;
+    ASSERT_TRUE(mDocumentFile::Open(doc, photo, error)) << error;
+    cUndoHistory history(dir.Path.string(), 4242);
+    ASSERT_TRUE(history.SaveUndoSnapshot(doc, error)) << error;
+    mGeometry::Orientation(doc, true, false, false, nullptr);
+    ASSERT_TRUE(history.SaveUndoSnapshot(doc, error)) << error;
+    mGeometry::Orientation(doc, false, true, false, nullptr);
+    ASSERT_TRUE(history.SaveUndoSnapshot(doc, error)) << error;
+    ASSERT_TRUE(history.Undo(doc, error)) << error; // back to the quarter turn alone
+    ASSERT_EQ(mLosslessJpeg::Check(doc), mLosslessJpeg::Fit::Lossless);
+    const std::string saved = dir / "saved.jpg", reference = dir / "ref.jpg";
+    ASSERT_TRUE(mDocumentFile::Save(doc, saved, 90, error)) << error;
+    ASSERT_EQ(std::system(
+                  ("jpegtran -perfect -rotate 270 '" + photo + "' > '" + reference + "'").c_str()),
+              0);
+    ExpectSamePixels(saved, reference);
+    ASSERT_TRUE(history.Redo(doc, error)) << error;
     EXPECT_EQ(mLosslessJpeg::Check(doc), mLosslessJpeg::Fit::Lossless);
 }
 
