@@ -3,6 +3,7 @@
 // panel, the thumbnail strip (a private XDG_CACHE_HOME), Save keeping the format with a
 // lossless turn, and the window title.
 #include "app/fMain.h"
+#include "app/mColors.h"
 #include "app/mDocumentFile.h"
 #include "app/mGeometry.h"
 #include "app/mINI.h"
@@ -303,6 +304,33 @@ void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
                                                 "' > '" + reference + ".2'"}),
              0);
     QCOMPARE(decoded(sideways), decoded(reference + ".2"));
+
+    // A palette GIF stays a palette GIF under its own name; the option off, Save writes the
+    // BMP beside it as before.
+    const QString gif = QDir(m_photos).filePath("palette.gif");
+    {
+        cDocument doc;
+        QVERIFY(doc.DIB.Create(40, 30, 0));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) doc.DIB.Row(y)[x] = (x < 20 ? 0xFF0000u : 0x0000FFu);
+        doc.DIBbpp = 24;
+        mColors::Run(doc, mColors::kColors16, nullptr);
+        std::string error;
+        QVERIFY(mDocumentFile::Save(doc, gif.toStdString(), 90, error));
+    }
+    QVERIFY(w.OpenFile(gif));
+    QCOMPARE(w.DIBbpp(), 4);
+    QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
+    QVERIFY(!QFileInfo::exists(QDir(m_photos).filePath("palette.bmp")));
+    cDocument back;
+    std::string error;
+    QVERIFY(mDocumentFile::Open(back, gif.toStdString(), error));
+    QCOMPARE(back.DIBbpp, 4);
+    QCOMPARE(back.DIB.Row(0)[0] & 0xFFFFFF, 0xFF0000u);
+    w.Action("SaveKeepsFormat")->trigger();
+    QVERIFY(!w.Action("SaveKeepsFormat")->isChecked());
+    QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
+    QVERIFY(QFileInfo::exists(QDir(m_photos).filePath("palette.bmp")));
 }
 
 QTEST_MAIN(tst_fMain_photo)
