@@ -1,5 +1,6 @@
 // The GIF reader (giflib): the first image as a palette picture.
 #include "io/mDecoders.h"
+#include "io/mGifMemory.h"
 #include "io/mPixelLimit.h"
 
 #include <gif_lib.h>
@@ -11,26 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct MemoryReader {
-    const std::uint8_t* data;
-    std::size_t size, pos;
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* buf, int n) {
-    auto* r = static_cast<MemoryReader*>(gif->UserData);
-    const std::size_t k = std::min(static_cast<std::size_t>(n < 0 ? 0 : n), r->size - r->pos);
-    std::memcpy(buf, r->data + r->pos, k);
-    r->pos += k;
-    return static_cast<int>(k);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int err = 0;
-        DGifCloseFile(gif, &err);
-    }
-};
 
 bool Fail(std::string& Error, const char* why) {
     Error = why;
@@ -74,27 +55,14 @@ bool AnotherImageFollows(GifFileType* gif) {
     }
 }
 
-// Frame row order of an interlaced image: rows 0, 8, ...; 4, 12, ...; 2, 6, ...; 1, 3, ...
-std::vector<int> RowOrder(int height, bool interlaced) {
-    std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(height));
-    if (!interlaced) {
-        for (int y = 0; y < height; ++y) order.push_back(y);
-        return order;
-    }
-    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = start[pass]; y < height; y += step[pass]) order.push_back(y);
-    return order;
-}
-
 } // namespace
 
 bool mDecoders::GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                     std::string& Error) {
-    MemoryReader reader{data, size, 0};
+    mGifMemory::cReader reader{data, size, 0};
     int err = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadMemory, &err));
+    std::unique_ptr<GifFileType, mGifMemory::cCloser> gif(
+        DGifOpen(&reader, mGifMemory::Read, &err));
     if (!gif) return Fail(Error, "not a GIF file");
     if (!FindFirstImage(gif.get(), Error)) return false;
 
@@ -123,7 +91,7 @@ bool mDecoders::GIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
     std::vector<GifPixelType> pixels;
     try {
         pixels.resize(static_cast<std::size_t>(fw) * fh);
-        for (int y : RowOrder(fh, frame.Interlace)) {
+        for (int y : mGifMemory::RowOrder(fh, frame.Interlace)) {
             GifPixelType* line = pixels.data() + std::size_t(y) * fw;
             if (fw > 0 && DGifGetLine(gif.get(), line, fw) == GIF_ERROR)
                 return Fail(Error, "damaged or truncated GIF file");

@@ -1,6 +1,10 @@
 # io/: codecs and the picture loader (core, no Qt); the file dialogs and pickers go in PIXMOOR_GUI_SOURCES
 list(APPEND PIXMOOR_CORE_SOURCES
   io/cBigBuffer.cpp
+  io/cAnimation.cpp
+  io/cAnimation_avif.cpp
+  io/cAnimation_gif.cpp
+  io/cAnimation_webp.cpp
   io/cDecodeTarget.cpp
   io/cInputFile.cpp
   io/cPreviewDecoder.cpp

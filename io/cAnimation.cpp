@@ -1,0 +1,50 @@
+#include "io/cAnimation.h"
+
+#include "io/mFileBytes.h"
+
+cAnimation::cAnimation() = default;
+cAnimation::~cAnimation() = default;
+
+bool cAnimation::Open(const std::string& sFilename, std::string& Error) {
+    m_frames.reset();
+    cBigBuffer file;
+    if (!mFileBytes::Read(sFilename, file, Error)) return false;
+    std::vector<std::uint8_t> bytes(file.data(), file.data() + file.size());
+    switch (mFileBytes::Sniff(file.data(), file.size())) {
+    case mFileBytes::Kind::GIF:
+        m_frames = OpenGifFrames(std::move(bytes), Error);
+        break;
+    case mFileBytes::Kind::WEBP:
+        m_frames = OpenWebpFrames(std::move(bytes), Error);
+        break;
+    case mFileBytes::Kind::AVIF:
+        m_frames = OpenAvifFrames(std::move(bytes), Error);
+        break;
+    default:
+        Error = "not an animation";
+        break;
+    }
+    if (m_frames && m_frames->Frames < 2) {
+        m_frames.reset();
+        Error = "not an animation";
+    }
+    return bool(m_frames);
+}
+
+bool cAnimation::Next(cDIB& Frame, int& DelayMs, std::string& Error) {
+    Error.clear();
+    if (!m_frames) return false;
+    if ((Frame.Width() != Width() || Frame.Height() != Height() || !Frame.hDIB()) &&
+        !Frame.CreateUnfilled(Width(), Height())) {
+        Error = "out of memory";
+        return false;
+    }
+    int stored = 0;
+    if (!m_frames->Next(Frame.lpBits(), stored, Error)) return false;
+    DelayMs = PlayedDelay(stored);
+    return true;
+}
+
+bool cAnimation::Rewind(std::string& Error) {
+    return m_frames && m_frames->Rewind(Error);
+}
