@@ -27,4 +27,7 @@ struct cCommand {
     // False): triggering flips Option(Setting), then Run applies it.
     const char* Setting = nullptr;
     bool SettingDefault = false;
+    // Changes nothing of the picture (zoom, panes, full screen): an animation plays on. Any
+    // other command stops it first, on the frame shown.
+    bool ViewOnly = false;
 };

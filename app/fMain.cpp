@@ -193,6 +193,7 @@ bool fMain::LoadPictureToCanvas(const cPicture& Picture) {
 }
 
 void fMain::TakeLoadedDocument(cDocument& Loaded) {
+    StopAnimation(false);
     const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
     m_doc.Swap(Loaded); // what the file said beside the pixels comes along, for Save
     ShowLoadedPicture(prevW, prevH);

@@ -19,6 +19,7 @@
 // made from it in fMain_menus.cpp.
 #pragma once
 
+#include "app/cAnimationPlayer.h"
 #include "app/cDialogHost.h"
 #include "app/cDocument.h"
 #include "app/cPreloader.h"
@@ -149,6 +150,12 @@ class fMain : public QMainWindow, public cDialogHost {
     // its timer runs: the next picture once it is due.
     void SetSlideshowClock(std::function<double()> Clock) { m_clock = std::move(Clock); }
     void SlideshowTick();
+    // Animations (fMain_animation.cpp): a GIF, WebP or AVIF animation plays once opened, at
+    // its own delays and loop count, its frames decoded ahead by cAnimationPlayer; P pauses
+    // and resumes. A command that changes the picture, or another picture, stops it on the
+    // frame shown, which is then the document's picture (what Save writes).
+    bool AnimationPlaying() const { return m_player.Playing(); }
+    bool AnimationPaused() const { return AnimationPlaying() && m_animationPaused; }
 
     // The File and Edit flows, also run by the quick bar and by tests.
     void Open();
@@ -340,6 +347,16 @@ class fMain : public QMainWindow, public cDialogHost {
     QTimer* m_slideshowTimer = nullptr;
     std::function<double()> m_clock;
     void ScheduleSlideshow();
+    void StartAnimation();
+    // BeforeEdit: a later frame shown becomes an undo step first, so the edit's Undo comes
+    // back to it.
+    void StopAnimation(bool BeforeEdit);
+    void ShowNextFrame();
+    cAnimationPlayer m_player;
+    QTimer* m_frameTimer = nullptr;
+    cDIB m_firstFrame; // the first frame as decoded: the picture already shows it
+    bool m_animationPaused = false, m_frameDue = false;
+    int m_framesShown = 0;
     std::vector<QAction*> m_actions;                    // one per entry of Commands()
     QHash<QString, QMenu*> m_menus;                     // by path without mnemonics
     std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings

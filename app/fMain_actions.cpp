@@ -32,7 +32,8 @@ const std::vector<cCommand>& fMain::Commands() {
             .Caption = caption,
             .Button = button,
             .Run = [mode](fMain& w) { w.SetWorkMode(mode); },
-            .Checked = [mode](const fMain& w) { return w.m_canvas->WorkMode() == mode; }};
+            .Checked = [mode](const fMain& w) { return w.m_canvas->WorkMode() == mode; },
+            .ViewOnly = true};
     };
     // The recent files, 1 to 8 (Alt+F, then the digit); an item past the list's end is hidden.
     const auto recent = [](const char* name, int index) {
@@ -40,19 +41,20 @@ const std::vector<cCommand>& fMain::Commands() {
                         .Menu = "&File",
                         .Caption = "",
                         .Run = [index](fMain& w) { w.OpenRecent(index); },
-                        .Label = [index](const fMain& w) { return w.RecentCaption(index); }};
+                        .Label = [index](const fMain& w) { return w.RecentCaption(index); },
+                        .ViewOnly = true};
     };
     // One entry to a line or two.
     // clang-format off
     static const std::vector<cCommand> table = {
         {.Name = "Open", .Menu = "&File", .Caption = "&Open...", .Shortcut = "Ctrl+O", .Button = 1,
-         .Run = &fMain::Open},
+         .Run = &fMain::Open, .ViewOnly = true},
         {.Name = "Save", .Menu = "&File", .Caption = "&Save", .Shortcut = "Ctrl+S",
          .Run = &fMain::Save, .Enabled = picture},
         {.Name = "SaveAs", .Menu = "&File", .Caption = "Save &as...", .Shortcut = "Ctrl+A",
          .Button = 2, .Run = &fMain::SaveAs, .Enabled = picture},
         {.Name = "SaveKeepsFormat", .Menu = "&File", .Caption = "Save &keeps the format",
-         .Setting = "SaveKeepsFormat"},
+         .Setting = "SaveKeepsFormat", .ViewOnly = true},
         {.Menu = "&File"},
         {.Name = "MoveToTrash", .Menu = "&File", .Caption = "Move to &trash", .Shortcut = "Del",
          .Run = &fMain::MoveToTrash, .Enabled = &fMain::HasFile},
@@ -91,15 +93,15 @@ const std::vector<cCommand>& fMain::Commands() {
         workMode("CropMode", "Cr&op mode", 7, ucCanvas::kCropMode),
 
         {.Name = "ZoomIn", .Menu = "&Zoom", .Caption = "Zoom &in", .Button = 8,
-         .Run = &fMain::ZoomIn},
+         .Run = &fMain::ZoomIn, .ViewOnly = true},
         {.Name = "ZoomOut", .Menu = "&Zoom", .Caption = "Zoom &out", .Button = 9,
-         .Run = &fMain::ZoomOut},
+         .Run = &fMain::ZoomOut, .ViewOnly = true},
         {.Name = "OneToOne", .Menu = "&Zoom", .Caption = "1 : 1", .Button = 10, .Tip = "1:1",
-         .Run = &fMain::ZoomOneToOne},
+         .Run = &fMain::ZoomOneToOne, .ViewOnly = true},
         {.Menu = "&Zoom"},
         {.Name = "FitMode", .Menu = "&Zoom", .Caption = "&Fit mode", .Button = 11,
          .Run = &fMain::ToggleFitMode,
-         .Checked = [](const fMain& w) { return w.m_canvas->FitMode(); }},
+         .Checked = [](const fMain& w) { return w.m_canvas->FitMode(); }, .ViewOnly = true},
 
         colors("BlackAndWhite", "Black and White", mColors::kBlackAndWhite),
         colors("Greys16", "16 greys", mColors::kGreys16),
@@ -181,34 +183,36 @@ const std::vector<cCommand>& fMain::Commands() {
 
         {.Name = "QuickBar", .Menu = "&View", .Caption = "&Quick bar", .Shortcut = "F5",
          .Run = &fMain::ToggleQuickBar,
-         .Checked = [](const fMain& w) { return !w.m_quick->isHidden(); }},
+         .Checked = [](const fMain& w) { return !w.m_quick->isHidden(); }, .ViewOnly = true},
         {.Name = "PanView", .Menu = "&View", .Caption = "Panoramic &view", .Shortcut = "F6",
-         .Run = &fMain::TogglePanView, .Checked = &fMain::PanViewShown},
+         .Run = &fMain::TogglePanView, .Checked = &fMain::PanViewShown, .ViewOnly = true},
         {.Name = "ColorManagement", .Menu = "&View", .Caption = "&Color management",
          .Run = &fMain::ApplyColorManagement, .Setting = "ColorManagement",
-         .SettingDefault = true},
+         .SettingDefault = true, .ViewOnly = true},
         {.Name = "FullScreen", .Menu = "&View", .Caption = "&Full screen", .Shortcut = "F11",
-         .Run = &fMain::ToggleFullScreen, .Checked = &fMain::IsFullScreen},
+         .Run = &fMain::ToggleFullScreen, .Checked = &fMain::IsFullScreen, .ViewOnly = true},
         {.Name = "Slideshow", .Menu = "&View", .Caption = "S&lideshow", .Shortcut = "F9",
-         .Run = &fMain::ToggleSlideshow, .Enabled = picture, .Checked = &fMain::SlideshowRunning},
+         .Run = &fMain::ToggleSlideshow, .Enabled = picture, .Checked = &fMain::SlideshowRunning, .ViewOnly = true},
         {.Name = "SlideshowOptions", .Menu = "&View", .Caption = "Slideshow &options...",
-         .Run = &fMain::SlideshowOptions},
+         .Run = &fMain::SlideshowOptions, .ViewOnly = true},
         {.Name = "Pause", .Menu = "&View", .Caption = "P&ause", .Shortcut = "P",
-         .Run = &fMain::TogglePause, .Enabled = &fMain::SlideshowRunning,
-         .Checked = &fMain::SlideshowPaused},
+         .Run = &fMain::TogglePause,
+         .Enabled = [](const fMain& w) { return w.SlideshowRunning() || w.AnimationPlaying(); },
+         .Checked = [](const fMain& w) { return w.SlideshowPaused() || w.AnimationPaused(); },
+         .ViewOnly = true},
         {.Name = "SmoothView", .Menu = "&View", .Caption = "&Smooth when shrinking",
          .Run = [](fMain& w) { w.m_canvas->SetSmooth(w.Option("SmoothView"));
                                w.PictureChangedForPanView(); },
-         .Setting = "SmoothView", .SettingDefault = true},
+         .Setting = "SmoothView", .SettingDefault = true, .ViewOnly = true},
         {.Name = "InfoPanel", .Menu = "&View", .Caption = "&Info panel", .Shortcut = "I",
-         .Run = &fMain::ShowPhotoViews, .Setting = "InfoPanel"},
+         .Run = &fMain::ShowPhotoViews, .Setting = "InfoPanel", .ViewOnly = true},
         {.Name = "Thumbnails", .Menu = "&View", .Caption = "&Thumbnails", .Shortcut = "T",
-         .Run = &fMain::ShowPhotoViews, .Setting = "Thumbnails"},
+         .Run = &fMain::ShowPhotoViews, .Setting = "Thumbnails", .ViewOnly = true},
         {.Menu = "&View"},
         {.Name = "Properties", .Menu = "&View", .Caption = "&Properties...", .Shortcut = "F8",
-         .Run = [](fMain& w) { w.RunDialog(eDialog::Properties); }, .Enabled = picture},
+         .Run = [](fMain& w) { w.RunDialog(eDialog::Properties); }, .Enabled = picture, .ViewOnly = true},
 
-        {.Name = "About", .Menu = "&Help", .Caption = "&About", .Run = &fMain::About},
+        {.Name = "About", .Menu = "&Help", .Caption = "&About", .Run = &fMain::About, .ViewOnly = true},
     };
     // clang-format on
     return table;

@@ -111,6 +111,7 @@ void fMain::OpenLoaded(cDocument& Loaded) {
     m_ownQuality = mDocumentFile::kDefaultJPEGQuality;
     FollowShownPicture();
     PreloadNext();
+    StartAnimation();
 }
 
 void fMain::ReportLoadFailure(const QString& sFilename, std::uint64_t NeededMemory) {

@@ -94,6 +94,7 @@ void fMain::BuildActions() {
 }
 
 void fMain::RunCommand(const cCommand& c) {
+    if (!c.ViewOnly) StopAnimation(true);
     if (c.Setting) {
         bool& on = m_options[c.Setting];
         on = !on;

@@ -44,7 +44,11 @@ void fMain::ToggleSlideshow() {
 }
 
 void fMain::TogglePause() {
-    if (!SlideshowRunning()) return;
+    if (!SlideshowRunning()) {
+        m_animationPaused = !m_animationPaused;
+        if (!m_animationPaused) ShowNextFrame();
+        return;
+    }
     m_slideshow.TogglePause(m_clock());
     ScheduleSlideshow();
 }

@@ -1,6 +1,7 @@
 # app/: command code (no Qt); the main window and its hooks go in PIXMOOR_GUI_SOURCES
 list(APPEND PIXMOOR_COMMAND_SOURCES
   app/cFilterBrowserState.cpp
+  app/cAnimationPlayer.cpp
   app/cPreloader.cpp
   app/cSlideshow.cpp
   app/cPreview.cpp
@@ -37,6 +38,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   app/fAbout.cpp
   app/fMain.cpp
   app/fMain_actions.cpp
+  app/fMain_animation.cpp
   app/fMain_commands.cpp
   app/fMain_file.cpp
   app/fMain_fullscreen.cpp

@@ -1,5 +1,5 @@
 // The main window's view commands through the real window: full screen and back, the
-// slideshow on a clock of the test's own.
+// slideshow on a clock of the test's own, an animation playing, paused and stopped by an edit.
 #include "app/fMain.h"
 #include "app/mColors.h"
 #include "app/mDocumentFile.h"
@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -159,6 +160,63 @@ class tst_fMain_view : public QObject {
         now = 1200;
         w.SlideshowTick();
         QCOMPARE(shown(), QString("p2.png"));
+    }
+
+    // An animated GIF plays on open, P pauses and resumes it, a filter stops it and works on
+    // the frame shown (its Undo comes back to that frame), and one that plays once stops on
+    // its last frame.
+    void AnimationPlaysPausesAndStopsOnEdit() {
+        QTemporaryDir folder;
+        QString frames;
+        for (int k = 0; k < 3; ++k) {
+            cDocument doc;
+            QVERIFY(doc.DIB.Create(30, 20, 0xFFu << (8 * k))); // red, green, blue (0x00BBGGRR)
+            doc.DIBbpp = 24;
+            const QString name = folder.filePath(QString("f%1.gif").arg(k));
+            std::string error;
+            QVERIFY(mDocumentFile::Save(doc, name.toStdString(), 90, error));
+            frames += " '" + name + "'";
+        }
+        const QString looping = folder.filePath("forever.gif"),
+                      playsOnce = folder.filePath("once.gif");
+        QCOMPARE(std::system(qPrintable("gifsicle -d2 --loopcount=forever" + frames + " -o '" +
+                                        looping + "'")),
+                 0);
+        QCOMPARE(std::system(
+                     qPrintable("gifsicle -d2 --loopcount=1" + frames + " -o '" + playsOnce + "'")),
+                 0);
+        fMain& w = NewWindow();
+        const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
+        QVERIFY(w.OpenFile(looping));
+        QVERIFY(w.AnimationPlaying());
+        QTRY_COMPARE(shown(), 0x00FF00u); // the second frame
+        QTRY_COMPARE(shown(), 0x0000FFu);
+        QTRY_COMPARE(shown(), 0xFF0000u); // round again
+        QVERIFY(w.Action("Pause")->isEnabled());
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_P);
+        QVERIFY(w.AnimationPaused());
+        QVERIFY(w.Action("Pause")->isChecked());
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_P);
+        QVERIFY(!w.AnimationPaused());
+        QTRY_COMPARE(shown(), 0x00FF00u);
+        // A zoom is no edit: it plays on.
+        w.Action("ZoomIn")->trigger();
+        QVERIFY(w.AnimationPlaying());
+        w.Action("Negative")->trigger();
+        QVERIFY(!w.AnimationPlaying());
+        const std::uint32_t negative = shown();
+        QVERIFY(negative == 0xFF00FFu || negative == 0xFFFF00u || negative == 0x00FFFFu);
+        w.Action("Undo")->trigger();
+        QCOMPARE(shown(), ~negative & 0xFFFFFF);
+
+        {
+            cModalAnswer no(QMessageBox::No); // the change is not kept
+            QVERIFY(w.OpenFile(playsOnce));
+        }
+        QVERIFY(w.AnimationPlaying());
+        QTRY_VERIFY(!w.AnimationPlaying());
+        QCOMPARE(shown(), 0x0000FFu);
+        QCOMPARE(w.Document().DIBbpp, 24);
     }
 
   private:

@@ -1,0 +1,66 @@
+// fMain's animations: once a picture is open, a GIF, WebP or AVIF animation of it plays in the
+// canvas. cAnimationPlayer decodes a few frames ahead on its own thread; here a single-shot
+// timer shows each frame for its delay by swapping it into the document's image (the
+// interface thread alone touches the document). A frame not decoded in time is shown the
+// moment it is. A palette picture's later frames make the document true colour.
+#include "app/fMain.h"
+
+#include "view/ucCanvas.h"
+
+#include <QTimer>
+
+void fMain::StartAnimation() {
+    if (m_doc.Filename.empty() || m_doc.Filename.front() != '/') return;
+    auto animation = std::make_unique<cAnimation>();
+    std::string error;
+    if (!animation->Open(m_doc.Filename, error) || animation->Width() != m_doc.DIB.Width() ||
+        animation->Height() != m_doc.DIB.Height())
+        return;
+    if (!m_frameTimer) {
+        m_frameTimer = new QTimer(this);
+        m_frameTimer->setSingleShot(true);
+        connect(m_frameTimer, &QTimer::timeout, this, &fMain::ShowNextFrame);
+    }
+    m_framesShown = 0;
+    m_animationPaused = false;
+    m_frameDue = true;
+    m_player.Start(std::move(animation), [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_frameDue) ShowNextFrame();
+            },
+            Qt::QueuedConnection);
+    });
+    UpdateActions();
+}
+
+void fMain::StopAnimation(bool BeforeEdit) {
+    if (!AnimationPlaying()) return;
+    m_player.Stop();
+    m_frameTimer->stop();
+    m_frameDue = false;
+    if (BeforeEdit && m_framesShown > 1) SaveUndoSnapshot();
+    UpdateActions();
+}
+
+void fMain::ShowNextFrame() {
+    if (!AnimationPlaying() || m_animationPaused) return;
+    int ms = 0;
+    // The first frame is the picture the load showed: only its delay counts.
+    if (!m_player.Take(m_framesShown == 0 ? m_firstFrame : m_doc.DIB, ms)) {
+        m_frameDue = !m_player.Ended();
+        if (m_player.Ended()) StopAnimation(false); // the last frame stays
+        return;
+    }
+    m_frameDue = false;
+    if (m_framesShown++ > 0) {
+        if (m_doc.DIBbpp != 24) {
+            m_doc.DIBbpp = 24;
+            RefreshImageText();
+        }
+        m_canvas->Repaint();
+        PictureChangedForPanView();
+    }
+    m_frameTimer->start(ms);
+}
