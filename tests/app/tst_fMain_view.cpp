@@ -185,7 +185,7 @@ class tst_fMain_view : public QObject {
         QCOMPARE(std::system(
                      qPrintable("gifsicle -d2 --loopcount=1" + frames + " -o '" + playsOnce + "'")),
                  0);
-        fMain& w = NewWindow();
+        fMain& w = m_fixture.NewWindow();
         const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
         QVERIFY(w.OpenFile(looping));
         QVERIFY(w.AnimationPlaying());

@@ -75,55 +75,65 @@ std::vector<int> ReadAll(cAnimation& a, int Tolerance) {
 
 } // namespace
 
-TEST(cAnimation, GifFramesDelaysAndLoops) {
+// Each format's own tool, given frames shown 50, 10 and 300 ms: the frames come back as
+// written (within a lossy codec's tolerance), the 10 ms taken as 100, with the loop count, and
+// again after a rewind.
+TEST(cAnimation, FramesDelaysAndLoopsOfEachFormat) {
+    struct cMaker {
+        const char* Frames; // the frames' file type
+        const char* Animation;
+        std::string (*Command)(const std::vector<std::string>& f, const std::string& out);
+        int Loops, Tolerance;
+    };
+    const cMaker kMakers[] = {
+        {".gif", "anim.gif",
+         [](const std::vector<std::string>& f, const std::string& out) {
+             return "gifsicle -O2 --loopcount=3 -d5 '" + f[0] + "' -d1 '" + f[1] + "' -d30 '" +
+                    f[2] + "' -o '" + out + "'";
+         },
+         3, 0},
+        {".png", "anim.webp",
+         [](const std::vector<std::string>& f, const std::string& out) {
+             return "img2webp -lossless -loop 2 -d 50 '" + f[0] + "' -d 10 '" + f[1] +
+                    "' -d 300 '" + f[2] + "' -o '" + out + "'";
+         },
+         2, 0},
+        {".png", "anim.avif",
+         [](const std::vector<std::string>& f, const std::string& out) {
+             return "avifenc -l --timescale 100 --duration 5 '" + f[0] + "' --duration 1 '" + f[1] +
+                    "' --duration 30 '" + f[2] + "' '" + out + "'";
+         },
+         0, 2},
+    };
+    for (const cMaker& m : kMakers) {
+        SCOPED_TRACE(m.Animation);
+        mTestFiles::cTempDir dir;
+        const std::string anim = dir / m.Animation;
+        Shell(m.Command(WriteFrames(dir, m.Frames), anim));
+        cAnimation a;
+        std::string error;
+        ASSERT_TRUE(a.Open(anim, error)) << error;
+        EXPECT_EQ(a.Width(), kW);
+        EXPECT_EQ(a.Height(), kH);
+        EXPECT_EQ(a.FrameCount(), 3);
+        EXPECT_EQ(a.LoopCount(), m.Loops);
+        EXPECT_EQ(ReadAll(a, m.Tolerance), (std::vector<int>{50, 100, 300}));
+        ASSERT_TRUE(a.Rewind(error)) << error;
+        EXPECT_EQ(ReadAll(a, m.Tolerance), (std::vector<int>{50, 100, 300}));
+    }
+}
+
+// A GIF without a loop count plays for ever.
+TEST(cAnimation, GifWithoutALoopCountPlaysForEver) {
     mTestFiles::cTempDir dir;
     const std::vector<std::string> f = WriteFrames(dir, ".gif");
     const std::string anim = dir / "anim.gif";
-    Shell("gifsicle -O2 --loopcount=3 -d5 '" + f[0] + "' -d1 '" + f[1] + "' -d30 '" + f[2] +
-          "' -o '" + anim + "'");
+    Shell("gifsicle --no-loopcount '" + f[0] + "' '" + f[1] + "' -o '" + anim + "'");
     cAnimation a;
     std::string error;
     ASSERT_TRUE(a.Open(anim, error)) << error;
-    EXPECT_EQ(a.Width(), kW);
-    EXPECT_EQ(a.Height(), kH);
-    EXPECT_EQ(a.FrameCount(), 3);
-    EXPECT_EQ(a.LoopCount(), 3);
-    EXPECT_EQ(ReadAll(a, 0), (std::vector<int>{50, 100, 300}));
-    ASSERT_TRUE(a.Rewind(error)) << error;
-    EXPECT_EQ(ReadAll(a, 0), (std::vector<int>{50, 100, 300}));
-    // Without a loop count: played for ever.
-    Shell("gifsicle --no-loopcount '" + anim + "' -o '" + anim + "'");
-    ASSERT_TRUE(a.Open(anim, error)) << error;
+    EXPECT_EQ(a.FrameCount(), 2);
     EXPECT_EQ(a.LoopCount(), 0);
-}
-
-TEST(cAnimation, WebpFramesDelaysAndLoops) {
-    mTestFiles::cTempDir dir;
-    const std::vector<std::string> f = WriteFrames(dir, ".png");
-    const std::string anim = dir / "anim.webp";
-    Shell("img2webp -lossless -loop 2 -d 50 '" + f[0] + "' -d 10 '" + f[1] + "' -d 300 '" + f[2] +
-          "' -o '" + anim + "'");
-    cAnimation a;
-    std::string error;
-    ASSERT_TRUE(a.Open(anim, error)) << error;
-    EXPECT_EQ(a.FrameCount(), 3);
-    EXPECT_EQ(a.LoopCount(), 2);
-    EXPECT_EQ(ReadAll(a, 0), (std::vector<int>{50, 100, 300}));
-    ASSERT_TRUE(a.Rewind(error));
-    EXPECT_EQ(ReadAll(a, 0).size(), 3u);
-}
-
-TEST(cAnimation, AvifSequenceFramesAndDelays) {
-    mTestFiles::cTempDir dir;
-    const std::vector<std::string> f = WriteFrames(dir, ".png");
-    const std::string anim = dir / "anim.avif";
-    Shell("avifenc -l --timescale 100 --duration 5 '" + f[0] + "' --duration 1 '" + f[1] +
-          "' --duration 30 '" + f[2] + "' '" + anim + "'");
-    cAnimation a;
-    std::string error;
-    ASSERT_TRUE(a.Open(anim, error)) << error;
-    EXPECT_EQ(a.FrameCount(), 3);
-    EXPECT_EQ(ReadAll(a, 2), (std::vector<int>{50, 100, 300}));
 }
 
 // A still picture is no animation, nor is a file that is not a picture; a truncated animation
