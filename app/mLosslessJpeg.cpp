@@ -7,13 +7,16 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <vector>
 
 namespace mLosslessJpeg {
 namespace {
 
-// A 64-bit hash of every cell, rows on the pool and combined in order: about 1 ms for
-// 24 megapixels on a few cores.
+// A 64-bit hash of every cell, rows on the pool and combined in order (a few milliseconds for
+// 24 megapixels). Each word goes through an odd multiply, a one-to-one map, so a change of
+// any one cell always changes the fingerprint.
 std::uint64_t Fingerprint(const cDIB& DIB) {
     const int w = DIB.Width(), h = DIB.Height();
     std::vector<std::uint64_t> rows(static_cast<std::size_t>(h));
@@ -21,15 +24,28 @@ std::uint64_t Fingerprint(const cDIB& DIB) {
         h,
         [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
-                const std::uint32_t* cell = DIB.Row(y);
-                std::uint64_t a = 0x9E3779B97F4A7C15ULL, b = 0xC2B2AE3D27D4EB4FULL;
-                int x = 0;
-                for (; x + 1 < w; x += 2) {
-                    a = (a ^ cell[x]) * 0x100000001B3ULL;
-                    b = (b ^ cell[x + 1]) * 0x100000001B3ULL;
+                // Two cells a word, four words in flight: the multiplies don't wait on each
+                // other.
+                const auto* row = reinterpret_cast<const unsigned char*>(DIB.Row(y));
+                std::uint64_t lane[4] = {0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL,
+                                         0x165667B19E3779F9ULL, 0x27D4EB2F165667C5ULL};
+                const int words = w / 2;
+                int i = 0;
+                for (; i + 4 <= words; i += 4)
+                    for (int k = 0; k < 4; ++k) {
+                        std::uint64_t v;
+                        std::memcpy(&v, row + std::size_t(i + k) * 8, 8);
+                        lane[k] = (lane[k] ^ v) * 0x100000001B3ULL;
+                    }
+                for (; i < words; ++i) {
+                    std::uint64_t v;
+                    std::memcpy(&v, row + std::size_t(i) * 8, 8);
+                    lane[0] = (lane[0] ^ v) * 0x100000001B3ULL;
                 }
-                if (x < w) a = (a ^ cell[x]) * 0x100000001B3ULL;
-                rows[std::size_t(y)] = a ^ (b << 1 | b >> 63);
+                if (w % 2) lane[1] = (lane[1] ^ DIB.Row(y)[w - 1]) * 0x100000001B3ULL;
+                rows[std::size_t(y)] = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^
+                                       (lane[2] << 2 | lane[2] >> 62) ^
+                                       (lane[3] << 3 | lane[3] >> 61);
             }
         },
         {}, mParallel::BandRowsFor(w));
