@@ -77,7 +77,7 @@ void ConvertRows24(const cDIB& DIB, int y0, int y1, std::int64_t S, std::uint8_t
 
 // Rows go out in chunks of about this many bytes, converted by every core into one buffer
 // while the chunk before goes out from the other.
-constexpr std::int64_t kChunkBytes = std::int64_t{1} << 20;
+constexpr std::int64_t kChunkBytes = std::int64_t{512} << 10;
 
 bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
     const int h = DIB.Height();
