@@ -94,6 +94,12 @@ bool DecodeJpegReduced(const std::vector<std::uint8_t>& Bytes, int Max, cDIB& DI
         if (std::max(TJSCALED(w, f), TJSCALED(ht, f)) >= Max) best = f;
     }
     const int sw = TJSCALED(w, best), sh = TJSCALED(ht, best);
+    // Even at 1/8 a header may claim more than a thumbnail is worth making (65500 a side).
+    constexpr std::int64_t kMostPixels = std::int64_t{1} << 25;
+    if (std::int64_t(sw) * sh > kMostPixels) {
+        Error = "too large to make a thumbnail of";
+        return false;
+    }
     if (!DIB.Create(sw, sh, 0)) {
         Error = "not enough memory";
         return false;

@@ -178,6 +178,16 @@ TEST(ThumbnailCache, UprightFittedAndTheRightColours) {
     EXPECT_FALSE(mThumbnailCache::Get(dir / "junk.jpg", Size::Normal, t, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(mThumbnailCache::Get(dir.Path.string(), Size::Normal, t, error));
+    // A grey JPEG whose frame claims 65000 x 65000: refused before anything is made.
+    std::vector<std::uint8_t> huge = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    huge.insert(huge.end(), 64, 1);
+    for (int b : {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0xFD, 0xE8, 0xFD, 0xE8, 0x01, 0x01, 0x11, 0x00,
+                  0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00, 0xFF, 0xD9})
+        huge.push_back(std::uint8_t(b));
+    mTestFiles::WriteAll(dir / "huge.jpg", huge);
+    error.clear();
+    EXPECT_FALSE(mThumbnailCache::Make(dir / "huge.jpg", Size::Normal, t, error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 TEST(ThumbnailCache, ACamerasOwnThumbnailWhenItShowsTheWholePicture) {
