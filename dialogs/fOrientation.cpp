@@ -91,7 +91,7 @@ void fOrientation::UpdatePreview() {
     m_preview.Orientation(Rotate90(), FlipH(), FlipV());
     int bfx, bfy, bfW, bfH;
     m_preview.GetBestFitInfo(ucThumbnail::kSide, ucThumbnail::kSide, bfx, bfy, bfW, bfH, false);
-    iPreview->SetPicture(&m_preview, bfx, bfy);
+    iPreview->SetPicture(&m_preview, bfx, bfy, m_host.Document().Metadata.Icc);
 }
 
 void fOrientation::Ok() {

@@ -25,7 +25,7 @@ fProperties::fProperties(const cDocument& Doc, QWidget* parent)
     Doc.DIB.GetBestFitInfo(ucThumbnail::kSide, ucThumbnail::kSide, bfx, bfy, bfW, bfH, false);
     if (Doc.HasImage() && m_thumbnail.Create(bfW, bfH)) {
         m_thumbnail.LoadDIBBlt(Doc.DIB);
-        iPreview->SetPicture(&m_thumbnail, bfx, bfy);
+        iPreview->SetPicture(&m_thumbnail, bfx, bfy, Doc.Metadata.Icc);
     }
 
     const mProperties::cFigures figures = mProperties::Of(Doc);

@@ -2,6 +2,7 @@
 
 #include "image/cDIB.h"
 #include "view/mDrawDIB.h"
+#include "view/mScreenColour.h"
 
 #include <QPainter>
 
@@ -11,8 +12,10 @@ ucThumbnail::ucThumbnail(QWidget* parent) : QFrame(parent) {
     setFixedSize(kSide + 2 * frameWidth(), kSide + 2 * frameWidth());
 }
 
-void ucThumbnail::SetPicture(const cDIB* Picture, int x, int y) {
+void ucThumbnail::SetPicture(const cDIB* Picture, int x, int y,
+                             const std::vector<std::uint8_t>& Icc) {
     m_picture = Picture;
+    m_icc = Icc;
     m_x = x;
     m_y = y;
     update();
@@ -23,5 +26,7 @@ void ucThumbnail::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = contentsRect();
     painter.fillRect(area, mDrawDIB::WorkspaceColor());
-    if (m_picture) mDrawDIB::Draw(painter, *m_picture, area.topLeft() + QPoint(m_x, m_y));
+    if (m_picture)
+        mDrawDIB::Draw(painter, *m_picture, area.topLeft() + QPoint(m_x, m_y),
+                       mScreenColour::For(m_icc).get());
 }

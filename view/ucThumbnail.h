@@ -4,6 +4,9 @@
 
 #include <QFrame>
 
+#include <cstdint>
+#include <vector>
+
 class cDIB;
 
 class ucThumbnail : public QFrame {
@@ -14,8 +17,9 @@ class ucThumbnail : public QFrame {
 
     explicit ucThumbnail(QWidget* parent = nullptr);
 
-    // Shows Picture (borrowed, may be null or empty) with its top-left at (x, y) of the area.
-    void SetPicture(const cDIB* Picture, int x, int y);
+    // Shows Picture (borrowed, may be null or empty) with its top-left at (x, y) of the area,
+    // its colours those of the ICC profile Icc (none: sRGB) on the screen.
+    void SetPicture(const cDIB* Picture, int x, int y, const std::vector<std::uint8_t>& Icc = {});
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,4 +28,5 @@ class ucThumbnail : public QFrame {
     const cDIB* m_picture = nullptr;
     int m_x = 0;
     int m_y = 0;
+    std::vector<std::uint8_t> m_icc;
 };

@@ -7,6 +7,7 @@
 #include "view/mDrawDIB.h"
 #include "view/mScreenColour.h"
 #include "view/ucCanvas.h"
+#include "view/ucThumbnail.h"
 
 #include <QMenuBar>
 #include <QPainter>
@@ -161,6 +162,15 @@ class tst_mScreenColour : public QObject {
         const QString wrong = Differs(target.copy(5, 6, 40, 30),
                                       [](int x, int y) { return Shown(mViewTest::Cell(x, y)); });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        // The dialogs' preview box, the same.
+        ucThumbnail box;
+        box.SetPicture(&picture, 3, 4, P3());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QImage shot = box.grab().toImage();
+        const QPoint at = box.contentsRect().topLeft() + QPoint(3, 4);
+        QCOMPARE(mViewTest::Rgb(shot, at.x() + 7, at.y() + 5), Shown(mViewTest::Cell(7, 5)));
     }
 };
 
