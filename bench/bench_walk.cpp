@@ -1,12 +1,14 @@
 // Page Down in a folder of 6000 x 4000 JPEG photos: from the key to the next picture painted
 // in the window, with that picture preloaded as the window does once the current one is
-// shown. The median of five runs must stay under 30 ms.
+// shown; and the slideshow's change to the next picture, full screen and so fitted and
+// smoothed. The median of five runs of each must stay under 30 ms.
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
 #include "bench/mBench.h"
 #include "bench/mBenchQt.h"
 #include "view/ucCanvas.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -79,6 +81,54 @@ BENCHMARK(BM_WalkPageDown)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+void BM_SlideshowChange(benchmark::State& state) {
+    mBench::StartQt();
+    QTemporaryDir dir;
+    const mBench::cEnvironment tmp("tmp", dir.path());
+    const mBench::cEnvironment ini("PIXMOOR_INI", dir.filePath(QStringLiteral("Pixmoor.ini")));
+    cDocument photo;
+    mBench::CopyPhoto(photo.DIB);
+    photo.DIBbpp = 24;
+    std::string error;
+    for (const char* name : {"photo1.jpg", "photo2.jpg"})
+        if (!mDocumentFile::Save(photo, dir.filePath(name).toStdString(), 90, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    photo.DIB.Destroy();
+    fMain w;
+    w.show();
+    double now = 0;
+    w.SetSlideshowClock([&now] { return now; });
+    if (!w.OpenFile(dir.filePath("photo1.jpg"))) return state.SkipWithError("no first picture");
+    w.Action("Slideshow")->trigger();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (!WaitForPreload(w)) {
+            state.SkipWithError("the next picture was not preloaded");
+            break;
+        }
+        const QString before = w.LastFilename();
+        now += 3600; // due
+        const auto start = std::chrono::steady_clock::now();
+        w.SlideshowTick();
+        w.Canvas().ImageWindow()->repaint();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (w.LastFilename() == before) {
+            state.SkipWithError("the slideshow did not change the picture");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SlideshowChange)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 const bool kBar = mBench::AddTimeBar("BM_WalkPageDown_median", kPageDownMs);
+const bool kSlideshowBar = mBench::AddTimeBar("BM_SlideshowChange_median", kPageDownMs);
 
 } // namespace
