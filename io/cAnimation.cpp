@@ -20,6 +20,9 @@ bool cAnimation::Open(const std::string& sFilename, std::string& Error) {
     case mFileBytes::Kind::AVIF:
         m_frames = OpenAvifFrames(std::move(bytes), Error);
         break;
+    case mFileBytes::Kind::JXL:
+        m_frames = OpenJxlFrames(std::move(bytes), Error);
+        break;
     default:
         Error = "not an animation";
         break;

@@ -1,6 +1,6 @@
-// cAnimation: the frames of an animated GIF, WebP or AVIF, read one after another as they are
-// played, each whole: composed onto the frames before it as the format says, transparency
-// onto black as every reader composes it (mCells).
+// cAnimation: the frames of an animated GIF, WebP, AVIF or JPEG XL, read one after another as they
+// are played, each whole: composed onto the frames before it as the format says, transparency onto
+// black as every reader composes it (mCells).
 //
 //   cAnimation a;
 //   if (a.Open(path, error)) {               // false: not an animation (or one frame)
@@ -68,3 +68,5 @@ std::unique_ptr<cAnimation::cFrames> OpenWebpFrames(std::vector<std::uint8_t> By
                                                     std::string& Error);
 std::unique_ptr<cAnimation::cFrames> OpenAvifFrames(std::vector<std::uint8_t> Bytes,
                                                     std::string& Error);
+std::unique_ptr<cAnimation::cFrames> OpenJxlFrames(std::vector<std::uint8_t> Bytes,
+                                                   std::string& Error);

@@ -91,7 +91,8 @@ namespace mCodecLibs {
     X(JxlDecoderReleaseBoxBuffer)                                                                  \
     X(JxlDecoderGetColorAsEncodedProfile)                                                          \
     X(JxlDecoderGetICCProfileSize)                                                                 \
-    X(JxlDecoderGetColorAsICCProfile)
+    X(JxlDecoderGetColorAsICCProfile)                                                              \
+    X(JxlDecoderGetFrameHeader)
 
 #define PIXMOOR_JXL_THREADS_FUNCTIONS(X)                                                           \
     X(JxlThreadParallelRunnerCreate)                                                               \

@@ -4,6 +4,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/cAnimation.cpp
   io/cAnimation_avif.cpp
   io/cAnimation_gif.cpp
+  io/cAnimation_jxl.cpp
   io/cAnimation_webp.cpp
   io/cDecodeTarget.cpp
   io/cInputFile.cpp

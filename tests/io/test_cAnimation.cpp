@@ -1,4 +1,4 @@
-// Animations made by the formats' own tools (gifsicle, img2webp, avifenc) from frames written
+// Animations made by the formats' own tools (gifsicle, img2webp, avifenc, cjxl) from frames written
 // here, read back frame by frame: the frames' pixels, their delays (under 20 ms taken as
 // 100), the loop count, rewinding, and what is not an animation.
 #include "io/cAnimation.h"
@@ -104,6 +104,12 @@ TEST(cAnimation, FramesDelaysAndLoopsOfEachFormat) {
                     "' --duration 30 '" + f[2] + "' '" + out + "'";
          },
          0, 2},
+        {".gif", "anim.jxl",
+         [](const std::vector<std::string>& f, const std::string& out) {
+             return "gifsicle -O2 --loopcount=3 -d5 '" + f[0] + "' -d1 '" + f[1] + "' -d30 '" +
+                    f[2] + "' -o '" + out + ".gif' && cjxl -d 0 '" + out + ".gif' '" + out + "'";
+         },
+         0, 0}, // cjxl keeps the GIF's delays but not its loop count
     };
     for (const cMaker& m : kMakers) {
         SCOPED_TRACE(m.Animation);
