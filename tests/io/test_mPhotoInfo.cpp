@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -138,6 +139,25 @@ TEST(PhotoInfo, ProfileNamesV2AndV4) {
     mMetadata::cMetadata meta;
     meta.Icc = Profile(v2);
     EXPECT_EQ(Rows(Jpeg(dir, "icc.jpg", &meta)).at("Colour profile"), name);
+}
+
+TEST(PhotoInfo, DamagedProfilesNeverReadOutside) {
+    // Every profile cut short, and random bytes put in the tag table and the tag: the name
+    // is empty or from inside the profile (the sanitizer build watches the reads).
+    std::vector<std::uint8_t> v2 = {'d', 'e', 's', 'c', 0,   0,   0,   0, 0,
+                                    0,   0,   5,   'N', 'a', 'm', 'e', 0};
+    const std::vector<std::uint8_t> whole = Profile(v2);
+    for (std::size_t n = 0; n <= whole.size(); ++n) {
+        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+        const std::string name = mPhotoInfo::ProfileName(cut.data(), cut.size());
+        EXPECT_TRUE(name.empty() || name == "Name") << n;
+    }
+    std::mt19937 rng(9);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<std::uint8_t> p = whole;
+        for (int k = 0; k < 4; ++k) p[128 + rng() % (p.size() - 128)] = std::uint8_t(rng());
+        mPhotoInfo::ProfileName(p.data(), p.size());
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -223,6 +224,38 @@ TEST(ThumbnailCache, ACamerasOwnThumbnailWhenItShowsTheWholePicture) {
         EXPECT_EQ(t.Height(), 85) << c.Name;
         EXPECT_EQ(Near(At(t, 64, 42), 0x00C000), c.Used) << c.Name << std::hex << At(t, 64, 42);
         EXPECT_EQ(Near(At(t, 3, 3), 0xFF0000), !c.Used) << c.Name;
+    }
+}
+
+TEST(ThumbnailCache, DamagedCacheFilesAreNotTaken) {
+    // A good thumbnail, then the same cut short and with random bytes in its chunks: taken
+    // only with every pixel there (a file cut in its end chunk still holds them all), and
+    // never read outside the file.
+    cTempDir dir;
+    cDIB pic;
+    Quadrants(pic, 64, 40);
+    std::string error;
+    const std::string file = dir / "t.png", uri = "file:///p.jpg";
+    ASSERT_TRUE(mThumbnailCache::Write(file, pic, uri, 7, 1, error)) << error;
+    const std::vector<std::uint8_t> good = mTestFiles::ReadAll(file);
+    cDIB t;
+    ASSERT_TRUE(mThumbnailCache::ReadFresh(file, uri, 7, t));
+    for (std::size_t n = 0; n < good.size(); n += 7) {
+        mTestFiles::WriteAll(
+            file, std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)));
+        if (mThumbnailCache::ReadFresh(file, uri, 7, t)) {
+            EXPECT_GE(n, good.size() - 12) << n; // only the end chunk missing
+            ASSERT_EQ(t.Width(), 64);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 64; ++x) ASSERT_EQ(At(t, x, y), At(pic, x, y)) << n;
+        }
+    }
+    std::mt19937 rng(3);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> bad = good;
+        for (int k = 0; k < 3; ++k) bad[8 + rng() % (bad.size() - 8)] = std::uint8_t(rng());
+        mTestFiles::WriteAll(file, bad);
+        mThumbnailCache::ReadFresh(file, uri, 7, t);
     }
 }
 
