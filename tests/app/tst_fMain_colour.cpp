@@ -66,6 +66,12 @@ class tst_fMain_colour : public QObject {
         QVERIFY(toggle && toggle->isChecked());
         QCOMPARE(Shown(*w), converted);
         QVERIFY(!w->Info().TextFile().contains(QStringLiteral("profile")));
+        // Full screen, the same.
+        w->Action("FullScreen")->trigger();
+        QTRY_VERIFY(w->IsFullScreen());
+        QCOMPARE(Shown(*w), converted);
+        w->Action("FullScreen")->trigger();
+        QTRY_VERIFY(!w->IsFullScreen());
 
         // Off: the stored values, and the choice is kept.
         toggle->trigger();
