@@ -88,9 +88,12 @@ bool QueueEmpty() {
     return lpstat.waitForFinished(10000) && lpstat.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// ~/PDF is every print test's, in every checkout, at once: the printer writes the name with
+// words of its own after it, and "...-12" must not take "...-123"'s file.
 QString PrintedFile(const QString& docName) {
     const QFileInfoList files =
-        QDir(QDir::homePath() + "/PDF").entryInfoList({"*" + docName + "*.pdf"}, QDir::Files);
+        QDir(QDir::homePath() + "/PDF")
+            .entryInfoList({docName + ".pdf", docName + "[!0-9]*.pdf"}, QDir::Files);
     return files.isEmpty() || files.front().size() == 0 ? QString() : files.front().filePath();
 }
 
