@@ -14,8 +14,8 @@ namespace mFuzz {
 
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 22;
 
-template <typename Decoder>
-int Decode(Decoder decoder, const std::uint8_t* data, std::size_t size) {
+// The pixel cap and one thread, once.
+inline void Setup() {
     static const bool init = [] {
         mPixelLimit::SetMaxPixels(kMaxPixels);
         setenv("PIXMOOR_THREADS", "1", 1); // before the pool starts: no idle workers either
@@ -23,6 +23,11 @@ int Decode(Decoder decoder, const std::uint8_t* data, std::size_t size) {
         return true;
     }();
     (void)init;
+}
+
+template <typename Decoder>
+int Decode(Decoder decoder, const std::uint8_t* data, std::size_t size) {
+    Setup();
     cPicture picture;
     cDecodeTarget target(picture);
     std::string error;

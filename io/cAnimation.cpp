@@ -9,8 +9,12 @@ bool cAnimation::Open(const std::string& sFilename, std::string& Error) {
     m_frames.reset();
     cBigBuffer file;
     if (!mFileBytes::Read(sFilename, file, Error)) return false;
-    std::vector<std::uint8_t> bytes(file.data(), file.data() + file.size());
-    switch (mFileBytes::Sniff(file.data(), file.size())) {
+    return OpenBytes(std::vector<std::uint8_t>(file.data(), file.data() + file.size()), Error);
+}
+
+bool cAnimation::OpenBytes(std::vector<std::uint8_t> bytes, std::string& Error) {
+    m_frames.reset();
+    switch (mFileBytes::Sniff(bytes.data(), bytes.size())) {
     case mFileBytes::Kind::GIF:
         m_frames = OpenGifFrames(std::move(bytes), Error);
         break;

@@ -41,6 +41,8 @@ class cAnimation {
     // False with a reason when the file can't be read, is damaged, or is not an animation of
     // two frames or more of a format read here.
     bool Open(const std::string& sFilename, std::string& Error);
+    // The same from a file's bytes.
+    bool OpenBytes(std::vector<std::uint8_t> Bytes, std::string& Error);
     bool IsOpen() const { return bool(m_frames); }
     int Width() const { return m_frames ? m_frames->Width : 0; }
     int Height() const { return m_frames ? m_frames->Height : 0; }
