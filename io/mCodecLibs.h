@@ -82,6 +82,7 @@ namespace mCodecLibs {
     X(JxlDecoderSubscribeEvents)                                                                   \
     X(JxlDecoderSetInput)                                                                          \
     X(JxlDecoderCloseInput)                                                                        \
+    X(JxlDecoderReleaseInput)                                                                      \
     X(JxlDecoderProcessInput)                                                                      \
     X(JxlDecoderGetBasicInfo)                                                                      \
     X(JxlDecoderSetImageOutCallback)                                                               \

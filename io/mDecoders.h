@@ -50,9 +50,15 @@ bool TIFF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std
 // The same taking the bytes in pieces (from the open file: no copy of it in memory).
 bool TIFFFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 bool WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// The same taking the bytes in pieces (from the open file: no copy of it in memory, but for an
+// animation's).
+bool WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 bool AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// The same taking the bytes in pieces as libjxl asks for them (from the open file: no copy of it
+// in memory); metadata comes with the picture.
+bool JXLFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 
 // The decoder of `kind`; false ("not a picture file") for Unknown.
 bool ByKind(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size,

@@ -1,5 +1,6 @@
 // The JPEG XL reader (libjxl): the first frame, turned upright by libjxl, samples rounded to
-// 8 bits by it, and handed over in pieces of rows straight into the cells on every core.
+// 8 bits by it, and handed over in pieces of rows straight into the cells on every core; the
+// file is given to it in pieces as it asks for more.
 #include "image/mParallel.h"
 #include "io/mCells.h"
 #include "io/mCodecLibs.h"
@@ -88,10 +89,55 @@ std::vector<std::uint8_t> OwnProfile(const mCodecLibs::cJXL& jxl, const JxlDecod
     return icc;
 }
 
+// The file given to the decoder: whole when it is in memory, else in pieces read as the
+// decoder asks for more, each holding what it left of the one before (it may want a whole
+// section at once: a piece is then as large again).
+class cInput {
+  public:
+    cInput(const mCodecLibs::cJXL& jxl, JxlDecoder* decoder, const cByteSource& Bytes)
+        : m_jxl(jxl), m_decoder(decoder), m_bytes(Bytes) {}
+
+    // Gives the decoder more of the file; false when there is no more or it can't be read.
+    bool More() {
+        if (m_read == m_bytes.Size()) return false;
+        if (m_bytes.Data()) {
+            m_read = m_bytes.Size();
+            return Give(m_bytes.Data(), m_read);
+        }
+        const std::size_t kept = m_given ? m_jxl.JxlDecoderReleaseInput(m_decoder) : 0;
+        std::memmove(m_piece.data(), m_piece.data() + m_piece.size() - kept, kept);
+        const std::size_t n = std::min(std::max(m_next, kept), m_bytes.Size() - m_read);
+        m_next = std::min(m_next * 2, kLargestPiece);
+        m_piece.resize(kept + n);
+        if (!m_bytes.ReadAt(m_read, m_piece.data() + kept, n)) return false;
+        m_read += n;
+        return Give(m_piece.data(), m_piece.size());
+    }
+
+  private:
+    static constexpr std::size_t kLargestPiece = std::size_t{1} << 20;
+    bool Give(const std::uint8_t* data, std::size_t n) {
+        m_given = true;
+        if (m_jxl.JxlDecoderSetInput(m_decoder, data, n) != JXL_DEC_SUCCESS) return false;
+        if (m_read == m_bytes.Size()) m_jxl.JxlDecoderCloseInput(m_decoder);
+        return true;
+    }
+    const mCodecLibs::cJXL& m_jxl;
+    JxlDecoder* m_decoder;
+    const cByteSource& m_bytes;
+    std::vector<std::uint8_t> m_piece;
+    std::size_t m_read = 0, m_next = 256;
+    bool m_given = false;
+};
+
 } // namespace
 
 bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                     std::string& Error) {
+    return JXLFrom(cByteSource(data, size), Target, Error);
+}
+
+bool mDecoders::JXLFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
     const mCodecLibs::cJXL* jxl = mCodecLibs::JXL(Error);
     if (!jxl) return false;
     std::unique_ptr<JxlDecoder, decltype(jxl->JxlDecoderDestroy)> decoder(
@@ -106,12 +152,11 @@ bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
         jxl->JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
                                                           JXL_DEC_BOX | JXL_DEC_FRAME |
                                                           JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
-        jxl->JxlDecoderSetDecompressBoxes(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
-        jxl->JxlDecoderSetInput(decoder.get(), data, size) != JXL_DEC_SUCCESS) {
+        jxl->JxlDecoderSetDecompressBoxes(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS) {
         Error = "out of memory";
         return false;
     }
-    jxl->JxlDecoderCloseInput(decoder.get());
+    cInput input(*jxl, decoder.get(), Bytes);
     JxlBasicInfo info{};
     Output out{nullptr, 0, 0, 3};
     bool whole = false; // the first frame is all there
@@ -119,7 +164,9 @@ bool mDecoders::JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& T
     std::vector<std::uint8_t> icc;
     for (;;) {
         const JxlDecoderStatus status = jxl->JxlDecoderProcessInput(decoder.get());
-        if (status == JXL_DEC_BOX) {
+        if (status == JXL_DEC_NEED_MORE_INPUT && input.More()) {
+            continue;
+        } else if (status == JXL_DEC_BOX) {
             boxes.Start();
         } else if (status == JXL_DEC_BOX_NEED_MORE_OUTPUT) {
             boxes.More();

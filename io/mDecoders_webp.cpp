@@ -1,5 +1,6 @@
 // The WebP reader (libwebp): lossy, lossless and with alpha, decoded straight into the cells
-// bottom row first; an animation gives its first frame as the player shows it.
+// bottom row first, the file handed to libwebp's incremental decoder in pieces; an animation
+// gives its first frame as the player shows it (its decoder wants the whole file).
 #include "image/mParallel.h"
 #include "io/mCells.h"
 #include "io/mDecoders.h"
@@ -7,8 +8,10 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -16,7 +19,15 @@ struct AnimDecoderFree {
     void operator()(WebPAnimDecoder* d) const { WebPAnimDecoderDelete(d); }
 };
 
-bool DecodeStill(const std::uint8_t* data, std::size_t size, std::uint8_t* cells, int w, int h) {
+struct IDecoderFree {
+    void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
+};
+
+// The pieces the file is read in: small first (a header needs a few bytes; a small file is
+// read in a few steps), doubling up to a size where reads cost nothing beside decoding.
+constexpr std::size_t kFirstPiece = 256, kLargestPiece = std::size_t{1} << 20;
+
+bool DecodeStill(const cByteSource& Bytes, std::uint8_t* cells, int w, int h) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return false;
     config.options.use_threads = mParallel::ThreadCount() > 1;
@@ -26,9 +37,18 @@ bool DecodeStill(const std::uint8_t* data, std::size_t size, std::uint8_t* cells
     config.output.u.RGBA.rgba = cells;
     config.output.u.RGBA.stride = w * 4;
     config.output.u.RGBA.size = std::size_t(w) * 4 * h;
-    const bool ok = WebPDecode(data, size, &config) == VP8_STATUS_OK;
-    WebPFreeDecBuffer(&config.output);
-    return ok;
+    std::unique_ptr<WebPIDecoder, IDecoderFree> decoder(WebPIDecode(nullptr, 0, &config));
+    if (!decoder) return false;
+    std::vector<std::uint8_t> piece;
+    VP8StatusCode status = VP8_STATUS_NOT_ENOUGH_DATA;
+    for (std::size_t at = 0, n = kFirstPiece; at < Bytes.Size(); at += piece.size()) {
+        piece.resize(std::min(n, Bytes.Size() - at));
+        if (!Bytes.ReadAt(at, piece.data(), piece.size())) return false;
+        status = WebPIAppend(decoder.get(), piece.data(), piece.size());
+        if (status != VP8_STATUS_SUSPENDED) break;
+        n = std::min(n * 2, kLargestPiece);
+    }
+    return status == VP8_STATUS_OK;
 }
 
 // The first frame composed on the canvas; false when the file is damaged.
@@ -57,8 +77,22 @@ bool DecodeFirstFrame(const std::uint8_t* data, std::size_t size, std::uint8_t* 
 
 bool mDecoders::WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
+    return WEBPFrom(cByteSource(data, size), Target, Error);
+}
+
+bool mDecoders::WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
+    // The features lie in the first chunks: as much of the file as they need, read in doubling
+    // pieces.
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK) {
+    std::vector<std::uint8_t> head;
+    VP8StatusCode found = VP8_STATUS_NOT_ENOUGH_DATA;
+    for (std::size_t n = kFirstPiece;
+         found == VP8_STATUS_NOT_ENOUGH_DATA && head.size() < Bytes.Size(); n *= 2) {
+        head.resize(std::min(n, Bytes.Size()));
+        if (!Bytes.ReadAt(0, head.data(), head.size())) break;
+        found = WebPGetFeatures(head.data(), head.size(), &features);
+    }
+    if (found != VP8_STATUS_OK) {
         Error = "damaged WebP file";
         return false;
     }
@@ -73,8 +107,21 @@ bool mDecoders::WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         return false;
     }
     int frames = 1;
-    if (!(features.has_animation ? DecodeFirstFrame(data, size, cells, w, h, frames)
-                                 : DecodeStill(data, size, cells, w, h))) {
+    bool decoded = false;
+    if (!features.has_animation) {
+        decoded = DecodeStill(Bytes, cells, w, h);
+    } else if (Bytes.Data()) {
+        decoded = DecodeFirstFrame(Bytes.Data(), Bytes.Size(), cells, w, h, frames);
+    } else {
+        cBigBuffer whole;
+        if (!whole.Allocate(Bytes.Size())) {
+            Error = "out of memory";
+            return false;
+        }
+        decoded = Bytes.ReadAt(0, whole.data(), whole.size()) &&
+                  DecodeFirstFrame(whole.data(), whole.size(), cells, w, h, frames);
+    }
+    if (!decoded) {
         Error = "damaged WebP file";
         return false;
     }

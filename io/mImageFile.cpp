@@ -33,7 +33,8 @@ mImageFile::cLoadInfo Describe(mFileBytes::Kind kind, std::size_t size, const cD
 // The formats whose readers take the file as they go, with no copy of it in memory.
 bool ReadsAsItGoes(mFileBytes::Kind kind) {
     return kind == mFileBytes::Kind::BMP || kind == mFileBytes::Kind::PNG ||
-           kind == mFileBytes::Kind::JPEG || kind == mFileBytes::Kind::TIFF;
+           kind == mFileBytes::Kind::JPEG || kind == mFileBytes::Kind::TIFF ||
+           kind == mFileBytes::Kind::WEBP || kind == mFileBytes::Kind::JXL;
 }
 
 bool DecodeFromFile(mFileBytes::Kind kind, const cInputFile& file, cDecodeTarget& target,
@@ -45,9 +46,15 @@ bool DecodeFromFile(mFileBytes::Kind kind, const cInputFile& file, cDecodeTarget
         return mDecoders::PNGFrom(cByteSource(file), target, Error);
     case mFileBytes::Kind::JPEG:
         return mDecoders::JPEGFrom(cByteSource(file), target, Error);
+    case mFileBytes::Kind::JXL:
+        return mDecoders::JXLFrom(cByteSource(file), target, Error);
     default: {
-        // A TIFF's metadata may lie anywhere: the library reads what it needs of the open file.
-        if (!mDecoders::TIFFFrom(cByteSource(file), target, Error)) return false;
+        // The metadata library reads what it needs of the open file: a TIFF's metadata may lie
+        // anywhere, and the WebP reader gives none.
+        if (!(kind == mFileBytes::Kind::TIFF
+                  ? mDecoders::TIFFFrom(cByteSource(file), target, Error)
+                  : mDecoders::WEBPFrom(cByteSource(file), target, Error)))
+            return false;
         mMetadata::cMetadata meta;
         mMetadata::ReadFile(file.OpenPath(), meta);
         target.SetMetadata(std::move(meta));
@@ -78,7 +85,7 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
     // BMP, PNG, JPEG and TIFF go to their readers by their first bytes, as Sniff would send
     // them, and are read from the file as they go (a BMP holds no metadata; the others' comes
     // with the picture).
-    std::uint8_t signature[8];
+    std::uint8_t signature[256]; // the longest a kind needs: an ISO file's list of brands
     const std::size_t head = std::min<std::size_t>(file.Size(), sizeof signature);
     const mFileBytes::Kind kind = file.ReadAt(0, signature, head)
                                       ? mFileBytes::Sniff(signature, head)

@@ -1,6 +1,7 @@
 // The readers and writers of WebP, AVIF, HEIF and JPEG XL beyond what the fixture and round
 // trip tables cover: telling the formats apart, what a load says it lost, headers that claim
-// more than the limit allows, and the cell helpers the readers share.
+// more than the limit allows, the readers taking the file in pieces, and the cell helpers the
+// readers share.
 #include "cMemoryFigures.h"
 #include "io/mCells.h"
 #include "io/mDecoders.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -235,6 +237,72 @@ TEST(Writers, QualityDecidesTheSizeAndOneHundredMakesWebPLossless) {
                                      nullptr, 24, error));
     const Bytes file = mTestImages::ReadAll(lossless);
     EXPECT_EQ(Bytes(file.begin() + 12, file.begin() + 16), Text("VP8L"));
+}
+
+// Read from the open file in pieces (more than one piece of the largest size, for noise in
+// lossless files), each picture is the one the whole file in memory decodes to, byte for byte;
+// a file cut short fails with a reason and no picture.
+TEST(ReadersInPieces, FromTheFileAsFromMemoryAndCutFilesFail) {
+    using Reader = std::function<bool(const cByteSource&, cDecodeTarget&, std::string&)>;
+    using MemoryReader = bool (*)(const std::uint8_t*, std::size_t, cDecodeTarget&, std::string&);
+    mTestImages::cTempDir dir;
+    cTestDocument noise, smooth;
+    mTestImages::MakeTrueColour(noise, 900, 600, 3);
+    mTestImages::MakeSmooth(smooth, 1201, 803);
+    std::string error;
+    const auto webp = [&](const cDIB& dib, int quality, const std::string& name) {
+        EXPECT_TRUE(mGDIpEx::SaveDIBGDIp(dib, dir / name, mGDIpEx::kWEBP, quality, 24, 6, nullptr,
+                                         nullptr, 24, error))
+            << error;
+        return dir / name;
+    };
+    const auto jxl = [&](const cDIB& dib, const std::string& distance, const std::string& name) {
+        EXPECT_TRUE(mGDIpEx::SaveDIBGDIp(dib, dir / (name + ".png"), mGDIpEx::kPNG, 90, 24, 6,
+                                         nullptr, nullptr, 24, error))
+            << error;
+        mTestFiles::Shell("cjxl -d " + distance + " '" + dir / (name + ".png") + "' '" +
+                          dir / name + "' 2>&1");
+        return dir / name;
+    };
+    const struct {
+        std::string Path;
+        MemoryReader FromMemory;
+        Reader FromFile;
+    } kFiles[] = {
+        {webp(noise.DIB, 100, "noise.webp"), mDecoders::WEBP, mDecoders::WEBPFrom},
+        {webp(smooth.DIB, 80, "smooth.webp"), mDecoders::WEBP, mDecoders::WEBPFrom},
+        {jxl(noise.DIB, "0", "noise.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
+        {jxl(smooth.DIB, "1", "smooth.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
+    };
+    for (const auto& f : kFiles) {
+        SCOPED_TRACE(f.Path);
+        const Bytes whole = mTestImages::ReadAll(f.Path);
+        ASSERT_GT(whole.size(), 1000u);
+        cPicture reference;
+        cDecodeTarget referenceTarget(reference);
+        ASSERT_NE(referenceTarget.Finish(
+                      f.FromMemory(whole.data(), whole.size(), referenceTarget, error)),
+                  0)
+            << error;
+        cInputFile input;
+        ASSERT_TRUE(input.Open(f.Path, error)) << error;
+        cPicture picture;
+        cDecodeTarget target(picture);
+        ASSERT_NE(target.Finish(f.FromFile(cByteSource(input), target, error)), 0) << error;
+        EXPECT_EQ(picture.Bits, reference.Bits);
+
+        const std::string cut = f.Path + ".cut";
+        mTestImages::WriteAll(
+            cut, Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4)));
+        cInputFile cutInput;
+        ASSERT_TRUE(cutInput.Open(cut, error)) << error;
+        cPicture none;
+        cDecodeTarget noneTarget(none);
+        error.clear();
+        EXPECT_EQ(noneTarget.Finish(f.FromFile(cByteSource(cutInput), noneTarget, error)), 0);
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(none.Bits.empty());
+    }
 }
 
 } // namespace
