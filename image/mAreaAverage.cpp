@@ -70,53 +70,44 @@ void mAreaAverage::DrawFrom(const cDIB& Level, int Shift, int W, int H, const cA
     const cTaps cols = AxisTaps(View.SrcX, View.SrcW, View.DstW, W, Shift, Part.X0, Part.X1);
     const cTaps rows = AxisTaps(View.SrcY, View.SrcH, View.DstH, H, Shift, Part.Y0, Part.Y1);
     const int width = Part.X1 - Part.X0, lh = Level.Height();
-    // One level row across the part, its columns' taps summed: (blue, green, red) floats.
-    auto across = [&](int row, float* into) {
-        const std::uint32_t* line = Level.Row(lh - 1 - row);
-        for (int i = 0; i < width; ++i) {
-            const std::size_t at = std::size_t(i);
-            const std::uint32_t* p = line + cols.First[at];
-            const float* wx = &cols.Weight[at * std::size_t(cols.Stride)];
-            float b = 0, g = 0, r = 0;
-            for (int s = 0; s < cols.Count[at]; ++s) {
-                b += wx[s] * float(p[s] & 0xFF);
-                g += wx[s] * float((p[s] >> 8) & 0xFF);
-                r += wx[s] * float((p[s] >> 16) & 0xFF);
-            }
-            into[3 * at] = b;
-            into[3 * at + 1] = g;
-            into[3 * at + 2] = r;
+    // The level's columns the part's taps reach.
+    int c0 = Level.Width(), c1 = 0;
+    for (std::size_t i = 0; i < cols.Count.size(); ++i)
+        if (cols.Count[i]) {
+            c0 = std::min(c0, cols.First[i]);
+            c1 = std::max(c1, cols.First[i] + cols.Count[i]);
         }
-    };
+    const std::size_t span = c1 > c0 ? std::size_t(c1 - c0) * 4 : 0;
     mParallel::ForRows(
         Part.Y1 - Part.Y0,
         [&](int y0, int y1) {
-            const std::size_t n = std::size_t(width) * 3;
-            std::vector<float> acc(n), fresh(n), kept(n);
-            int keptRow = -1; // the level row in `kept`: the last of the screen row before
+            // Each screen row: its level rows summed down first, byte by byte (a loop the
+            // compiler runs in vector lanes), then each screen pixel's columns across.
+            std::vector<float> acc(span);
             for (int y = y0; y < y1; ++y) {
                 std::fill(acc.begin(), acc.end(), 0.0f);
                 const std::size_t ry = std::size_t(y);
-                const int count = rows.Count[ry];
-                for (int t = 0; t < count; ++t) {
+                for (int t = 0; t < rows.Count[ry]; ++t) {
                     const float wy = rows.Weight[ry * std::size_t(rows.Stride) + std::size_t(t)];
-                    const int row = rows.First[ry] + t;
-                    const bool last = t == count - 1;
-                    std::vector<float>& sums = row == keptRow ? kept : last ? kept : fresh;
-                    if (row != keptRow) {
-                        across(row, sums.data());
-                        if (last) keptRow = row;
-                    }
-                    for (std::size_t c = 0; c < n; ++c) acc[c] += wy * sums[c];
+                    const auto* bytes = reinterpret_cast<const std::uint8_t*>(
+                        Level.Row(lh - 1 - (rows.First[ry] + t)) + c0);
+                    for (std::size_t k = 0; k < span; ++k) acc[k] += wy * float(bytes[k]);
                 }
                 std::uint32_t* out = Out + std::ptrdiff_t(y) * Stride;
                 for (int i = 0; i < width; ++i) {
+                    const std::size_t at = std::size_t(i);
+                    const float* p = acc.data() + std::size_t(cols.First[at] - c0) * 4;
+                    const float* wx = &cols.Weight[at * std::size_t(cols.Stride)];
+                    float b = 0, g = 0, r = 0;
+                    for (int s = 0; s < cols.Count[at]; ++s) {
+                        b += wx[s] * p[4 * s];
+                        g += wx[s] * p[4 * s + 1];
+                        r += wx[s] * p[4 * s + 2];
+                    }
                     auto byte = [](float v) {
                         return std::uint32_t(std::clamp(int(v + 0.5f), 0, 255));
                     };
-                    out[i] = 0xFF000000u | byte(acc[3 * std::size_t(i)]) |
-                             (byte(acc[3 * std::size_t(i) + 1]) << 8) |
-                             (byte(acc[3 * std::size_t(i) + 2]) << 16);
+                    out[i] = 0xFF000000u | byte(b) | (byte(g) << 8) | (byte(r) << 16);
                 }
             }
         },
