@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorSpace>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +18,19 @@ QImage mDrawDIB::Wrap(const cDIB& DIB) {
     if (!DIB.hDIB()) return {};
     return QImage(DIB.lpBits(), DIB.Width(), DIB.Height(), qsizetype(DIB.BytesPerScanLine()),
                   QImage::Format_RGB32);
+}
+
+// Whether the painter draws into pixels with an alpha channel. A Wayland window's buffer is
+// premultiplied ARGB, where X11's and the offscreen platform's are RGB32.
+static bool TargetHasAlpha(const QPainter& Painter) {
+    const QPaintEngine* engine = Painter.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device) return false;
+    if (device->devType() == QInternal::Image)
+        return static_cast<const QImage*>(device)->hasAlphaChannel();
+    if (device->devType() == QInternal::Pixmap)
+        return static_cast<const QPixmap*>(device)->hasAlphaChannel();
+    return false;
 }
 
 // Qt's own drawing, through the flip: exact one to one (and whatever a painter that scales by
@@ -45,6 +60,15 @@ static void QtDraw(const cDIB& DIB, QPainter& Painter, const QRect& Dst, const Q
         Painter.drawImage(dst, mDrawDIB::Wrap(DIB), src);
     }
     Painter.restore();
+    // The wrapped buffer's reserved byte 0 is copied as it is: on an ARGB target the picture
+    // would be transparent (a compositor then blends it with whatever lies behind the window).
+    // Opaque black laid under it sets the alpha and leaves the colours as they are.
+    if (TargetHasAlpha(Painter)) {
+        Painter.save();
+        Painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        Painter.fillRect(dst, Qt::black);
+        Painter.restore();
+    }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Drawing a cDIB: every ratio samples as the program's stretch does, only where the painter
-// draws, and nothing where the source rectangle leaves the picture.
+// draws, and nothing where the source rectangle leaves the picture; on a target with an alpha
+// channel (a Wayland window's buffer) everything drawn is opaque.
 #include "image/mMath.h"
 #include "tests/view/mViewTest.h"
 #include "view/mDrawDIB.h"
@@ -7,7 +8,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <utility>
+
 Q_DECLARE_METATYPE(QRect)
+Q_DECLARE_METATYPE(QImage::Format)
 
 namespace {
 constexpr std::uint32_t kUntouched = 0xFF00FFu;
@@ -27,23 +31,33 @@ void tst_mDrawDIB::stretchSamplesEveryRatio_data() {
     QTest::addColumn<QRect>("dst");
     QTest::addColumn<QRect>("src");
     QTest::addColumn<QRect>("clip"); // none when null
+    QTest::addColumn<QImage::Format>("format");
     const QSize pic(20, 15), small(120, 90);
-    QTest::newRow("one to one, moved")
-        << pic << small << QRect(7, 3, 10, 10) << QRect(5, 5, 10, 10) << QRect();
-    QTest::newRow("enlarged by 47/20 and 12/5")
-        << pic << small << QRect(3, 2, 47, 36) << QRect(0, 0, 20, 15) << QRect();
-    QTest::newRow("shrunk by an odd ratio")
-        << pic << small << QRect(1, 1, 9, 7) << QRect(0, 0, 20, 15) << QRect();
-    QTest::newRow("source past every edge")
-        << pic << small << QRect(0, 0, 52, 38) << QRect(-3, -2, 26, 19) << QRect();
-    QTest::newRow("destination past the target")
-        << pic << small << QRect(-17, -9, 160, 120) << QRect(0, 0, 20, 15) << QRect();
-    QTest::newRow("clipped") << pic << small << QRect(0, 0, 100, 75) << QRect(0, 0, 20, 15)
-                             << QRect(13, 11, 31, 17);
-    // A block stays 22 pixels wide two thousand pixels from where the drawing starts.
-    QTest::newRow("zoom 22, long span")
-        << QSize(150, 15) << QSize(2000, 50) << QRect(-1000, 0, 3300, 330) << QRect(0, 0, 150, 15)
-        << QRect();
+    for (const auto& [format, name] :
+         {std::pair{QImage::Format_RGB32, "RGB32"},
+          std::pair{QImage::Format_ARGB32_Premultiplied, "premultiplied ARGB"}}) {
+        auto row = [name](const char* what) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(what, name)));
+        };
+        *row("one to one, moved") << pic << small << QRect(7, 3, 10, 10) << QRect(5, 5, 10, 10)
+                                  << QRect() << format;
+        *row("enlarged by 47/20 and 12/5")
+            << pic << small << QRect(3, 2, 47, 36) << QRect(0, 0, 20, 15) << QRect() << format;
+        *row("shrunk by an odd ratio")
+            << pic << small << QRect(1, 1, 9, 7) << QRect(0, 0, 20, 15) << QRect() << format;
+        *row("source past every edge")
+            << pic << small << QRect(0, 0, 52, 38) << QRect(-3, -2, 26, 19) << QRect() << format;
+        *row("destination past the target")
+            << pic << small << QRect(-17, -9, 160, 120) << QRect(0, 0, 20, 15) << QRect() << format;
+        *row("clipped") << pic << small << QRect(0, 0, 100, 75) << QRect(0, 0, 20, 15)
+                        << QRect(13, 11, 31, 17) << format;
+        *row("one to one, clipped") << pic << small << QRect(4, 4, 20, 15) << QRect(0, 0, 20, 15)
+                                    << QRect(9, 6, 7, 30) << format;
+        // A block stays 22 pixels wide two thousand pixels from where the drawing starts.
+        *row("zoom 22, long span")
+            << QSize(150, 15) << QSize(2000, 50) << QRect(-1000, 0, 3300, 330)
+            << QRect(0, 0, 150, 15) << QRect() << format;
+    }
 }
 
 void tst_mDrawDIB::stretchSamplesEveryRatio() {
@@ -52,10 +66,11 @@ void tst_mDrawDIB::stretchSamplesEveryRatio() {
     QFETCH(QRect, dst);
     QFETCH(QRect, src);
     QFETCH(QRect, clip);
+    QFETCH(QImage::Format, format);
     cDIB dib;
     mViewTest::Fill(dib, picture.width(), picture.height());
-    QImage out(target, QImage::Format_RGB32);
-    out.fill(kUntouched);
+    QImage out(target, format);
+    out.fill(QColor(QRgb(kUntouched)));
     {
         QPainter painter(&out);
         if (!clip.isNull()) painter.setClipRect(clip);
@@ -74,6 +89,8 @@ void tst_mDrawDIB::stretchSamplesEveryRatio() {
             }
             if (mViewTest::Rgb(out, x, y) != want)
                 QFAIL(qPrintable(mViewTest::Mismatch(out, x, y, want)));
+            if (qAlpha(out.pixel(x, y)) != 255)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is not opaque").arg(x).arg(y)));
         }
 }
 
