@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 #include <variant>
 
@@ -87,10 +88,20 @@ template <class T, std::size_t N> void Load(const cKey<T> (&Keys)[N], T& Values)
         std::visit([&](auto field) { ReadValue(k.Place, Values.*field); }, k.Field);
 }
 
+bool g_keepPlaces = false;
+
+// A window's place: its Top and Left keys.
+bool IsPlace(const cKeyPlace& k) {
+    const std::string_view key = k.Key;
+    return key.ends_with("Top") || key.ends_with("Left");
+}
+
 template <class T, std::size_t N> void Save(const cKey<T> (&Keys)[N], const T& Values) {
     for (const cKey<T>& k : Keys)
-        std::visit([&](auto field) { Write(k.Place.Section, k.Place.Key, TextOf(Values.*field)); },
-                   k.Field);
+        if (!g_keepPlaces || !IsPlace(k.Place))
+            std::visit(
+                [&](auto field) { Write(k.Place.Section, k.Place.Key, TextOf(Values.*field)); },
+                k.Field);
 }
 
 using mSettings::cBrowsing;
@@ -221,6 +232,10 @@ void mSettings::LoadMainSettings(cMain& Main, float ScreenWidth, float ScreenHei
     Main.Left = HalfOf(ScreenWidth - Main.Width);
     Load(kMainPlace, Main);
     Load(kMain, Main);
+}
+
+void mSettings::KeepStoredPlaces(bool Keep) {
+    g_keepPlaces = Keep;
 }
 
 void mSettings::SaveMainSettings(const cMain& Main) {

@@ -29,6 +29,12 @@ constexpr float kTwipsPerPixel = 15;
 
 std::string SettingsFile();
 
+// Where the desktop places windows itself (a Wayland compositor), a program knows neither
+// where its windows are nor may it put them anywhere: from then on the Save routines leave the
+// stored places (the Top and Left keys) as they are, for the next run on a desktop that lets
+// them be used. Sizes are still written. Off until set.
+void KeepStoredPlaces(bool Keep);
+
 struct cMain {
     float Width = 8340, Height = 6060, Top = 0, Left = 0;
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised

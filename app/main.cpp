@@ -4,8 +4,10 @@
 // the display and the window is built; the window then takes the finished document.
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
+#include "app/mSettings.h"
 #include "app/mVersion.h"
 #include "image/mTempFiles.h"
+#include "view/mPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -49,7 +51,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixmoor"));
-    QApplication::setDesktopFileName(QStringLiteral("pixmoor"));
+    // The desktop entry's name, which is also the Wayland application id: the compositor finds
+    // the icon and the name through it.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.pixmoor.Pixmoor"));
+    if (!mPlacement::ClientPlaces()) mSettings::KeepStoredPlaces(true);
     fMain window;
     // While the file decodes: the native window made and every text and icon drawn once
     // (into a throw-away picture), so the first real paint only has the picture left to do.

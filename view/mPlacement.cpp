@@ -11,6 +11,10 @@
 
 namespace mPlacement {
 
+bool ClientPlaces() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 int Pixels(float Twips) {
     const double v = double(Twips) / mSettings::kTwipsPerPixel;
     return std::isfinite(v) ? mMath::RoundHalfEven(std::clamp(v, -100000.0, 100000.0)) : 0;

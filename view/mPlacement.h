@@ -6,6 +6,11 @@
 
 namespace mPlacement {
 
+// Whether the desktop lets a program put its windows and the pointer where it likes: X11 does;
+// a Wayland compositor places windows itself (Qt then passes a move on to nobody) and keeps
+// the pointer where the user put it.
+bool ClientPlaces();
+
 // Twips to whole pixels, held within what any desktop can be.
 int Pixels(float Twips);
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,30 @@ TEST(Settings, AMaximisedCloseKeepsTheNormalPlace) {
     EXPECT_EQ(back.Top, 150);
     EXPECT_EQ(back.WindowState, 2);
     EXPECT_EQ(back.LastPath, "/x.bmp");
+}
+
+// Under a compositor that places windows itself, a window's place is unknown: every window's
+// stored place stays for a later run, its size is written.
+TEST(Settings, KeptPlacesAreNotOverwritten) {
+    cSettingsFile file;
+    mSettings::SaveMainSettings({5000, 4000, 150, 300, 0, "", true, true, 90});
+    mSettings::SavePanViewSettings({100, 200, 300, 400});
+    mSettings::SaveFilterSettings({15, 30, 0, 0, 1, 1});
+    mSettings::SaveTexturizeSettings({45, 60, 70, 1, 1, 0, "/t", 3});
+    mSettings::KeepStoredPlaces(true);
+    mSettings::SaveMainSettings({6000, 4500, 0, 0, 0, "", true, true, 90});
+    mSettings::SavePanViewSettings({110, 210, 0, 0});
+    mSettings::SaveFilterSettings({0, 0, 1, 0, 1, 1});
+    mSettings::SaveTexturizeSettings({0, 0, 20, 1, 1, 0, "/t", 3});
+    mSettings::KeepStoredPlaces(false);
+    const std::pair<const char*, const char*> kept[] = {
+        {"MainTop", "150"},     {"MainLeft", "300"},     {"PanViewTop", "300"},
+        {"PanViewLeft", "400"}, {"FilterTop", "15"},     {"FilterLeft", "30"},
+        {"TexturizeTop", "45"}, {"TexturizeLeft", "60"}, {"MainWidth", "6000"},
+        {"PanViewWidth", "110"}};
+    for (const auto& [key, value] : kept) EXPECT_EQ(file.Get("Forms", key), value) << key;
+    EXPECT_EQ(file.Get("Options", "FilterBeforeFit"), "1");
+    EXPECT_EQ(file.Get("Options", "TexturizeWeight"), "20");
 }
 
 TEST(Settings, ValuesThatCannotBeConvertedKeepTheirDefaults) {
