@@ -152,13 +152,9 @@ void fPanView::Press(QPoint p) {
 QPoint fPanView::Confined(QPoint p) const {
     const QPoint kept(std::clamp(p.x(), m_thumb.left, std::max(m_thumb.left, m_thumb.right - 1)),
                       std::clamp(p.y(), m_thumb.top, std::max(m_thumb.top, m_thumb.bottom - 1)));
-<<<<<<< HEAD
-    if (kept != p)
+    if (kept != p && mPlacement::ClientPlaces())
         QCursor::setPos(
             m_client->mapToGlobal(QPointF(kept) / m_client->devicePixelRatioF()).toPoint());
-=======
-    if (kept != p && mPlacement::ClientPlaces()) QCursor::setPos(m_client->mapToGlobal(kept));
->>>>>>> 03ca6ed (Native on Wayland: the window's stored places are kept, not overwritten, where the compositor places windows; the panoramic view moves no pointer there; the desktop file name is the application id io.github.pixmoor.Pixmoor. A test runs the real window under weston's headless backend, with a seat from a module of its own: the picture on the screen, copy to wl-paste, Page Down, paste from wl-copy, exit)
     return kept;
 }
 
