@@ -219,6 +219,29 @@ class tst_fMain_view : public QObject {
         QCOMPARE(w.Document().DIBbpp, 24);
     }
 
+    // Space and Backspace walk the folder as Page Down and Page Up, in the window and full
+    // screen.
+    void SpaceAndBackspaceWalk() {
+        QTemporaryDir folder;
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+            QVERIFY(WritePicture(folder.filePath(name), 30, 20));
+        fMain& w = m_fixture.NewWindow();
+        const auto shown = [&w] { return QFileInfo(w.LastFilename()).fileName(); };
+        QVERIFY(w.OpenFile(folder.filePath("a.bmp")));
+        QWidget* image = w.Canvas().ImageWindow();
+        QTest::keyClick(image, Qt::Key_Space);
+        QCOMPARE(shown(), QString("b.bmp"));
+        QTest::keyClick(image, Qt::Key_Backspace);
+        QCOMPARE(shown(), QString("a.bmp"));
+        w.Action("FullScreen")->trigger();
+        QTest::keyClick(image, Qt::Key_Space);
+        QTest::keyClick(image, Qt::Key_Space);
+        QCOMPARE(shown(), QString("c.bmp"));
+        QVERIFY(w.IsFullScreen());
+        QTest::keyClick(image, Qt::Key_Backspace);
+        QCOMPARE(shown(), QString("b.bmp"));
+    }
+
   private:
     cWindowFixture m_fixture;
 };

@@ -459,8 +459,9 @@ void tst_ucCanvas::shrunkIsTheAreaAverage() {
         QVERIFY(std::equal(before.Row(y), before.Row(y) + iw, canvas->DIB().Row(y)));
 }
 
-// At 1/n the view is ceil(size / n) pixels, scrolled in view pixels; a point of the image
-// window is n picture pixels a view pixel, and the visible rectangle is in picture pixels.
+// At 1/n the view is ceil(size / n) pixels, scrolled (and dragged) in view pixels; a point of
+// the image window is n picture pixels a view pixel, and the visible rectangle and the crop
+// frame are in picture pixels.
 void tst_ucCanvas::shrinkLayoutAndPoints() {
     auto canvas = MakeCanvas(300, 200, 2000, 1001, 1, false);
     QVERIFY(canvas);
@@ -476,6 +477,21 @@ void tst_ucCanvas::shrinkLayoutAndPoints() {
     canvas->GetVisibleRect(x1, y1, x2, y2);
     QCOMPARE(QRect(QPoint(x1, y1), QPoint(x2, y2)),
              QRect(QPoint(s.hPos * 4, s.vPos * 4), QPoint(s.hPos * 4 + 1200, s.vPos * 4 + 800)));
+    // Dragging scrolls in view pixels; a crop frame dragged is in picture pixels.
+    QWidget* image = canvas->ImageWindow();
+    canvas->SetScrollInfo(50, 20);
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(image, QPoint(60, 90));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(60, 90));
+    QCOMPARE(ScrollOf(*canvas).hPos, 90);
+    QCOMPARE(ScrollOf(*canvas).vPos, 30);
+    canvas->SetWorkMode(ucCanvas::kCropMode);
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(image, QPoint(60, 40));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(60, 40));
+    QCOMPARE(canvas->Frame().Frame(),
+             (cRect{(10 + 90) * 4, (10 + 30) * 4, (60 + 90) * 4, (40 + 30) * 4}));
+    QCOMPARE(canvas->Frame().ScaledFrame(), (cRect{100, 40, 150, 70}));
     canvas->SetZoom(3); // a whole zoom ends the shrink
     QCOMPARE(canvas->Shrink(), 1);
     canvas->SetShrink(99);
