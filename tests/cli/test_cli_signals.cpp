@@ -60,14 +60,18 @@ TEST(CliSignals, AStoppedSaveLeavesTheOldFileAndNoTemporaryFile) {
         int status = 0;
         waitpid(pid, &status, 0);
         close(watch);
-        // Almost always stopped while writing; a save that won the race must be whole.
+        // Almost always stopped while writing. A save that won the race is whole: it either
+        // exited, or (the machine busy, this process woken late) was stopped after renaming
+        // its finished file over the old one.
+        const bool whole = fs::file_size(out) == fs::file_size(in);
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
-            EXPECT_EQ(fs::file_size(out), fs::file_size(in));
+            EXPECT_TRUE(whole);
         } else {
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_EQ(WTERMSIG(status), sig);
-            EXPECT_EQ(mCli::ReadAll(out), before);
+            EXPECT_TRUE(whole || mCli::ReadAll(out) == before)
+                << "neither the old file nor a whole new one";
         }
         EXPECT_EQ(mTestFiles::RegularFiles(dir.Path), 2) << "a temporary file was left behind";
     }
