@@ -39,6 +39,8 @@ void fMain::InstallCommands() {
     connect(m_canvas, &ucCanvas::KeyDown, this, &fMain::Canvas_KeyDown);
     connect(m_canvas, &ucCanvas::Scroll, this, &fMain::RepaintPanView);
     connect(m_canvas, &ucCanvas::LayoutChange, this, &fMain::RepaintPanView);
+    // A new shape (a turn, a resize, its undo) or a new window size changes the fitted scale.
+    connect(m_canvas, &ucCanvas::LayoutChange, this, &fMain::RefreshZoomText);
     mHook::HookMainWindow(this, [this](int Notch) {
         if (m_doc.HasImage()) Notch > 0 ? ZoomIn() : ZoomOut();
     });

@@ -4,6 +4,7 @@
 // panoramic view from the View menu.
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
+#include "app/mZoomSteps.h"
 #include "dialogs/fOrientation.h"
 #include "dialogs/fResize.h"
 #include "io/fProperties.h"
@@ -72,6 +73,7 @@ class tst_fMain_dialogs : public QObject {
     void resize();
     void orientation_data();
     void orientation();
+    void theFittedZoomFollowsTheShape();
     void properties_data();
     void properties();
     void cropIsOneStepAt24Bits();
@@ -212,6 +214,31 @@ void tst_fMain_dialogs::orientation() {
         w.Undo();
         QCOMPARE(w.Document().DIB.GetPixel(5, 0), 0x0000FF00u);
     }
+}
+
+// In fit mode the zoom panel shows the scale the picture is fitted at after every change of
+// its shape or of the window's.
+void tst_fMain_dialogs::theFittedZoomFollowsTheShape() {
+    fMain& w = NewWindow(4000, 1000);
+    w.Action("FitMode")->trigger();
+    const auto fitted = [&w] {
+        return QString::fromStdString(mZoomSteps::FitText(w.Canvas().ScaleFactor()));
+    };
+    const QString wide = w.Info().TextZoom();
+    QCOMPARE(wide, fitted());
+    cDialogAnswer<fOrientation> answer;
+    answer.Fill = [](fOrientation& d) {
+        d.findChild<QComboBox*>("cbOrientation")->setCurrentIndex(1);
+    };
+    w.Action("Orientation")->trigger();
+    QVERIFY(answer.Seen);
+    QVERIFY(fitted() != wide);
+    QCOMPARE(w.Info().TextZoom(), fitted());
+    w.Undo();
+    QCOMPARE(w.Info().TextZoom(), wide);
+    w.resize(w.width() / 2, w.height());
+    QTRY_VERIFY(w.Info().TextZoom() != wide);
+    QCOMPARE(w.Info().TextZoom(), fitted());
 }
 
 void tst_fMain_dialogs::properties_data() {
