@@ -114,17 +114,18 @@ void mAreaAverage::DrawFrom(const cDIB& Level, int Shift, int W, int H, const cA
         {}, std::max(1, 16384 / std::max(width, 1)));
 }
 
-int mAreaAverage::ExactLevel(const cPyramid& Pyramid, const cAreaView& View) {
+int mAreaAverage::TilingShift(const cAreaView& View) {
     if (View.DstW <= 0 || View.DstH <= 0 || View.SrcW % View.DstW || View.SrcH % View.DstH)
         return 0;
     const int nx = View.SrcW / View.DstW, ny = View.SrcH / View.DstH;
     int k = 0;
-    while (k < Pyramid.Count()) {
-        const int cell = 2 << k;
+    for (int cell = 2; cell <= (1 << 30); cell *= 2, ++k)
         if (nx % cell || ny % cell || View.SrcX % cell || View.SrcY % cell) break;
-        ++k;
-    }
     return k;
+}
+
+int mAreaAverage::ExactLevel(const cPyramid& Pyramid, const cAreaView& View) {
+    return std::min(TilingShift(View), Pyramid.Count());
 }
 
 void mAreaAverage::Draw(const cDIB& Picture, const cPyramid& Pyramid, const cAreaView& View,

@@ -37,7 +37,10 @@ namespace mAreaAverage {
 // a view of that pyramid's picture: 0 (the picture) when the view is not smaller than 1:1 by
 // a factor of 2 on both axes, or when the pyramid has no levels.
 int NearLevel(const cPyramid& Pyramid, const cAreaView& View);
-// The coarsest level whose cells tile the view's screen pixels, from which the view is exact.
+// The largest k whose 2^k x 2^k cells tile the view's screen pixels (a zoom step 1/n: the
+// power of two in n), 0 when none does; and the coarsest level of Pyramid that tiles them,
+// from which the view is exact.
+int TilingShift(const cAreaView& View);
 int ExactLevel(const cPyramid& Pyramid, const cAreaView& View);
 
 // Writes the part of the view into Out (rows from the top, Stride cells apart; the part's

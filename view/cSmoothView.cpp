@@ -20,8 +20,12 @@ cSmoothView::cPart cSmoothView::Shrunk(const cDIB& Picture, const cAreaView& Vie
     if ((m_image.Width() != make.width() || m_image.Height() != make.height() || !m_image.hDIB()) &&
         !m_image.CreateUnfilled(make.width(), make.height()))
         return {};
-    const cPyramid none; // from the picture itself: the exact area average
-    mAreaAverage::Draw(Picture, none, View,
+    if (mAreaAverage::TilingShift(View) > 0 && (!m_pyramidBuilt || m_pyramidOf != &Picture)) {
+        m_pyramidBuilt = m_pyramid.Build(Picture);
+        m_pyramidOf = &Picture;
+    }
+    const cPyramid none; // a view no level tiles: from the picture itself
+    mAreaAverage::Draw(Picture, m_pyramidBuilt && m_pyramidOf == &Picture ? m_pyramid : none, View,
                        {make.left(), make.top(), make.right() + 1, make.bottom() + 1},
                        m_image.Row(m_image.Height() - 1), -std::ptrdiff_t(m_image.Width()));
     m_kept = keep;

@@ -403,6 +403,8 @@ void tst_ucCanvas::shrunkIsTheAreaAverage_data() {
     QTest::newRow("fitted, one pixel wide") << 1 << 900 << 0;
     QTest::newRow("1/2") << 977 << 613 << 2;
     QTest::newRow("1/3, scrolled") << 977 << 613 << 3;
+    QTest::newRow("1/4, from the pyramid") << 977 << 613 << 4;
+    QTest::newRow("1/6, from its first level") << 977 << 613 << 6;
     QTest::newRow("1/25") << 977 << 613 << 25;
 }
 
