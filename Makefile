@@ -4,7 +4,7 @@ ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench fuzz clean format
+.PHONY: all deps build run test package bench fuzz clean format
 
 all: build
 
@@ -24,6 +24,10 @@ test: build
 		-DPIXMOOR_CORE_TESTS_ONLY=ON -DPIXMOOR_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+
+# pixmoor_<version>_<arch>.deb in $(BUILD)/ (README: installing it).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 # Both halves run whatever the first gives, so that one run shows every bar.
 bench: deps
