@@ -15,6 +15,8 @@
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// Writes at least this large skip the buffer (a writer's chunks of rows).
+constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
 
 std::string Reason(const char* what, int err) {
     return std::string(what) + ": " + std::strerror(err);
@@ -163,13 +165,14 @@ bool cAtomicFile::WriteAll(const unsigned char* data, std::size_t n) {
 bool cAtomicFile::Write(const void* data, std::size_t n) {
     if (m_fd < 0 || !m_error.empty()) return false;
     const auto* p = static_cast<const unsigned char*>(data);
+    // A large piece goes out as it is: copying it would cost time and the buffer's pages.
+    if (n >= kDirectWrite) return Flush() && WriteAll(p, n);
     if (m_used + n <= kBufferSize) {
         std::memcpy(m_buffer.get() + m_used, p, n);
         m_used += n;
         return true;
     }
     if (!Flush()) return false;
-    if (n >= kBufferSize) return WriteAll(p, n);
     std::memcpy(m_buffer.get(), p, n);
     m_used = n;
     return true;

@@ -22,7 +22,9 @@ void* mFreshMemory::Allocate(std::size_t n, std::size_t Align) {
     if (rounded < n) return nullptr;
     void* p = std::aligned_alloc(kHugePage, rounded);
 #ifdef MADV_HUGEPAGE
-    if (p) madvise(p, rounded, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+    // Advice only (a refusal changes nothing), and only for the huge pages the buffer fills:
+    // its last part stays in small pages, which only a write makes resident.
+    if (p) madvise(p, n / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
     return p;
 }

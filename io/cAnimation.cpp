@@ -2,14 +2,43 @@
 
 #include "io/mFileBytes.h"
 
+#include "io/cInputFile.h"
+
+#include <algorithm>
+
 cAnimation::cAnimation() = default;
 cAnimation::~cAnimation() = default;
 
+namespace {
+
+// The kinds that may hold an animation, by the file's first bytes.
+bool MayAnimate(mFileBytes::Kind kind) {
+    return kind == mFileBytes::Kind::GIF || kind == mFileBytes::Kind::WEBP ||
+           kind == mFileBytes::Kind::AVIF || kind == mFileBytes::Kind::JXL;
+}
+
+} // namespace
+
 bool cAnimation::Open(const std::string& sFilename, std::string& Error) {
     m_frames.reset();
-    cBigBuffer file;
-    if (!mFileBytes::Read(sFilename, file, Error)) return false;
-    return OpenBytes(std::vector<std::uint8_t>(file.data(), file.data() + file.size()), Error);
+    // Only a file that may animate is read, and only once, into the bytes the frames keep.
+    cInputFile file;
+    if (!file.Open(sFilename, Error)) return false;
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(file.Size(), 256));
+    if (!file.ReadAt(0, bytes.data(), bytes.size())) {
+        Error = "unreadable file";
+        return false;
+    }
+    if (!MayAnimate(mFileBytes::Sniff(bytes.data(), bytes.size()))) {
+        Error = "not an animation";
+        return false;
+    }
+    bytes.resize(file.Size());
+    if (!file.ReadAt(0, bytes.data(), bytes.size())) {
+        Error = "unreadable file";
+        return false;
+    }
+    return OpenBytes(std::move(bytes), Error);
 }
 
 bool cAnimation::OpenBytes(std::vector<std::uint8_t> bytes, std::string& Error) {

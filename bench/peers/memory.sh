@@ -13,6 +13,11 @@ peak_kb() {
 # bar_peak NAME LIMIT_MB KIB: the peak (KiB) within LIMIT_MB megabytes.
 bar_peak() {
   local mb ok
+  if [ -z "$3" ] || [ "$3" -eq 0 ] 2>/dev/null; then # the run gave no figure (it failed)
+    failed=$((failed + 1))
+    printf '  %-44s no figure MISSED\n' "$1"
+    return
+  fi
   mb=$(awk -v k="$3" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
   ok=$(awk -v m="$mb" -v l="$2" 'BEGIN { print (m <= l) ? "ok" : "MISSED" }')
   [ "$ok" = ok ] || failed=$((failed + 1))
