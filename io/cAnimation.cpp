@@ -24,7 +24,7 @@ bool cAnimation::Open(const std::string& sFilename, std::string& Error) {
     // Only a file that may animate is read, and only once, into the bytes the frames keep.
     cInputFile file;
     if (!file.Open(sFilename, Error)) return false;
-    std::vector<std::uint8_t> bytes(std::min<std::size_t>(file.Size(), 256));
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(file.Size(), 4096));
     if (!file.ReadAt(0, bytes.data(), bytes.size())) {
         Error = "unreadable file";
         return false;
