@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,12 @@ inline void RandomTrueColour(cDIB& dib, int w, int h, std::uint32_t seed) {
     std::mt19937 rng(seed);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) dib.Row(y)[x] = rng() & 0x00FFFFFF;
+}
+
+// The same size and the same cells, reserved bytes too.
+inline bool SamePixels(const cDIB& a, const cDIB& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
 }
 
 } // namespace mTestFiles

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 using mTestDocument::MakeDocument;
@@ -22,11 +21,6 @@ void FillColourful(cDIB& dib, int w, int h) {
             dib.Row(y)[x] = b | std::uint32_t(y * 255 / std::max(1, h - 1)) << 8 |
                             std::uint32_t(x * 255 / std::max(1, w - 1)) << 16;
         }
-}
-
-bool Same(const cDIB& a, const cDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
 }
 
 std::vector<std::uint8_t> Entries(const cDIBPal& pal) {
@@ -77,7 +71,7 @@ TEST(mColors, CheckedItemDoesNothing) {
     // "256 colors" while "256 greys" is checked goes past the check but reduces nothing.
     EXPECT_TRUE(mColors::Run(doc, mColors::kColors256, &rec));
     EXPECT_TRUE(rec.events.empty());
-    EXPECT_TRUE(Same(doc.DIB, before));
+    EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before));
     EXPECT_EQ(doc.DIBDither.PalID(), ids);
     EXPECT_EQ(mColors::CheckedItem(doc), mColors::kGreys256);
     EXPECT_FALSE(mColors::Run(doc, 3, &rec)); // a separator
@@ -95,7 +89,7 @@ TEST(mColors, GreyDocumentStaysGrey) {
     expected.DIBbpp = 24;
     ASSERT_TRUE(mColors::Run(expected, mColors::kGreys16, nullptr));
     ASSERT_TRUE(mColors::Run(doc, mColors::kColors16, nullptr));
-    EXPECT_TRUE(Same(doc.DIB, expected.DIB));
+    EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected.DIB));
     EXPECT_EQ(doc.DIBDither.PalID(), expected.DIBDither.PalID());
     EXPECT_EQ(mColors::CheckedItem(doc), mColors::kGreys16);
     // 256 colors on the 16-grey document: 256 greys without diffusion.
@@ -110,7 +104,7 @@ TEST(mColors, TwoColorsIsBlackAndWhite) {
     MakeDocument(b, 40, 30);
     ASSERT_TRUE(mColors::Run(a, mColors::kColors2, nullptr));
     ASSERT_TRUE(mColors::Run(b, mColors::kBlackAndWhite, nullptr));
-    EXPECT_TRUE(Same(a.DIB, b.DIB));
+    EXPECT_TRUE(mTestFiles::SamePixels(a.DIB, b.DIB));
     EXPECT_EQ(a.DIBDither.PalID(), b.DIBDither.PalID());
     EXPECT_EQ(mColors::CheckedItem(a), mColors::kBlackAndWhite);
     // With "Black and White" checked, "2 colors" changes nothing.
@@ -138,7 +132,7 @@ TEST(mColors, OptimalPaletteComesFromTheSample) {
 
         ASSERT_TRUE(mColors::Run(doc, mColors::kColors16, nullptr));
         EXPECT_EQ(Entries(doc.DIBPal), Entries(pal)) << w << "x" << h;
-        EXPECT_TRUE(Same(doc.DIB, expected)) << w << "x" << h;
+        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected)) << w << "x" << h;
         EXPECT_EQ(doc.DIBDither.PalID(), ids.PalID());
         // A thin picture keeps a sample, so its palette is more than black.
         int nonBlack = 0;
@@ -157,7 +151,7 @@ TEST(mColors, TrueColorKeepsPixelsAndDropsPalette) {
     ASSERT_TRUE(mColors::Run(doc, mColors::kTrueColor, &rec));
     EXPECT_EQ(doc.DIBbpp, 24);
     EXPECT_EQ(doc.DIBPal.Count(), 0);
-    EXPECT_TRUE(Same(doc.DIB, reduced));
+    EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, reduced));
     EXPECT_EQ(rec.events, (std::vector<int>{0, 1, 2, 3, 4, -1}));
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 
 using mSnapshotFile::eRead;
@@ -29,11 +28,6 @@ struct cFixture {
     }
 };
 
-bool SamePixels(const cDIB& a, const cDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
-}
-
 } // namespace
 
 TEST(SnapshotFile, ReadsWhatTheWriterWroteIntoTheSparePixels) {
@@ -41,18 +35,18 @@ TEST(SnapshotFile, ReadsWhatTheWriterWroteIntoTheSparePixels) {
     ASSERT_TRUE(f.Write()) << f.Error;
     cDIB spare;
     ASSERT_EQ(mSnapshotFile::ReadPlain24(f.File, spare, f.Error), eRead::Done) << f.Error;
-    EXPECT_TRUE(SamePixels(spare, f.Doc.DIB));
+    EXPECT_TRUE(mTestFiles::SamePixels(spare, f.Doc.DIB));
     // The same size again: read into the same memory.
     const std::uint8_t* before = spare.lpBits();
     spare.Row(0)[0] = 0x123456;
     ASSERT_EQ(mSnapshotFile::ReadPlain24(f.File, spare, f.Error), eRead::Done);
     EXPECT_EQ(spare.lpBits(), before);
-    EXPECT_TRUE(SamePixels(spare, f.Doc.DIB));
+    EXPECT_TRUE(mTestFiles::SamePixels(spare, f.Doc.DIB));
     // Another size: made anew.
     cDIB other;
     other.Create(3, 2, 0);
     ASSERT_EQ(mSnapshotFile::ReadPlain24(f.File, other, f.Error), eRead::Done);
-    EXPECT_TRUE(SamePixels(other, f.Doc.DIB));
+    EXPECT_TRUE(mTestFiles::SamePixels(other, f.Doc.DIB));
 }
 
 TEST(SnapshotFile, AnyOtherFileIsLeftToTheGeneralReader) {

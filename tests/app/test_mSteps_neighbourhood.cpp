@@ -4,19 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 using mTestDocument::MakeDocument;
-
-namespace {
-
-bool SameCells(const cDIB& a, const cDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
-}
-
-} // namespace
 
 TEST(NeighbourhoodSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
     struct Case {
@@ -40,7 +30,7 @@ TEST(NeighbourhoodSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
         cDIBFilter filter;
         ASSERT_TRUE(c.run(filter, expected.DIB));
         EXPECT_EQ(mSteps::RunStep(doc, c.step, nullptr).Code, mSteps::Outcome::Ok) << c.step;
-        EXPECT_TRUE(SameCells(doc.DIB, expected.DIB)) << c.step;
+        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected.DIB)) << c.step;
         EXPECT_EQ(doc.DIBbpp, 24) << c.step;
     }
 }
@@ -53,6 +43,6 @@ TEST(NeighbourhoodSteps, RefusedValuesAreUsageErrorsThatChangeNothing) {
         MakeDocument(doc, 9, 7, 8);
         MakeDocument(before, 9, 7, 8);
         EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
-        EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
+        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before.DIB)) << step;
     }
 }

@@ -4,20 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 using mTestDocument::MakeDocument;
-
-namespace {
-
-bool SameCells(const cDIB& a, const cDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
-}
-
-} // namespace
 
 TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
     struct Case {
@@ -43,7 +33,7 @@ TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
         filter.SetProgressListener(&filterEvents);
         ASSERT_TRUE(c.run(filter, expected.DIB));
         EXPECT_EQ(mSteps::RunStep(doc, c.step, &stepEvents).Code, mSteps::Outcome::Ok) << c.step;
-        EXPECT_TRUE(SameCells(doc.DIB, expected.DIB)) << c.step;
+        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected.DIB)) << c.step;
         EXPECT_EQ(stepEvents.events, filterEvents.events) << c.step;
         EXPECT_EQ(doc.DIBbpp, 24) << c.step;
     }
@@ -58,7 +48,7 @@ TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
         MakeDocument(doc, 11, 9, 8);
         MakeDocument(before, 11, 9, 8);
         EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
-        EXPECT_TRUE(SameCells(doc.DIB, before.DIB)) << step;
+        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before.DIB)) << step;
         EXPECT_EQ(doc.DIBbpp, 8) << step;
     }
 }

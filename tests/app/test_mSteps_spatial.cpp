@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,11 +14,6 @@
 using mTestDocument::MakeDocument;
 
 namespace {
-
-bool SameCells(const cDIB& a, const cDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
-}
 
 // Runs the step, then the filter on a copy from the same place in the random sequence (the
 // period is 2^32 draws, so taking 2^32 - n draws steps the sequence back by n).
@@ -39,7 +33,7 @@ void ExpectStepIsTheFilter(const std::string& step,
     ASSERT_EQ(mRandom::State(), before);
     cDIBFilter f;
     ASSERT_TRUE(filter(f, expected));
-    EXPECT_TRUE(SameCells(doc.DIB, expected));
+    EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected));
     EXPECT_EQ(doc.DIBbpp, 24);
 }
 
@@ -70,7 +64,7 @@ TEST(SpatialSteps, RefusedValuesAndWrongArgumentsAreUsageErrors) {
         cDIB before;
         ASSERT_TRUE(before.CopyFrom(doc.DIB));
         EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused);
-        EXPECT_TRUE(SameCells(doc.DIB, before));
+        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before));
     }
     cDocument empty;
     EXPECT_EQ(mSteps::RunStep(empty, "Pixelize=2", nullptr).Code, mSteps::Outcome::Refused);
@@ -93,7 +87,7 @@ TEST(SpatialSteps, TexturizeLoadsTheTileAsItIs) {
     ASSERT_TRUE(expected.CopyFrom(doc.DIB));
     ASSERT_TRUE(cDIBFilter().Texturize(expected, tile));
     ASSERT_EQ(mSteps::RunStep(doc, "Texturize=" + file, nullptr).Code, mSteps::Outcome::Ok);
-    EXPECT_TRUE(SameCells(doc.DIB, expected));
+    EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected));
 }
 
 TEST(SpatialSteps, ATextureThatCannotBeLoadedIsALoadError) {
@@ -113,6 +107,6 @@ TEST(SpatialSteps, ATextureThatCannotBeLoadedIsALoadError) {
         EXPECT_EQ(r.Code, mSteps::Outcome::LoadFailed);
         EXPECT_NE(r.Message.find("Unexpected error loading image"), std::string::npos) << r.Message;
         EXPECT_NE(r.Message.find(file), std::string::npos) << r.Message;
-        EXPECT_TRUE(SameCells(doc.DIB, before));
+        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before));
     }
 }

@@ -5,14 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
-
-bool SamePixels(const cDIB& a, const cDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
-}
 
 // Invert chooses Engrave over Emboss for the relief; the weight is its level; the texture
 // itself is left as it was (the dialog presses the same one again).
@@ -31,8 +24,8 @@ TEST(mTexturize, ReliefByInvertAndWeightThenPress) {
             cDIB before;
             mTestFiles::RandomTrueColour(before, 16, 11, 2);
             ASSERT_TRUE(mTexturize::Press(image, texture, weight, invert, nullptr));
-            EXPECT_TRUE(SamePixels(image, expected)) << invert << " " << weight;
-            EXPECT_TRUE(SamePixels(texture, before));
+            EXPECT_TRUE(mTestFiles::SamePixels(image, expected)) << invert << " " << weight;
+            EXPECT_TRUE(mTestFiles::SamePixels(texture, before));
         }
 }
 
@@ -44,7 +37,7 @@ TEST(mTexturize, NothingWithoutPictureOrTexture) {
     mTestFiles::RandomTrueColour(copy, 8, 8, 3);
     EXPECT_FALSE(mTexturize::Press(image, none, 25, false, nullptr));
     EXPECT_FALSE(mTexturize::Press(none, texture, 25, false, nullptr));
-    EXPECT_TRUE(SamePixels(image, copy));
+    EXPECT_TRUE(mTestFiles::SamePixels(image, copy));
 }
 
 } // namespace

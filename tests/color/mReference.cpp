@@ -367,11 +367,6 @@ void Copy(cDIB& dst, const cDIB& src) {
     dst.CopyFrom(src);
 }
 
-bool SamePixels(const cDIB& a, const cDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.lpBits(), b.lpBits(), std::size_t(a.Size())) == 0;
-}
-
 std::string Describe(int w, int h, Kind kind) {
     static const char* names[] = {"noise", "few colours", "smooth", "flat"};
     return std::to_string(w) + "x" + std::to_string(h) + " " + names[int(kind)];

@@ -6,6 +6,7 @@
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
 #include "tests/cEventRecorder.h"
+#include "tests/mTestFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,7 @@ enum class Kind { Noise, FewColours, Smooth, Flat };
 // A deterministic picture of the given kind; the reserved byte is 0.
 void Make(cDIB& dib, int w, int h, Kind kind, std::uint32_t seed);
 void Copy(cDIB& dst, const cDIB& src);
-bool SamePixels(const cDIB& a, const cDIB& b);
+using mTestFiles::SamePixels;
 std::string Describe(int w, int h, Kind kind);
 
 // The awkward sizes every optimised path is compared on.
