@@ -1,5 +1,7 @@
 #include "app/mTrash.h"
 
+#include "io/mText.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -64,23 +66,6 @@ bool MakeFolders(const std::string& Path) {
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     return true;
-}
-
-// The path as the Path key writes it: bytes outside the unreserved set as %XX.
-std::string PercentEncoded(const std::string& Path) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : Path) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            std::strchr("-_.~/", c)) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string DeletionDate() {
@@ -148,7 +133,8 @@ Result Place(const cFile& File, int TrashFd, const std::string& Trash, const std
     const cFd files = OwnFolder(TrashFd, "files", true, Error);
     const cFd info = files ? OwnFolder(TrashFd, "info", true, Error) : cFd();
     if (!info) return Result::NoTrash;
-    const std::string text = "[Trash Info]\nPath=" + PercentEncoded(InfoPath) +
+    // The Path key: bytes outside the unreserved set as %XX.
+    const std::string text = "[Trash Info]\nPath=" + mText::PercentEncoded(InfoPath, "-_.~/") +
                              "\nDeletionDate=" + DeletionDate() + "\n";
     for (int n = 1; n < 10000; ++n) {
         const std::string name = Numbered(File.Name, n), infoName = name + ".trashinfo";

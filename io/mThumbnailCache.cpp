@@ -8,6 +8,7 @@
 #include "io/mGDIpEx.h"
 #include "io/mImageFile.h"
 #include "io/mMetadata.h"
+#include "io/mText.h"
 
 #include <exiv2/exiv2.hpp>
 #include <nettle/md5.h>
@@ -170,19 +171,7 @@ std::string CacheFolder() {
 
 std::string FileUri(const std::string& AbsolutePath) {
     // What GLib leaves as it is in a path; everything else is %XX.
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (const unsigned char c : AbsolutePath) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            (c && std::strchr("!$&'()*+,-./:=@_~", c))) {
-            uri += char(c);
-        } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        }
-    }
-    return uri;
+    return "file://" + mText::PercentEncoded(AbsolutePath, "!$&'()*+,-./:=@_~");
 }
 
 std::string CachePath(const std::string& Uri, Size S) {
