@@ -71,7 +71,8 @@ std::string CutTypedExtension(const std::string& sTyped) {
 
 std::string NameToSave(const std::string& sFilter, const std::string& sTyped, int& Index) {
     if (const mFormats::cFormat* f = mFormats::FromName(sTyped); f && mFormats::Writable(*f)) {
-        const int type = FilterIndexFromFileName(sFilter, "." + std::string(f->Extensions[0]));
+        const int type =
+            FilterIndexFromFileName(sFilter, std::string(".").append(f->Extensions[0]));
         if (!PatternOf(sFilter, type - 1).empty()) {
             Index = type - 1;
             return sTyped;
