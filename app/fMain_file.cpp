@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorSpace>
 #include <QCloseEvent>
+#include <QColorSpace>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrinterInfo>
+#include <QTimer>
 
 namespace {
 
@@ -111,7 +112,8 @@ void fMain::OpenLoaded(cDocument& Loaded) {
     m_ownQuality = mDocumentFile::kDefaultJPEGQuality;
     FollowShownPicture();
     PreloadNext();
-    StartAnimation();
+    // After the picture is painted: finding out whether it is an animation reads the file.
+    QTimer::singleShot(0, this, [this] { StartAnimation(); });
 }
 
 void fMain::ReportLoadFailure(const QString& sFilename, std::uint64_t NeededMemory) {
@@ -131,8 +133,9 @@ bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type
         written = mDocumentFile::Save(m_doc, sFilename.toStdString(), Type, JPEGQuality, error);
         QApplication::restoreOverrideCursor();
         if (!written)
-            Warn(this, QStringLiteral("Unable to save %1\n%2")
-                           .arg(QDir::toNativeSeparators(sFilename), QString::fromStdString(error)));
+            Warn(this,
+                 QStringLiteral("Unable to save %1\n%2")
+                     .arg(QDir::toNativeSeparators(sFilename), QString::fromStdString(error)));
     }
     if (written) NoteFileWritten(sFilename);
     return written;

@@ -182,14 +182,14 @@ class tst_fMain_view : public QObject {
         QCOMPARE(std::system(qPrintable("gifsicle -d2 --loopcount=forever" + frames + " -o '" +
                                         looping + "'")),
                  0);
-        QCOMPARE(std::system(
-                     qPrintable("gifsicle -d2 --loopcount=1" + frames + " -o '" + playsOnce + "'")),
+        QCOMPARE(std::system(qPrintable("gifsicle -d10 --loopcount=1" + frames + " -o '" +
+                                        playsOnce + "'")),
                  0);
         fMain& w = m_fixture.NewWindow();
         const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
         QVERIFY(w.OpenFile(looping));
-        QVERIFY(w.AnimationPlaying());
-        QTRY_COMPARE(shown(), 0x00FF00u); // the second frame
+        QTRY_VERIFY(w.AnimationPlaying()); // once the picture is shown
+        QTRY_COMPARE(shown(), 0x00FF00u);  // the second frame
         QTRY_COMPARE(shown(), 0x0000FFu);
         QTRY_COMPARE(shown(), 0xFF0000u); // round again
         QVERIFY(w.Action("Pause")->isEnabled());
@@ -213,7 +213,7 @@ class tst_fMain_view : public QObject {
             cModalAnswer no(QMessageBox::No); // the change is not kept
             QVERIFY(w.OpenFile(playsOnce));
         }
-        QVERIFY(w.AnimationPlaying());
+        QTRY_VERIFY(w.AnimationPlaying());
         QTRY_VERIFY(!w.AnimationPlaying());
         QCOMPARE(shown(), 0x0000FFu);
         QCOMPARE(w.Document().DIBbpp, 24);
