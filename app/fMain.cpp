@@ -236,9 +236,11 @@ void fMain::RefreshFileText() {
     const QString said = problem.isEmpty() ? problem : QStringLiteral(" \u2014 ") + problem;
     const int width = m_info->TextFileWidth();
     const int nameWidth = std::max(width / 4, width - fontMetrics().horizontalAdvance(said));
-    QString text = mSaveNames::IsUntitled(m_doc.Filename)
+    // A picture still decoding is named already.
+    const std::string& name = m_opening ? m_opening->Filename() : m_doc.Filename;
+    QString text = mSaveNames::IsUntitled(name)
                        ? QString::fromUtf8(mSaveNames::kUntitled)
-                       : mMisc::CompactPath(fontMetrics(), LastFilename(), nameWidth);
+                       : mMisc::CompactPath(fontMetrics(), QString::fromStdString(name), nameWidth);
     if (!said.isEmpty()) text = fontMetrics().elidedText(text + said, Qt::ElideRight, width);
     m_info->SetTextFile(text);
     // The file shown names the window, so a task bar tells two windows apart.

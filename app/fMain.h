@@ -22,6 +22,7 @@
 #include "app/cAnimationPlayer.h"
 #include "app/cDialogHost.h"
 #include "app/cDocument.h"
+#include "app/cOpening.h"
 #include "app/cPreloader.h"
 #include "app/cSlideshow.h"
 #include "app/cUndoHistory.h"
@@ -113,6 +114,13 @@ class fMain : public QMainWindow, public cDialogHost {
     // needs, when the memory was what failed it).
     void OpenLoaded(cDocument& Loaded);
     void ReportLoadFailure(const QString& sFilename = {}, std::uint64_t NeededMemory = 0);
+    // The file named at start when its decode outlasts the window's making (fMain_opening.cpp):
+    // when the window can show part of it at once (mFirstView) it takes Opening over, shows that
+    // part and takes the document when the decode ends; commands, keys and opens given meanwhile
+    // wait for it, then run on the whole picture. False, Opening left, when it has nothing to
+    // show. Decoding: that decode is still running (the window may close without it).
+    bool ShowWhileOpening(std::unique_ptr<cOpening>& Opening);
+    bool Decoding() const { return m_opening && !m_opening->Done(); }
 
     // Undo history (the command table's).
     void Undo() override;
@@ -192,8 +200,9 @@ class fMain : public QMainWindow, public cDialogHost {
     // the document, the history, the canvas and the options; run after every command.
     void UpdateActions();
     // What the rules ask. The history counts only while there is a picture.
-    bool HasPicture() const { return m_doc.HasImage(); }
-    bool IsTrueColour() const { return m_doc.DIBbpp == 24; }
+    // While the picture decodes, the commands it will allow stand enabled (and wait for it).
+    bool HasPicture() const { return m_doc.HasImage() || m_opening; }
+    bool IsTrueColour() const { return m_doc.DIBbpp == 24 || m_opening; }
     bool CanUndo() const override { return HasPicture() && m_history.CanUndo(); }
     bool CanRedo() const override { return HasPicture() && m_history.CanRedo(); }
     // An option of a toggle entry (its settings key), false for a key of none.
@@ -366,4 +375,12 @@ class fMain : public QMainWindow, public cDialogHost {
     mSettings::cBrowsing m_browsing; // the recent files, the panel, Copy/Move's folder
     int m_ownQuality = 90;           // the JPEG quality last used for this picture
     bool m_recentToSave = false;     // the recent files changed, not yet written
+    // The start-up decode (fMain_opening.cpp): its first view, what waits for it, and the
+    // decode itself, last so that it ends first.
+    void FinishOpening();
+    // Runs Call now, or once the decode has ended; true when it was kept for then.
+    bool WaitsForOpening(std::function<void()> Call);
+    QWidget* m_firstView = nullptr;
+    std::vector<std::function<void()>> m_waiting;
+    std::unique_ptr<cOpening> m_opening;
 };

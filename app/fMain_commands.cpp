@@ -227,7 +227,8 @@ void fMain::ToggleQuickBar() {
 
 // Keys of the canvas.
 
-void fMain::Canvas_KeyDown(int KeyCode, int, bool Keypad) {
+void fMain::Canvas_KeyDown(int KeyCode, int Shift, bool Keypad) {
+    if (WaitsForOpening([=, this] { Canvas_KeyDown(KeyCode, Shift, Keypad); })) return;
     const int step = m_canvas->Zoom() * 10;
     int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
     m_canvas->GetScrollInfo(hMax, vMax, hPos, vPos);

@@ -86,6 +86,7 @@ void fMain::Open() {
 }
 
 bool fMain::OpenFile(const QString& sFilename) {
+    if (WaitsForOpening([this, sFilename] { OpenFile(sFilename); })) return false;
     if (!AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return false;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -102,9 +103,10 @@ bool fMain::OpenFile(const QString& sFilename) {
 void fMain::OpenLoaded(cDocument& Loaded) {
     TakeLoadedDocument(Loaded);
     DeleteUndoSnapshots();
-    // Before the window is first shown (the file named at start) the first snapshot waits
-    // until the picture has been painted: writing it must not delay the first sight of it.
-    if (isVisible())
+    // Before the window is first shown (the file named at start), or over the first view of a
+    // picture still decoding, the first snapshot waits until the picture has been painted:
+    // writing it must not delay the sight of it.
+    if (isVisible() && !m_firstView)
         SaveUndoSnapshot();
     else
         m_snapshotAfterFirstPaint = true;

@@ -94,6 +94,10 @@ void fMain::BuildActions() {
 }
 
 void fMain::RunCommand(const cCommand& c) {
+    if (WaitsForOpening([this, &c] {
+            if (!c.Enabled || c.Enabled(*this)) RunCommand(c);
+        }))
+        return;
     if (!c.ViewOnly) StopAnimation(true);
     if (c.Setting) {
         bool& on = m_options[c.Setting];

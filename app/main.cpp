@@ -2,6 +2,7 @@
 //
 // The file starts decoding before anything else, on a thread of its own, while Qt connects to
 // the display and the window is built; the window then takes the finished document.
+#include "app/cOpening.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
 #include "app/mSettings.h"
@@ -13,9 +14,10 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -40,14 +42,8 @@ int main(int argc, char** argv) {
     }
 
     const std::string file = argc > 1 ? argv[1] : "";
-    cDocument loaded;
-    bool loadedOk = false;
-    std::string error;
-    mDocumentFile::cOpenReport report;
-    std::thread loader;
-    if (!file.empty())
-        loader =
-            std::thread([&] { loadedOk = mDocumentFile::Open(loaded, file, error, {}, &report); });
+    std::unique_ptr<cOpening> opening;
+    if (!file.empty()) opening = std::make_unique<cOpening>(file);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixmoor"));
@@ -60,18 +56,33 @@ int main(int argc, char** argv) {
     // (into a throw-away picture), so the first real paint only has the picture left to do.
     window.winId();
     window.grab();
-    // The window's first paint shows the picture: no empty frame comes before it.
-    if (loader.joinable()) {
-        loader.join();
+    // A picture decoded by now is there at the first paint: no empty frame comes before it. One
+    // still decoding that the window can show part of at once goes on behind that part.
+    std::uint64_t needed = 0;
+    bool failed = false;
+    if (opening) {
         // The next Open starts beside the file, as after opening it through the dialog.
         window.SetLastPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
-        if (loadedOk) window.OpenLoaded(loaded);
+        if (opening->Done() || !window.ShowWhileOpening(opening)) {
+            cDocument loaded;
+            std::string error;
+            mDocumentFile::cOpenReport report;
+            failed = !opening->Take(loaded, error, report);
+            needed = report.NeededMemory;
+            if (!failed) window.OpenLoaded(loaded);
+            opening.reset();
+        }
     }
     window.show();
-    if (!file.empty() && !loadedOk)
-        window.ReportLoadFailure(QString::fromStdString(file), report.NeededMemory);
+    if (failed) window.ReportLoadFailure(QString::fromStdString(file), needed);
     // A picture named on the command line is what the user asked for; the offer waits for a
     // start without one.
     if (file.empty()) window.OfferRecovery();
-    return app.exec();
+    const int code = app.exec();
+    // Closed before its picture was decoded: nothing else has started, so nothing waits.
+    if (window.Decoding()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -11,6 +11,8 @@ list(APPEND PIXMOOR_COMMAND_SOURCES
   app/mDocumentFile.cpp
   app/mFolderWalk.cpp
   app/mFilterEntries.cpp
+  app/mFirstView.cpp
+  app/cOpening.cpp
   app/mGeometry.cpp
   app/mINI.cpp
   app/mLosslessJpeg.cpp
@@ -43,6 +45,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   app/fMain_file.cpp
   app/fMain_fullscreen.cpp
   app/fMain_menus.cpp
+  app/fMain_opening.cpp
   app/fMain_photo.cpp
   app/fMain_recovery.cpp
   app/fMain_settings.cpp

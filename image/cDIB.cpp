@@ -269,25 +269,25 @@ void cDIB::Orientation(bool Rotate90, bool FlipH, bool FlipV) {
     RaiseProgressEnd();
 }
 
-void cDIB::GetBestFitInfo(int DstW, int DstH, int& bfx, int& bfy, int& bfW, int& bfH,
-                          bool StretchFit) const {
+void cDIB::BestFit(int Width, int Height, int DstW, int DstH, int& bfx, int& bfy, int& bfW,
+                   int& bfH, bool StretchFit) {
     bfx = bfy = 0;
-    if (m_width > 0 && m_height > 0 && (StretchFit || DstW < m_width || DstH < m_height)) {
-        const float ratioH = mMath::Single(double(DstH) / m_height);
-        const float ratioW = mMath::Single(double(DstW) / m_width);
+    if (Width > 0 && Height > 0 && (StretchFit || DstW < Width || DstH < Height)) {
+        const float ratioH = mMath::Single(double(DstH) / Height);
+        const float ratioW = mMath::Single(double(DstW) / Width);
         if (ratioH > ratioW) {
             bfW = DstW;
-            bfH = mMath::RoundHalfEven(double(m_height) * double(ratioW));
+            bfH = mMath::RoundHalfEven(double(Height) * double(ratioW));
         } else {
             bfH = DstH;
-            bfW = mMath::RoundHalfEven(double(m_width) * double(ratioH));
+            bfW = mMath::RoundHalfEven(double(Width) * double(ratioH));
         }
         // A picture with pixels keeps at least one pixel on each side.
         if (DstW > 0 && bfW < 1) bfW = 1;
         if (DstH > 0 && bfH < 1) bfH = 1;
     } else {
-        bfW = m_width;
-        bfH = m_height;
+        bfW = Width;
+        bfH = Height;
     }
     bfx = (DstW - bfW) / 2;
     bfy = (DstH - bfH) / 2;

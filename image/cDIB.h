@@ -81,7 +81,12 @@ class cDIB : public cProgressSource {
     // Centred placement in a DstW x DstH area, keeping the aspect ratio; small images are
     // not enlarged unless StretchFit. A side of an image with pixels never fits to 0.
     void GetBestFitInfo(int DstW, int DstH, int& bfx, int& bfy, int& bfW, int& bfH,
-                        bool StretchFit) const;
+                        bool StretchFit) const {
+        BestFit(m_width, m_height, DstW, DstH, bfx, bfy, bfW, bfH, StretchFit);
+    }
+    // The same for a picture of Width x Height not yet made (a view drawn before its decode).
+    static void BestFit(int Width, int Height, int DstW, int DstH, int& bfx, int& bfy, int& bfW,
+                        int& bfH, bool StretchFit);
 
     // The pixel at (x, y), rows from the top, as 0x00BBGGRR; black outside the image.
     std::uint32_t GetPixel(int x, int y) const;

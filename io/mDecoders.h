@@ -9,6 +9,7 @@
 #include "io/cDecodeTarget.h"
 #include "io/cInputFile.h"
 #include "io/mFileBytes.h"
+#include "io/mMetadata.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,14 @@ struct cPart {
     int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 bool JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& Out, std::string& Error);
+// A JPEG's size and colour components as its frame header gives them, and the metadata of the
+// segments before the first scan (orientation, ICC profile), nothing decoded: what a caller
+// needs to choose the part to ask for. False, with a reason, for a damaged file.
+struct cFrame {
+    int Width = 0, Height = 0, Components = 0;
+    mMetadata::cMetadata Metadata;
+};
+bool JPEGFrame(const cByteSource& Bytes, cFrame& Frame, std::string& Error);
 bool PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 // The same taking the bytes as it needs them (from the open file: no copy of it in memory).
 // Metadata comes with the picture (cDecodeTarget::Metadata).

@@ -389,6 +389,21 @@ bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
     return JPEGFrom(cByteSource(data, size), Target, Error);
 }
 
+bool mDecoders::JPEGFrame(const cByteSource& Bytes, cFrame& Frame, std::string& Error) {
+    cDecompressor d;
+    if (!ReadHeader(&d.cinfo, &d.err, &d.progress, &d.source, &Bytes)) {
+        Error = std::string("damaged JPEG file (") + d.err.message + ")";
+        return false;
+    }
+    Frame.Width = int(d.cinfo.image_width);
+    Frame.Height = int(d.cinfo.image_height);
+    Frame.Components = d.cinfo.num_components;
+    const std::vector<std::uint8_t> headers = HeadersOf(Bytes);
+    Frame.Metadata = {};
+    if (!headers.empty()) mMetadata::Read(headers.data(), headers.size(), Frame.Metadata);
+    return true;
+}
+
 bool mDecoders::JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& Out,
                          std::string& Error) {
     Out = cPicture();

@@ -12,6 +12,7 @@ list(APPEND PIXMOOR_GUI_SOURCES
   view/mResources.cpp
   view/mScreenColour.cpp
   view/ucCanvas.cpp
+  view/ucFirstView.cpp
   view/ucInfo.cpp
   view/ucPhotoInfo.cpp
   view/ucProgress.cpp

@@ -1,0 +1,51 @@
+#include "app/cOpening.h"
+
+cOpening::cOpening(std::string Filename, Loader Load) : m_filename(std::move(Filename)) {
+    if (!Load)
+        Load = [](cDocument& Doc, const std::string& File, std::string& Error,
+                  mDocumentFile::cOpenReport& Report) {
+            return mDocumentFile::Open(Doc, File, Error, {}, &Report);
+        };
+    m_thread = std::thread([this, Load = std::move(Load)] {
+        m_loaded = Load(m_doc, m_filename, m_error, m_report);
+        std::function<void()> done;
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+            done = std::move(m_whenDone);
+        }
+        if (done) done();
+    });
+}
+
+cOpening::~cOpening() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+bool cOpening::Done() const {
+    std::lock_guard lock(m_mutex);
+    return m_done;
+}
+
+void cOpening::WhenDone(std::function<void()> Done) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_done) {
+            m_whenDone = std::move(Done);
+            return;
+        }
+    }
+    if (Done) Done();
+}
+
+bool cOpening::Take(cDocument& Doc, std::string& Error, mDocumentFile::cOpenReport& Report) {
+    if (m_thread.joinable()) m_thread.join();
+    Report = m_report;
+    if (!m_loaded) {
+        Error = m_error;
+        return false;
+    }
+    Doc.Swap(m_doc);
+    m_loaded = false;
+    return true;
+}

@@ -1,0 +1,97 @@
+#include "app/mFirstView.h"
+
+#include "image/cDIBDither.h"
+#include "image/cDIBPal.h"
+#include "image/mMath.h"
+#include "io/cInputFile.h"
+#include "io/mDecoders.h"
+#include "io/mFileBytes.h"
+#include "io/mMetadata.h"
+#include "io/mThumbnailCache.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// One axis of a fresh 1:1 view, as the canvas lays it out: the picture's extent shown and
+// where that starts in the picture (the middle of the range, halves to even).
+void CentredAxis(int Size, int Client, int& Shown, int& Pos) {
+    if (Size > Client) {
+        Shown = Client;
+        Pos = mMath::RoundHalfEven((Size - Client) / 2.0);
+    } else {
+        Shown = Size;
+        Pos = 0;
+    }
+}
+
+bool OneToOne(const cByteSource& Bytes, const mDecoders::cFrame& Frame, int ViewW, int ViewH,
+              mFirstView::cFirstView& View) {
+    // A stored turn puts the view elsewhere in the stored rows.
+    if (Frame.Metadata.Orientation > 1) return false;
+    mDecoders::cPart part;
+    CentredAxis(Frame.Width, ViewW, part.Width, part.Left);
+    CentredAxis(Frame.Height, ViewH, part.Height, part.Top);
+    cPicture picture;
+    std::string error;
+    if (!mDecoders::JPEGPart(Bytes, part, picture, error)) return false;
+    cDIBPal pal;
+    cDIBDither dither;
+    if (View.Picture.CreateFromStdPicture(picture, pal, dither) == 0) return false;
+    View.Left = part.Left;
+    View.Top = part.Top;
+    View.DstX = (ViewW - part.Width) / 2;
+    View.DstY = (ViewH - part.Height) / 2;
+    View.DstW = part.Width;
+    View.DstH = part.Height;
+    return true;
+}
+
+bool Fitted(const std::string& Path, int ViewW, int ViewH, mFirstView::cFirstView& View) {
+    char* absolute = realpath(Path.c_str(), nullptr);
+    if (!absolute) return false;
+    const std::string uri = mThumbnailCache::FileUri(absolute);
+    std::free(absolute);
+    struct stat st {};
+    if (stat(Path.c_str(), &st) != 0) return false;
+    bool found = false;
+    for (mThumbnailCache::Size size : {mThumbnailCache::Size::Large, mThumbnailCache::Size::Normal})
+        if (!found)
+            found = mThumbnailCache::ReadFresh(mThumbnailCache::CachePath(uri, size), uri,
+                                               st.st_mtime, View.Picture);
+    if (!found) return false;
+    cDIB::BestFit(View.Width, View.Height, ViewW, ViewH, View.DstX, View.DstY, View.DstW, View.DstH,
+                  false);
+    return true;
+}
+
+} // namespace
+
+bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit,
+                      cFirstView& View) {
+    if (ViewWidth <= 0 || ViewHeight <= 0) return false;
+    cInputFile file;
+    std::string error;
+    if (!file.Open(Path, error)) return false;
+    std::uint8_t head[16] = {};
+    const std::size_t got = std::min<std::size_t>(sizeof head, file.Size());
+    if (!file.ReadAt(0, head, got) || mFileBytes::Sniff(head, got) != mFileBytes::Kind::JPEG)
+        return false;
+    const cByteSource bytes(file);
+    mDecoders::cFrame frame;
+    if (!mDecoders::JPEGFrame(bytes, frame, error)) return false;
+    if (frame.Components != 1 && frame.Components != 3) return false;
+    bool rotate = false, flipH = false, flipV = false;
+    mMetadata::UprightTurn(frame.Metadata.Orientation, rotate, flipH, flipV);
+    View.Width = rotate ? frame.Height : frame.Width;
+    View.Height = rotate ? frame.Width : frame.Height;
+    // A view the whole picture fits in waits for the whole decode: a part would be all of it.
+    if (View.Width <= ViewWidth && View.Height <= ViewHeight) return false;
+    View.Icc = frame.Metadata.Icc;
+    View.Colour = frame.Components == 3;
+    return Fit ? Fitted(Path, ViewWidth, ViewHeight, View)
+               : OneToOne(bytes, frame, ViewWidth, ViewHeight, View);
+}

@@ -1,0 +1,40 @@
+// mFirstView: what the window can show of a file before its whole picture is decoded.
+//
+// At 1:1 a large JPEG's view opens centred on the picture; the rows and columns of that view
+// are decoded alone (mDecoders::JPEGPart), which for a picture many times the window's size
+// takes a fraction of the whole decode, and are the very pixels the whole decode will put
+// there. Fitted, the picture's thumbnail from the thumbnail cache stands in, stretched over
+// the fitted place: coarser, never wrong. Nothing comes of a file that is not a colour or
+// greyscale JPEG, a view the whole picture fits in, or (at 1:1) a picture stored turned.
+//
+//   mFirstView::cFirstView first;
+//   if (mFirstView::Make(path, viewW, viewH, fit, first)) ... draw first.Picture over first.Dst
+//
+// No Qt; runs on any thread.
+#pragma once
+
+#include "image/cDIB.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mFirstView {
+
+struct cFirstView {
+    cDIB Picture;              // what is drawn first
+    int Width = 0, Height = 0; // the whole picture's size, upright
+    bool Colour = false;       // a colour picture (it opens at 24 bits), not a greyscale one
+    // Where Picture is drawn, stretched, in device pixels of the view.
+    int DstX = 0, DstY = 0, DstW = 0, DstH = 0;
+    // At 1:1, where Picture lies in the whole picture (rows from the top).
+    int Left = 0, Top = 0;
+    std::vector<std::uint8_t> Icc; // the picture's colour profile, empty for sRGB
+};
+
+// The first view of the file at Path in a ViewWidth x ViewHeight view (device pixels), at 1:1
+// as a fresh view opens (centred) or fitted, into a fresh View. False when there is none to be
+// had quickly (View then holds nothing to show).
+bool Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit, cFirstView& View);
+
+} // namespace mFirstView

@@ -1,0 +1,155 @@
+// A picture still decoding when the window comes up: the window shows its first view at once,
+// the same pixels the whole picture then shows there; a command and a key given meanwhile wait
+// and then run on the whole picture; a failed decode says so.
+#include "app/cOpening.h"
+#include "app/fMain.h"
+#include "app/mDocumentFile.h"
+#include "image/mMath.h"
+#include "tests/cWindowFixture.h"
+#include "view/ucCanvas.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+
+#include <future>
+#include <random>
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+Pixels PixelsOf(const cDIB& dib) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());
+    return Pixels(p, p + std::size_t(dib.Width()) * dib.Height());
+}
+
+// A JPEG of random colours, many times the canvas's size.
+bool WriteJpeg(const QString& path, int w, int h) {
+    cDocument doc;
+    if (!doc.DIB.Create(w, h, 0)) return false;
+    std::mt19937 rng(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0xFFFFFF;
+    doc.DIBbpp = 24;
+    std::string error;
+    return mDocumentFile::Save(doc, path.toStdString(), 90, error);
+}
+
+// An opening whose decode waits until Release.
+struct cHeldOpening {
+    std::promise<void> Go;
+    std::unique_ptr<cOpening> Opening;
+    explicit cHeldOpening(const QString& file) {
+        std::shared_future<void> gate = Go.get_future().share();
+        Opening = std::make_unique<cOpening>(
+            file.toStdString(), [gate](cDocument& Doc, const std::string& Name, std::string& Error,
+                                       mDocumentFile::cOpenReport& Report) {
+                gate.wait();
+                return mDocumentFile::Open(Doc, Name, Error, {}, &Report);
+            });
+    }
+    ~cHeldOpening() { Release(); }
+    void Release() {
+        if (!m_released) Go.set_value();
+        m_released = true;
+    }
+
+  private:
+    bool m_released = false;
+};
+
+} // namespace
+
+class tst_fMain_opening : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(m_fixture.SetUp()); }
+    void cleanup() { m_fixture.Close(); }
+
+    void TheFirstViewIsWhatTheWholePictureShowsThere() {
+        const QString file = m_fixture.Path(QStringLiteral("big.jpg"));
+        QVERIFY(WriteJpeg(file, 2400, 1800));
+        cHeldOpening held(file);
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.ShowWhileOpening(held.Opening));
+        QVERIFY(!held.Opening);
+        QVERIFY(w.Decoding());
+        QVERIFY(!w.Document().HasImage());
+        const QImage first = w.Canvas().grab().toImage();
+        held.Release();
+        QTRY_VERIFY(!w.Decoding() && w.Document().HasImage());
+        QTRY_COMPARE(w.Canvas().grab().toImage(), first);
+    }
+
+    void ACommandAndAKeyWaitAndRunOnTheWholePicture() {
+        const QString file = m_fixture.Path(QStringLiteral("big.jpg"));
+        QVERIFY(WriteJpeg(file, 2400, 1800));
+        cDocument whole;
+        std::string error;
+        QVERIFY(mDocumentFile::Open(whole, file.toStdString(), error));
+        cHeldOpening held(file);
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.ShowWhileOpening(held.Opening));
+
+        // Given during the decode: enabled, kept, nothing run yet.
+        QAction* negative = w.Action("Negative");
+        QVERIFY(negative && negative->isEnabled());
+        negative->trigger();
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_Right);
+        QCoreApplication::processEvents();
+        QVERIFY(w.Decoding());
+        QVERIFY(!w.Document().HasImage());
+        QCOMPARE(w.UndoPos(), 0);
+
+        held.Release();
+        QTRY_VERIFY(!w.Decoding() && w.Document().HasImage());
+        // The negative ran on the whole picture: the history holds the open and the negative.
+        QTRY_COMPARE(w.UndoPos(), 2);
+        Pixels expected = PixelsOf(whole.DIB);
+        for (std::uint32_t& p : expected) p = ~p & 0xFFFFFF;
+        Pixels got = PixelsOf(w.Document().DIB);
+        for (std::uint32_t& p : got) p &= 0xFFFFFF;
+        QVERIFY(got == expected);
+        // The arrow scrolled the whole picture's view from where it opened, the middle.
+        int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
+        w.Canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
+        QCOMPARE(hPos, mMath::RoundHalfEven(hMax / 2.0) + 10);
+    }
+
+    void AFailedDecodeSaysSoAndDropsWhatWaited() {
+        const QString file = m_fixture.Path(QStringLiteral("cut.jpg"));
+        QVERIFY(WriteJpeg(file, 2400, 1800));
+        cHeldOpening held(file);
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.ShowWhileOpening(held.Opening));
+        // No longer a picture by the time the decode reads it.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("not a picture") > 0);
+        f.close();
+        w.Action("Negative")->trigger();
+        cModalAnswer ok(QMessageBox::Ok);
+        held.Release();
+        QTRY_VERIFY(!w.Decoding());
+        QTRY_VERIFY(!w.Document().HasImage());
+        QVERIFY(!w.Action("Negative")->isEnabled());
+    }
+
+    void NothingToShowAtOnceLeavesTheOpeningToTheCaller() {
+        // A picture the canvas holds whole has no first view: the caller waits for it.
+        const QString file = m_fixture.Path(QStringLiteral("small.jpg"));
+        QVERIFY(WriteJpeg(file, 40, 30));
+        cHeldOpening held(file);
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(!w.ShowWhileOpening(held.Opening));
+        QVERIFY(held.Opening);
+        QVERIFY(!w.Decoding());
+    }
+
+  private:
+    cWindowFixture m_fixture;
+};
+
+QTEST_MAIN(tst_fMain_opening)
+#include "tst_fMain_opening.moc"
