@@ -105,7 +105,7 @@ class cInput {
             return Give(m_bytes.Data(), m_read);
         }
         const std::size_t kept = m_given ? m_jxl.JxlDecoderReleaseInput(m_decoder) : 0;
-        std::memmove(m_piece.data(), m_piece.data() + m_piece.size() - kept, kept);
+        if (kept) std::memmove(m_piece.data(), m_piece.data() + m_piece.size() - kept, kept);
         const std::size_t n = std::min(std::max(m_next, kept), m_bytes.Size() - m_read);
         m_next = std::min(m_next * 2, kLargestPiece);
         m_piece.resize(kept + n);
