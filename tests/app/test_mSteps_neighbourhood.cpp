@@ -6,8 +6,6 @@
 
 #include <string>
 
-using mTestDocument::MakeDocument;
-
 TEST(NeighbourhoodSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
     struct Case {
         std::string step;
@@ -23,26 +21,12 @@ TEST(NeighbourhoodSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
         {"Contour", [](cDIBFilter& f, cDIB& d) { return f.Contour(d); }},
         {"Outline=-50,5", [](cDIBFilter& f, cDIB& d) { return f.Outline(d, -50, 5); }},
     };
-    for (const Case& c : cases) {
-        cDocument doc, expected;
-        MakeDocument(doc, 9, 7, 8);
-        MakeDocument(expected, 9, 7, 24);
-        cDIBFilter filter;
-        ASSERT_TRUE(c.run(filter, expected.DIB));
-        EXPECT_EQ(mSteps::RunStep(doc, c.step, nullptr).Code, mSteps::Outcome::Ok) << c.step;
-        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected.DIB)) << c.step;
-        EXPECT_EQ(doc.DIBbpp, 24) << c.step;
-    }
+    for (const Case& c : cases) mTestDocument::ExpectTheFilter(c.step, c.run, 9, 7);
 }
 
 TEST(NeighbourhoodSteps, RefusedValuesAreUsageErrorsThatChangeNothing) {
     for (const std::string step :
          {"Blur=102", "Blur=-1", "Soften=102", "Sharpen=101", "Relieve=101", "Relieve=-1",
-          "Emboss=100,2", "Emboss=100", "Outline=5", "Contour=1", "Blur=1.5", "Sharpen="}) {
-        cDocument doc, before;
-        MakeDocument(doc, 9, 7, 8);
-        MakeDocument(before, 9, 7, 8);
-        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
-        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before.DIB)) << step;
-    }
+          "Emboss=100,2", "Emboss=100", "Outline=5", "Contour=1", "Blur=1.5", "Sharpen="})
+        mTestDocument::ExpectRefused(step, 9, 7);
 }

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
-
-using mTestDocument::MakeDocument;
 
 TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
     struct Case {
@@ -24,33 +21,15 @@ TEST(RankSteps, RunTheFilterByItsNameAndLeaveTrueColour) {
         {"SaltAndPepperRemoval=0",
          [](cDIBFilter& f, cDIB& d) { return f.SaltAndPepperRemoval(d, 0); }},
     };
-    for (const Case& c : cases) {
-        cDocument doc, expected;
-        MakeDocument(doc, 11, 9, 8);
-        MakeDocument(expected, 11, 9, 24);
-        cEventRecorder stepEvents, filterEvents;
-        cDIBFilter filter;
-        filter.SetProgressListener(&filterEvents);
-        ASSERT_TRUE(c.run(filter, expected.DIB));
-        EXPECT_EQ(mSteps::RunStep(doc, c.step, &stepEvents).Code, mSteps::Outcome::Ok) << c.step;
-        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, expected.DIB)) << c.step;
-        EXPECT_EQ(stepEvents.events, filterEvents.events) << c.step;
-        EXPECT_EQ(doc.DIBbpp, 24) << c.step;
-    }
+    for (const Case& c : cases) mTestDocument::ExpectTheFilter(c.step, c.run, 11, 9);
 }
 
 TEST(RankSteps, MalformedArgumentsAreUsageErrorsThatChangeNothing) {
     for (const std::string step :
          {"Despeckle=1", "RankFilterMaximum=0", "SaltAndPepperRemoval=", "SaltAndPepperRemoval=1.5",
           "SaltAndPepperRemoval=30,1", "SaltAndPepperRemoval=x", "SaltAndPepperRemoval=99999999999",
-          "SaltAndPepperRemoval=-7", "SaltAndPepperRemoval=256"}) {
-        cDocument doc, before;
-        MakeDocument(doc, 11, 9, 8);
-        MakeDocument(before, 11, 9, 8);
-        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused) << step;
-        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before.DIB)) << step;
-        EXPECT_EQ(doc.DIBbpp, 8) << step;
-    }
+          "SaltAndPepperRemoval=-7", "SaltAndPepperRemoval=256"})
+        mTestDocument::ExpectRefused(step, 11, 9);
 }
 
 TEST(RankSteps, NoPictureIsAUsageError) {

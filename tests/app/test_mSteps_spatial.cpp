@@ -57,15 +57,8 @@ TEST(SpatialSteps, EachStepRunsItsFilter) {
 
 TEST(SpatialSteps, RefusedValuesAndWrongArgumentsAreUsageErrors) {
     for (const char* step : {"Noise=5,0", "Noise=5,-1", "Pixelize=0", "Pixelize=-2", "Noise=5",
-                             "Diffuse=1,1", "Scanlines=a,2", "Texturize"}) {
-        SCOPED_TRACE(step);
-        cDocument doc;
-        MakeDocument(doc, 5, 4);
-        cDIB before;
-        ASSERT_TRUE(before.CopyFrom(doc.DIB));
-        EXPECT_EQ(mSteps::RunStep(doc, step, nullptr).Code, mSteps::Outcome::Refused);
-        EXPECT_TRUE(mTestFiles::SamePixels(doc.DIB, before));
-    }
+                             "Diffuse=1,1", "Scanlines=a,2", "Texturize"})
+        mTestDocument::ExpectRefused(step, 5, 4);
     cDocument empty;
     EXPECT_EQ(mSteps::RunStep(empty, "Pixelize=2", nullptr).Code, mSteps::Outcome::Refused);
 }
