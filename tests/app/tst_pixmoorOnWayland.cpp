@@ -3,26 +3,38 @@
 // has none, and without one there is no keyboard and no clipboard). Started with no platform
 // named, pixmoor connects to the compositor by itself; it shows the sample, copies it for
 // another program (wl-paste) to read, walks to the next picture with Page Down, pastes what
-// another program (wl-copy) offers, keeps the places stored by an X11 session, and File > Exit
-// ends it cleanly. This program itself runs offscreen and drives both from outside. Skipped,
-// with the reason, only when weston cannot start.
+// another program (wl-copy) offers, opens a file dragged from another program (this one, as a
+// Wayland client: --drag), keeps the places stored by an X11 session, and File > Exit ends it
+// cleanly. This program itself runs offscreen and drives both from outside. Skipped, with the
+// reason, only when weston cannot start.
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QWidget>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 
 // evdev key codes.
+// The drag source's colour, found on the screen.
+const QColor kSource(255, 0, 255);
+
 constexpr int kEscape = 1, kCtrl = 29, kAlt = 56, kC = 46, kV = 47, kF = 33, kX = 45,
               kPageDown = 109;
 
@@ -142,6 +154,15 @@ class cWeston {
               "\nbutton 273 1\nbutton 273 0\n" + kRest);
     }
 
+    // The pointer to a place, with the left button pressed or released there.
+    void Pointer(QPoint at, bool Down) {
+        Write("move " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) +
+              "\nbutton 272 " + (Down ? "1" : "0") + '\n');
+    }
+    void MovePointer(QPoint at) {
+        Write("move " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + '\n');
+    }
+
     // What the clipboard holds as PNG, read by another program; null when nothing.
     QImage Clipboard() {
         QProcess paste;
@@ -198,6 +219,42 @@ class cWeston {
     QTemporaryDir m_runtime; // 0700, this test's only
     QProcess m_weston;
 };
+
+// --drag FILE: a window of this program's own under the compositor, all magenta, whose press
+// drags FILE as a link to a local file, as a file manager does. It says "dragging" once the
+// drag has begun and "accepted" once a window under the pointer takes it.
+class cDragSource : public QWidget {
+  public:
+    explicit cDragSource(const QString& file) : m_file(file) { resize(160, 120); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kSource); }
+    void mousePressEvent(QMouseEvent*) override {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(m_file)});
+        QDrag drag(this);
+        drag.setMimeData(data);
+        connect(&drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
+            if (action != Qt::IgnoreAction) Say("accepted");
+        });
+        Say("dragging");
+        drag.exec(Qt::CopyAction);
+    }
+
+  private:
+    static void Say(const char* what) {
+        std::printf("%s\n", what);
+        std::fflush(stdout);
+    }
+    QString m_file;
+};
+
+int DragSource(int argc, char** argv) {
+    QApplication app(argc, argv);
+    cDragSource source(QString::fromLocal8Bit(argv[2]));
+    source.show();
+    return app.exec();
+}
 
 } // namespace
 
@@ -297,6 +354,47 @@ void tst_pixmoorOnWayland::ShowsCopiesWalksPastesAndExits() {
     copy.kill();
     copy.waitForFinished();
 
+    // A file dragged from another program and dropped on the window opens. The source window
+    // goes where the compositor puts it, which may hide the picture: it is started again
+    // until both show.
+    const QImage dropped = Quadrants(120, 80).mirrored(false, true);
+    const QString droppedFile = elsewhere.filePath("dropped.png");
+    QVERIFY(dropped.save(droppedFile));
+    QProcess source;
+    source.setProcessEnvironment(weston.Environment());
+    const QImage magenta = [] {
+        QImage block(24, 24, QImage::Format_RGB32);
+        block.fill(kSource);
+        return block;
+    }();
+    QPoint from, target;
+    QVERIFY(Eventually([&] {
+        if (source.state() == QProcess::NotRunning)
+            source.start(QCoreApplication::applicationFilePath(), {"--drag", droppedFile});
+        const QImage screen = weston.Screenshot();
+        from = Find(screen, magenta);
+        target = Find(screen, offered);
+        if (from.x() >= 0 && target.x() >= 0) return true;
+        if (from.x() >= 0) {
+            source.kill();
+            source.waitForFinished();
+        }
+        return false;
+    }));
+    weston.Pointer(from + QPoint(12, 12), true);
+    QVERIFY(Eventually([&] { return source.readLine().startsWith("dragging"); }));
+    // Moved over the window until it takes the drag, then let go.
+    QVERIFY(Eventually([&] {
+        weston.MovePointer(target + QPoint(30, 30));
+        weston.MovePointer(target + QPoint(31, 30));
+        return source.readAll().contains("accepted");
+    }));
+    weston.Pointer(target + QPoint(31, 30), false);
+    weston.MovePointer(QPoint(512, 16));
+    QVERIFY(Eventually([&] { return Find(weston.Screenshot(), dropped).x() >= 0; }));
+    source.kill();
+    source.waitForFinished();
+
     // File > Exit through the keyboard (Escape first, for a menu left open by a lost key); a
     // paste asks nothing.
     QVERIFY(Eventually([&] {
@@ -320,5 +418,11 @@ void tst_pixmoorOnWayland::ShowsCopiesWalksPastesAndExits() {
     QVERIFY2(stored.contains("MainWidth=9000"), stored);
 }
 
-QTEST_MAIN(tst_pixmoorOnWayland)
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--drag") == 0) return DragSource(argc, argv);
+    QApplication app(argc, argv);
+    tst_pixmoorOnWayland test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pixmoorOnWayland.moc"
