@@ -50,6 +50,7 @@ namespace mCodecLibs {
     X(heif_context_set_maximum_image_size_limit)                                                   \
     X(heif_context_set_max_decoding_threads)                                                       \
     X(heif_context_read_from_memory_without_copy)                                                  \
+    X(heif_context_read_from_reader)                                                               \
     X(heif_context_get_primary_image_handle)                                                       \
     X(heif_image_handle_release)                                                                   \
     X(heif_image_handle_get_ispe_width)                                                            \

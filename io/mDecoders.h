@@ -64,6 +64,9 @@ bool WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std
 bool WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 bool AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
+// The same reading the open file as libheif needs it (no copy of it in memory); metadata comes
+// with the picture.
+bool HEIFFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 bool JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 // The same taking the bytes in pieces as libjxl asks for them (from the open file: no copy of it
 // in memory); metadata comes with the picture.

@@ -1,6 +1,7 @@
 // The HEIF reader (libheif): the primary image of a HEIC file (or of a HEIF file holding
 // another codec), turned upright and cropped as the file says by libheif itself; samples
-// deeper than 8 bits rounded to 8.
+// deeper than 8 bits rounded to 8. From an open file libheif reads the boxes and the items it
+// decodes as it needs them, with no copy of the whole file.
 #include "image/mParallel.h"
 #include "io/mCells.h"
 #include "io/mCodecLibs.h"
@@ -51,17 +52,54 @@ mMetadata::cMetadata MetadataOf(const mCodecLibs::cHEIF& heif, const heif_image_
     return meta;
 }
 
+// libheif's reader over a cByteSource.
+struct cReaderState {
+    const cByteSource& Bytes;
+    std::int64_t At = 0;
+};
+
+std::int64_t ReaderPosition(void* state) {
+    return static_cast<cReaderState*>(state)->At;
+}
+
+int ReaderRead(void* data, std::size_t size, void* state) {
+    auto* s = static_cast<cReaderState*>(state);
+    if (s->At < 0 || !s->Bytes.ReadAt(std::size_t(s->At), static_cast<std::uint8_t*>(data), size))
+        return 1;
+    s->At += std::int64_t(size);
+    return 0;
+}
+
+int ReaderSeek(std::int64_t position, void* state) {
+    auto* s = static_cast<cReaderState*>(state);
+    if (position < 0 || std::uint64_t(position) > s->Bytes.Size()) return 1;
+    s->At = position;
+    return 0;
+}
+
+heif_reader_grow_status ReaderWaitForSize(std::int64_t size, void* state) {
+    return size >= 0 && std::uint64_t(size) <= static_cast<cReaderState*>(state)->Bytes.Size()
+               ? heif_reader_grow_status_size_reached
+               : heif_reader_grow_status_size_beyond_eof;
+}
+
+const heif_reader kReader{1, ReaderPosition, ReaderRead, ReaderSeek, ReaderWaitForSize};
+
 } // namespace
 
 bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,
                      std::string& Error) {
+    return HEIFFrom(cByteSource(data, size), Target, Error);
+}
+
+bool mDecoders::HEIFFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
     const auto failed = [&](const heif_error& e) {
         Error = e.code == heif_error_Memory_allocation_error
                     ? std::string("out of memory")
                     : std::string("damaged or unsupported HEIF file (") + e.message + ")";
         return false;
     };
-    if (!mHeifItems::DerivedSizesAllowed(data, size, kWorkPerPixel, Target, Error)) return false;
+    if (!mHeifItems::DerivedSizesAllowed(Bytes, kWorkPerPixel, Target, Error)) return false;
     const mCodecLibs::cHEIF* heif = mCodecLibs::HEIF(Error);
     if (!heif) return false;
     std::unique_ptr<heif_context, decltype(heif->heif_context_free)> context(
@@ -75,8 +113,11 @@ bool mDecoders::HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& 
         context.get(), static_cast<int>(std::clamp<std::int64_t>(mPixelLimit::MaxPixels(),
                                                                  std::int64_t{1} << 16, 1 << 30)));
     heif->heif_context_set_max_decoding_threads(context.get(), mParallel::ThreadCount());
+    cReaderState file{Bytes};
     heif_error e =
-        heif->heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
+        Bytes.Data() ? heif->heif_context_read_from_memory_without_copy(context.get(), Bytes.Data(),
+                                                                        Bytes.Size(), nullptr)
+                     : heif->heif_context_read_from_reader(context.get(), &kReader, &file, nullptr);
     if (e.code != heif_error_Ok) return failed(e);
     heif_image_handle* raw = nullptr;
     e = heif->heif_context_get_primary_image_handle(context.get(), &raw);

@@ -1,5 +1,6 @@
 #include "io/mHeifItems.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -99,6 +100,9 @@ void ReadLocations(cReader r, std::vector<cExtent>& extents) {
     }
 }
 
+// The longest start of a payload that its output size is read from.
+constexpr std::size_t kPayloadHead = 32;
+
 // The output size a grid or overlay payload gives; false when it is too short.
 bool OutputSize(cReader r, bool grid, std::uint64_t& w, std::uint64_t& h) {
     r.Skip(1);
@@ -109,17 +113,38 @@ bool OutputSize(cReader r, bool grid, std::uint64_t& w, std::uint64_t& h) {
     return r.ok;
 }
 
+// The top-level 'meta' box's body, read from wherever the bytes are; empty when there is
+// none or it can't be read.
+std::vector<std::uint8_t> MetaBody(const cByteSource& Bytes) {
+    for (std::uint64_t at = 0; at + 8 <= Bytes.Size();) {
+        std::uint8_t head[16];
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(16, Bytes.Size() - at));
+        if (!Bytes.ReadAt(std::size_t(at), head, n)) break;
+        cReader r{head, head + n};
+        cBox box;
+        std::uint64_t size = r.Take(4);
+        std::memcpy(box.type, r.p, 4);
+        r.Skip(4);
+        if (size == 1) size = r.Take(8);
+        if (size == 0) size = Bytes.Size() - at;
+        const std::uint64_t header = std::uint64_t(r.p - head);
+        if (!r.ok || size < header || size > Bytes.Size() - at) break;
+        if (std::strcmp(box.type, "meta") == 0) {
+            std::vector<std::uint8_t> body(std::size_t(size - header));
+            if (!Bytes.ReadAt(std::size_t(at + header), body.data(), body.size())) body.clear();
+            return body;
+        }
+        at += size;
+    }
+    return {};
+}
+
 } // namespace
 
-bool mHeifItems::DerivedSizesAllowed(const std::uint8_t* data, std::size_t size,
-                                     std::uint64_t WorkPerPixel, cDecodeTarget& Target,
-                                     std::string& Error) {
-    cReader file{data, data + size};
-    cBox box;
-    while (NextBox(file, box) && std::strcmp(box.type, "meta") != 0) {
-    }
-    if (std::strcmp(box.type, "meta") != 0) return true;
-    cReader meta = box.body;
+bool mHeifItems::DerivedSizesAllowed(const cByteSource& Bytes, std::uint64_t WorkPerPixel,
+                                     cDecodeTarget& Target, std::string& Error) {
+    const std::vector<std::uint8_t> body = MetaBody(Bytes);
+    cReader meta{body.data(), body.data() + body.size()};
     meta.Skip(4);
     std::vector<cItem> items;
     std::vector<cExtent> extents;
@@ -131,15 +156,20 @@ bool mHeifItems::DerivedSizesAllowed(const std::uint8_t* data, std::size_t size,
     }
     for (const cItem& item : items)
         for (const cExtent& e : extents) {
-            if (e.id != item.id) continue;
-            const cReader& from = e.method == 1 ? idat : file;
-            const std::uint8_t* start = e.method == 1 ? idat.p : data;
-            const std::uint64_t room = std::uint64_t(from.end - start);
-            if (e.method > 1 || !start || e.offset >= room) continue;
+            if (e.id != item.id || e.method > 1) continue;
+            // A payload's first bytes: all that its output size needs.
+            const std::uint64_t room =
+                e.method == 1 ? std::uint64_t(idat.end - idat.p) : std::uint64_t(Bytes.Size());
+            if (e.offset >= room) continue;
+            std::uint8_t payload[kPayloadHead];
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(
+                {e.length ? e.length : room - e.offset, room - e.offset, kPayloadHead}));
+            if (e.method == 1)
+                std::memcpy(payload, idat.p + e.offset, n);
+            else if (!Bytes.ReadAt(std::size_t(e.offset), payload, n))
+                continue;
             std::uint64_t w = 0, h = 0;
-            const std::uint64_t n =
-                e.length && e.length < room - e.offset ? e.length : room - e.offset;
-            if (OutputSize(cReader{start + e.offset, start + e.offset + n}, item.grid, w, h) &&
+            if (OutputSize(cReader{payload, payload + n}, item.grid, w, h) &&
                 !Target.Admits(std::int64_t(w), std::int64_t(h), w * h * WorkPerPixel, Error))
                 return false;
         }

@@ -34,7 +34,8 @@ mImageFile::cLoadInfo Describe(mFileBytes::Kind kind, std::size_t size, const cD
 bool ReadsAsItGoes(mFileBytes::Kind kind) {
     return kind == mFileBytes::Kind::BMP || kind == mFileBytes::Kind::PNG ||
            kind == mFileBytes::Kind::JPEG || kind == mFileBytes::Kind::TIFF ||
-           kind == mFileBytes::Kind::WEBP || kind == mFileBytes::Kind::JXL;
+           kind == mFileBytes::Kind::WEBP || kind == mFileBytes::Kind::JXL ||
+           kind == mFileBytes::Kind::HEIF;
 }
 
 bool DecodeFromFile(mFileBytes::Kind kind, const cInputFile& file, cDecodeTarget& target,
@@ -48,6 +49,8 @@ bool DecodeFromFile(mFileBytes::Kind kind, const cInputFile& file, cDecodeTarget
         return mDecoders::JPEGFrom(cByteSource(file), target, Error);
     case mFileBytes::Kind::JXL:
         return mDecoders::JXLFrom(cByteSource(file), target, Error);
+    case mFileBytes::Kind::HEIF:
+        return mDecoders::HEIFFrom(cByteSource(file), target, Error);
     default: {
         // The metadata library reads what it needs of the open file: a TIFF's metadata may lie
         // anywhere, and the WebP reader gives none.
@@ -82,14 +85,19 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
         DIB.Destroy();
         return 0;
     }
-    // BMP, PNG, JPEG and TIFF go to their readers by their first bytes, as Sniff would send
-    // them, and are read from the file as they go (a BMP holds no metadata; the others' comes
-    // with the picture).
-    std::uint8_t signature[256]; // the longest a kind needs: an ISO file's list of brands
+    // BMP, PNG, JPEG, TIFF, WebP, HEIF and JPEG XL go to their readers by their first bytes,
+    // as Sniff would send them, and are read from the file as they go (a BMP holds no
+    // metadata; the others' comes with the picture or from the metadata library).
+    std::uint8_t signature[4096]; // as long as an ISO file's list of brands may run
     const std::size_t head = std::min<std::size_t>(file.Size(), sizeof signature);
-    const mFileBytes::Kind kind = file.ReadAt(0, signature, head)
-                                      ? mFileBytes::Sniff(signature, head)
-                                      : mFileBytes::Kind::Unknown;
+    mFileBytes::Kind kind = file.ReadAt(0, signature, head) ? mFileBytes::Sniff(signature, head)
+                                                            : mFileBytes::Kind::Unknown;
+    // A brand past the bytes read could make it AVIF: such a file is told by all of it.
+    const std::size_t brands = head >= 4 ? std::size_t(signature[0]) << 24 |
+                                               std::size_t(signature[1]) << 16 |
+                                               std::size_t(signature[2]) << 8 | signature[3]
+                                         : 0;
+    if (kind == mFileBytes::Kind::HEIF && brands > head) kind = mFileBytes::Kind::Unknown;
     if (ReadsAsItGoes(kind)) {
         cDecodeTarget target(DIB, Pal, Dither);
         const int depth =

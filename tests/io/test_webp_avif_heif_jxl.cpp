@@ -101,6 +101,7 @@ Bytes WithClaimedSize(const std::string& name, std::uint32_t w, std::uint32_t h)
 TEST(Rejection, NewFormatHeadersClaimingTooMuchAreRefusedBeforeDecoding) {
     // On a machine with 1 GiB to spare: each claims more (or more than its codec allows).
     const cMemoryFigures figures(std::uint64_t{1} << 30);
+    mTestImages::cTempDir dir;
     // VP8X: an animation on a canvas of 20000 x 20000, no frames.
     Bytes vp8x = Text(std::string("RIFF\x16\0\0\0WEBPVP8X\x0A\0\0\0\x02\0\0\0", 24));
     vp8x.insert(vp8x.end(), {0x1F, 0x4E, 0, 0x1F, 0x4E, 0});
@@ -129,6 +130,17 @@ TEST(Rejection, NewFormatHeadersClaimingTooMuchAreRefusedBeforeDecoding) {
         EXPECT_TRUE(error.find("too large") != std::string::npos || error == "not enough memory")
             << c.name << ": " << error;
         EXPECT_TRUE(picture.Bits.empty());
+        // The same read from the file in pieces.
+        const std::string path = dir / c.name;
+        mTestImages::WriteAll(path, c.file);
+        cDIB dib;
+        cDIBPal pal;
+        cDIBDither dither;
+        error.clear();
+        EXPECT_EQ(mImageFile::LoadImageFile(path, dib, pal, dither, error), 0) << c.name;
+        EXPECT_TRUE(error.find("too large") != std::string::npos ||
+                    error.find("memory") != std::string::npos)
+            << c.name << ": " << error;
     }
 }
 
@@ -264,6 +276,14 @@ TEST(ReadersInPieces, FromTheFileAsFromMemoryAndCutFilesFail) {
                           dir / name + "' 2>&1");
         return dir / name;
     };
+    const auto heic = [&](const cDIB& dib, const std::string& quality, const std::string& name) {
+        EXPECT_TRUE(mGDIpEx::SaveDIBGDIp(dib, dir / (name + ".png"), mGDIpEx::kPNG, 90, 24, 6,
+                                         nullptr, nullptr, 24, error))
+            << error;
+        mTestFiles::Shell("heif-enc " + quality + " '" + dir / (name + ".png") + "' -o '" +
+                          dir / name + "' 2>&1");
+        return dir / name;
+    };
     const struct {
         std::string Path;
         MemoryReader FromMemory;
@@ -273,6 +293,8 @@ TEST(ReadersInPieces, FromTheFileAsFromMemoryAndCutFilesFail) {
         {webp(smooth.DIB, 80, "smooth.webp"), mDecoders::WEBP, mDecoders::WEBPFrom},
         {jxl(noise.DIB, "0", "noise.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
         {jxl(smooth.DIB, "1", "smooth.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
+        {heic(noise.DIB, "-L", "noise.heic"), mDecoders::HEIF, mDecoders::HEIFFrom},
+        {heic(smooth.DIB, "-q 80", "smooth.heic"), mDecoders::HEIF, mDecoders::HEIFFrom},
     };
     for (const auto& f : kFiles) {
         SCOPED_TRACE(f.Path);
