@@ -268,20 +268,14 @@ TEST(ReadersInPieces, FromTheFileAsFromMemoryAndCutFilesFail) {
             << error;
         return dir / name;
     };
-    const auto jxl = [&](const cDIB& dib, const std::string& distance, const std::string& name) {
+    // A PNG of the picture made into NAME by a format's own tool ("TOOL in.png OUT").
+    const auto byTool = [&](const cDIB& dib, const std::string& tool, const std::string& out,
+                            const std::string& name) {
         EXPECT_TRUE(mGDIpEx::SaveDIBGDIp(dib, dir / (name + ".png"), mGDIpEx::kPNG, 90, 24, 6,
                                          nullptr, nullptr, 24, error))
             << error;
-        mTestFiles::Shell("cjxl -d " + distance + " '" + dir / (name + ".png") + "' '" +
-                          dir / name + "' 2>&1");
-        return dir / name;
-    };
-    const auto heic = [&](const cDIB& dib, const std::string& quality, const std::string& name) {
-        EXPECT_TRUE(mGDIpEx::SaveDIBGDIp(dib, dir / (name + ".png"), mGDIpEx::kPNG, 90, 24, 6,
-                                         nullptr, nullptr, 24, error))
-            << error;
-        mTestFiles::Shell("heif-enc " + quality + " '" + dir / (name + ".png") + "' -o '" +
-                          dir / name + "' 2>&1");
+        mTestFiles::Shell(tool + " '" + dir / (name + ".png") + "' " + out + "'" + dir / name +
+                          "' 2>&1");
         return dir / name;
     };
     const struct {
@@ -291,10 +285,12 @@ TEST(ReadersInPieces, FromTheFileAsFromMemoryAndCutFilesFail) {
     } kFiles[] = {
         {webp(noise.DIB, 100, "noise.webp"), mDecoders::WEBP, mDecoders::WEBPFrom},
         {webp(smooth.DIB, 80, "smooth.webp"), mDecoders::WEBP, mDecoders::WEBPFrom},
-        {jxl(noise.DIB, "0", "noise.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
-        {jxl(smooth.DIB, "1", "smooth.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
-        {heic(noise.DIB, "-L", "noise.heic"), mDecoders::HEIF, mDecoders::HEIFFrom},
-        {heic(smooth.DIB, "-q 80", "smooth.heic"), mDecoders::HEIF, mDecoders::HEIFFrom},
+        {byTool(noise.DIB, "cjxl -d 0", "", "noise.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
+        {byTool(smooth.DIB, "cjxl -d 1", "", "smooth.jxl"), mDecoders::JXL, mDecoders::JXLFrom},
+        {byTool(noise.DIB, "heif-enc -L", "-o ", "noise.heic"), mDecoders::HEIF,
+         mDecoders::HEIFFrom},
+        {byTool(smooth.DIB, "heif-enc -q 80", "-o ", "smooth.heic"), mDecoders::HEIF,
+         mDecoders::HEIFFrom},
     };
     for (const auto& f : kFiles) {
         SCOPED_TRACE(f.Path);
