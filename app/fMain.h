@@ -356,15 +356,18 @@ class fMain : public QMainWindow, public cDialogHost {
     QTimer* m_slideshowTimer = nullptr;
     std::function<double()> m_clock;
     void ScheduleSlideshow();
+    // A slideshow tick or a frame due while a modal window is up waits this long and looks again.
+    static constexpr int kModalRetryMs = 50;
     void StartAnimation();
-    // BeforeEdit: a later frame shown becomes an undo step first, so the edit's Undo comes
-    // back to it.
+    // BeforeEdit: a later frame shown (playing, or left by an animation that ended) becomes an
+    // undo step first, so the edit's Undo comes back to it; the file is not changed by that.
     void StopAnimation(bool BeforeEdit);
     void ShowNextFrame();
     cAnimationPlayer m_player;
     QTimer* m_frameTimer = nullptr;
     cDIB m_firstFrame; // the first frame as decoded: the picture already shows it
     bool m_animationPaused = false, m_frameDue = false;
+    bool m_frameUnrecorded = false; // an ended animation left a later frame no snapshot holds
     int m_framesShown = 0;
     std::vector<QAction*> m_actions;                    // one per entry of Commands()
     QHash<QString, QMenu*> m_menus;                     // by path without mnemonics

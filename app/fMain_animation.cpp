@@ -2,12 +2,17 @@
 // canvas. cAnimationPlayer decodes a few frames ahead on its own thread; here a single-shot
 // timer shows each frame for its delay by swapping it into the document's image (the
 // interface thread alone touches the document). A frame not decoded in time is shown the
-// moment it is. A palette picture's later frames make the document true colour.
+// moment it is. A palette picture's later frames make the document true colour. While a modal
+// window is up (a tool dialog previews on the document, Properties reads it) no frame is
+// shown: the timer looks again shortly.
 #include "app/fMain.h"
 
 #include "view/ucCanvas.h"
 
+#include <QApplication>
 #include <QTimer>
+
+#include <utility>
 
 void fMain::StartAnimation() {
     if (m_doc.Filename.empty() || m_doc.Filename.front() != '/') return;
@@ -36,27 +41,41 @@ void fMain::StartAnimation() {
 }
 
 void fMain::StopAnimation(bool BeforeEdit) {
-    if (!AnimationPlaying()) return;
-    m_player.Stop();
-    m_frameTimer->stop();
-    m_frameDue = false;
-    if (BeforeEdit && m_framesShown > 1) SaveUndoSnapshot();
-    UpdateActions();
+    const bool unrecorded =
+        std::exchange(m_frameUnrecorded, false) || (AnimationPlaying() && m_framesShown > 1);
+    if (AnimationPlaying()) {
+        m_player.Stop();
+        m_frameTimer->stop();
+        m_frameDue = false;
+        UpdateActions();
+    }
+    if (!BeforeEdit || !unrecorded) return;
+    // A frame of the file as it is: an undo step, but no change to save.
+    const bool saved = m_saved;
+    SaveUndoSnapshot();
+    m_saved = saved;
 }
 
 void fMain::ShowNextFrame() {
     if (!AnimationPlaying() || m_animationPaused) return;
+    if (QApplication::activeModalWidget()) {
+        m_frameTimer->start(kModalRetryMs);
+        return;
+    }
     int ms = 0;
     // The first frame is the picture the load showed: only its delay counts.
     if (!m_player.Take(m_framesShown == 0 ? m_firstFrame : m_doc.DIB, ms)) {
         m_frameDue = !m_player.Ended();
-        if (m_player.Ended()) StopAnimation(false); // the last frame stays
+        if (m_player.Ended()) {
+            StopAnimation(false); // the last frame stays, for the next edit to record
+            m_frameUnrecorded = m_framesShown > 1;
+        }
         return;
     }
     m_frameDue = false;
     if (m_framesShown++ > 0) {
         if (m_doc.DIBbpp != 24) {
-            m_doc.DIBbpp = 24;
+            m_doc.MakeTrueColor(); // the first frame's palette describes none of the others
             RefreshImageText();
         }
         m_canvas->Repaint();

@@ -7,6 +7,7 @@
 
 #include "app/mSettings.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QTimer>
 
@@ -55,6 +56,11 @@ void fMain::TogglePause() {
 
 void fMain::SlideshowTick() {
     if (!SlideshowRunning()) return;
+    // Not under a modal window: a tool dialog works on the picture it was opened on.
+    if (QApplication::activeModalWidget()) {
+        m_slideshowTimer->start(kModalRetryMs);
+        return;
+    }
     if (m_slideshow.Wait(m_clock()) == 0) {
         const std::string next = cSlideshow::Next(WalkFrom());
         if (!next.empty()) WalkTo(next);

@@ -1,0 +1,175 @@
+// An animation playing in the window alongside the rest of it: a modal window holds it (and the
+// slideshow), a later frame is a true-colour picture of its own, and stopping on a frame to
+// copy, trash or save it is no change of the file.
+#include "app/fMain.h"
+#include "app/mColors.h"
+#include "app/mDocumentFile.h"
+#include "app/mINI.h"
+#include "tests/cModalAnswer.h"
+#include "tests/cWindowFixture.h"
+#include "view/ucCanvas.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+constexpr std::uint32_t kGreys = 0xFF000000; // not a colour: all 256 greys, one after another
+
+// A picture of one colour (0x00RRGGBB, as the rows hold it), or kGreys on a palette of 256
+// greys, written as its extension says.
+bool SaveFlat(const QString& path, int w, int h, std::uint32_t colour) {
+    cDocument doc;
+    if (!doc.DIB.Create(w, h, 0)) return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            doc.DIB.Row(y)[x] = colour == kGreys ? 0x010101u * ((y * w + x) & 255) : colour;
+    doc.DIBbpp = 24;
+    if (colour == kGreys) mColors::Run(doc, mColors::kGreys256, nullptr);
+    std::string error;
+    return mDocumentFile::Save(doc, path.toStdString(), 90, error);
+}
+
+// An animated GIF of 30 x 20 frames, one flat colour each, 20 ms apart.
+bool WriteAnimation(const QString& path, std::initializer_list<std::uint32_t> colours,
+                    const char* loops) {
+    QString frames;
+    int k = 0;
+    for (std::uint32_t colour : colours) {
+        const QString name = path + QString(".%1.gif").arg(k++);
+        if (!SaveFlat(name, 30, 20, colour)) return false;
+        frames += " '" + name + "'";
+    }
+    return std::system(qPrintable(
+               QString("gifsicle -w -d2 --loopcount=%1%2 -o '%3'").arg(loops, frames, path))) == 0;
+}
+
+} // namespace
+
+class tst_fMain_animation : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(m_fixture.SetUp()); }
+    void cleanup() { m_fixture.Close(); }
+
+    // While a modal window is up (Properties here, ViewOnly so the animation plays on behind
+    // it), no frame is written into the document; once it closes, playback goes on.
+    void AModalWindowHoldsPlayback() {
+        QTemporaryDir folder;
+        const QString gif = folder.filePath("a.gif");
+        QVERIFY(WriteAnimation(gif, {kRed, kGreen, kBlue}, "forever"));
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.OpenFile(gif));
+        const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
+        QTRY_COMPARE(shown(), kGreen);
+        bool moved = false;
+        std::uint32_t first = 0;
+        QElapsedTimer held;
+        cModalAnswer watch([&](QWidget* dialog) {
+            if (!held.isValid()) {
+                first = shown();
+                held.start();
+            }
+            moved = moved || shown() != first;
+            // Ten frames' delays under the dialog.
+            if (held.elapsed() < 200) return false;
+            qobject_cast<QDialog*>(dialog)->reject();
+            return true;
+        });
+        w.Action("Properties")->trigger();
+        QVERIFY(watch.Answered());
+        QVERIFY(!moved);
+        QVERIFY(w.AnimationPlaying());
+        const std::uint32_t after = shown();
+        QTRY_VERIFY(shown() != after);
+    }
+
+    // The slideshow's time running out under a tool dialog opens nothing: the dialog works on
+    // the picture it was opened on; the next tick after it moves on.
+    void AModalWindowHoldsTheSlideshow() {
+        QTemporaryDir folder;
+        QVERIFY(SaveFlat(folder.filePath("p1.png"), 40, 30, kRed));
+        QVERIFY(SaveFlat(folder.filePath("p2.png"), 40, 30, kBlue));
+        mINI::WriteINI(qEnvironmentVariable("PIXMOOR_INI").toStdString(), "Options",
+                       "SlideshowSeconds", "2");
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.OpenFile(folder.filePath("p1.png")));
+        double now = 1000;
+        w.SetSlideshowClock([&now] { return now; });
+        const auto shown = [&w] {
+            return QFileInfo(QString::fromStdString(w.Document().Filename)).fileName();
+        };
+        w.Action("Slideshow")->trigger();
+        QVERIFY(w.SlideshowRunning());
+        QString under;
+        cModalAnswer tick([&](QWidget* dialog) {
+            now += 10;
+            w.SlideshowTick();
+            under = shown();
+            qobject_cast<QDialog*>(dialog)->reject();
+            return true;
+        });
+        w.Action("Resize")->trigger();
+        QVERIFY(tick.Answered());
+        QCOMPARE(under, QString("p1.png"));
+        QCOMPARE(shown(), QString("p1.png"));
+        w.SlideshowTick();
+        QCOMPARE(shown(), QString("p2.png"));
+    }
+
+    // A later frame is the document's picture alone: nothing of the first frame's palette (256
+    // greys; the red frame has a palette of its own) stays to turn "256 colors" of it into greys.
+    void ALaterFrameKeepsNoPaletteOfTheFirst() {
+        QTemporaryDir folder;
+        const QString gif = folder.filePath("a.gif");
+        QVERIFY(WriteAnimation(gif, {kGreys, kRed}, "forever"));
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.OpenFile(gif));
+        const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
+        QTRY_COMPARE(shown(), kRed);
+        w.Action("Colors256")->trigger();
+        QVERIFY(!w.AnimationPlaying());
+        QCOMPARE(shown(), kRed);
+    }
+
+    // Stopping on a frame to copy it is no change: nothing asks about changes on leaving it.
+    // An edit after an animation has stopped by itself comes back, on Undo, to its last frame.
+    void StoppingOnAFrameIsNoChange() {
+        QTemporaryDir folder;
+        const QString gif = folder.filePath("a.gif"), once = folder.filePath("b.gif");
+        QVERIFY(WriteAnimation(gif, {kRed, kGreen, kBlue}, "forever"));
+        QVERIFY(WriteAnimation(once, {kRed, kGreen, kBlue}, "1"));
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.OpenFile(gif));
+        const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
+        QTRY_COMPARE(shown(), kGreen);
+        w.Action("Copy")->trigger();
+        QVERIFY(!w.AnimationPlaying());
+        {
+            cModalAnswer no(QMessageBox::No);
+            QVERIFY(w.OpenFile(once));
+            QVERIFY(!no.Answered());
+        }
+        QTRY_COMPARE(shown(), kBlue);
+        QTRY_VERIFY(!w.AnimationPlaying());
+        QCOMPARE(shown(), kBlue);
+        w.Action("Negative")->trigger();
+        QCOMPARE(shown(), ~kBlue & 0xFFFFFF);
+        w.Action("Undo")->trigger();
+        QCOMPARE(shown(), kBlue);
+    }
+
+  private:
+    cWindowFixture m_fixture;
+};
+
+QTEST_MAIN(tst_fMain_animation)
+#include "tst_fMain_animation.moc"
