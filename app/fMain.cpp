@@ -244,8 +244,8 @@ void fMain::RefreshFileText() {
     if (!said.isEmpty()) text = fontMetrics().elidedText(text + said, Qt::ElideRight, width);
     m_info->SetTextFile(text);
     // The file shown names the window, so a task bar tells two windows apart.
-    setWindowTitle(m_doc.HasImage() && !m_doc.Filename.empty()
+    setWindowTitle(HasPicture() && !name.empty()
                        ? QStringLiteral("Pixmoor - ") +
-                             QFileInfo(QString::fromStdString(m_doc.Filename)).fileName()
+                             QFileInfo(QString::fromStdString(name)).fileName()
                        : QStringLiteral("Pixmoor"));
 }

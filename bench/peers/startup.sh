@@ -2,7 +2,7 @@
 # pixmoor against feh and qimgv on one bare X server (Xvfb, no window manager), each the
 # median of five runs timed by bench/tools/startup_time.cpp, the three taking turns run by run;
 # and pixmoor on the same photo tagged Display P3 (shown through the screen's colours) against
-# it untagged, at most 1.1 x.
+# it untagged, at most 1.1 x; and a 216-megapixel panorama against a 2-megapixel photo.
 # Sourced by bench/compare-peers.
 echo "Start-up to the picture on the screen (6000 x 4000 JPEG, median of 5, runs in turn):"
 if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
@@ -45,6 +45,27 @@ if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
     fi
   else
     echo "  start-up, P3 photo: no tagged photo MISSED"
+    failed=$((failed + 1))
+  fi
+  # A 216-megapixel panorama (18000 x 12000) against a 2-megapixel photo (1732 x 1155), both
+  # JPEG quality 90, at 1:1 (the window's view at start): the rows and columns in view come
+  # before the whole decode, at most 1.5 x.
+  for size in "18000 12000 pano" "1732 1155 two-mp"; do
+    read -r w h name <<<"$size"
+    [ -f "$WORK/$name.jpg" ] || { "$BIN/make-photo" "$w" "$h" "$WORK/$name.bmp" &&
+      cjpeg -quality 90 -outfile "$WORK/$name.jpg" "$WORK/$name.bmp"; rm -f "$WORK/$name.bmp"; }
+  done
+  medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
+    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
+    xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
+      "$BIN/pixmoor" "$WORK/pano.jpg" -- "$BIN/pixmoor" "$WORK/two-mp.jpg" \
+      2>/dev/null | awk '/^median/ { print $2 }' || true)
+  read -r pano small <<<"$(echo $medians)"
+  if [ -n "${pano:-}" ] && [ -n "${small:-}" ]; then
+    report "start-up, 216 MP vs 2 MP JPEG at 1:1" "$pano" "$small" \
+      "$(awk -v a="$pano" -v b="$small" 'BEGIN { printf "%.2f", a / b }')" "<=" 1.5
+  else
+    echo "  start-up, 216 MP vs 2 MP JPEG: no figure MISSED"
     failed=$((failed + 1))
   fi
 else

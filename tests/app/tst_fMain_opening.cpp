@@ -131,9 +131,10 @@ class tst_fMain_opening : public QObject {
         w.Action("Negative")->trigger();
         cModalAnswer ok(QMessageBox::Ok);
         held.Release();
-        QTRY_VERIFY(!w.Decoding());
-        QTRY_VERIFY(!w.Document().HasImage());
-        QVERIFY(!w.Action("Negative")->isEnabled());
+        // Once the window has taken the end, the commands follow the empty document.
+        QTRY_VERIFY(!w.Action("Negative")->isEnabled());
+        QVERIFY(!w.Decoding());
+        QVERIFY(!w.Document().HasImage());
     }
 
     void NothingToShowAtOnceLeavesTheOpeningToTheCaller() {
