@@ -358,6 +358,7 @@ class fMain : public QMainWindow, public cDialogHost {
     void ScheduleSlideshow();
     // A slideshow tick or a frame due while a modal window is up waits this long and looks again.
     static constexpr int kModalRetryMs = 50;
+    void StartAnimationSoon(); // once the opened picture has been painted
     void StartAnimation();
     // BeforeEdit: a later frame shown (playing, or left by an animation that ended) becomes an
     // undo step first, so the edit's Undo comes back to it; the file is not changed by that.
@@ -369,8 +370,9 @@ class fMain : public QMainWindow, public cDialogHost {
     bool m_animationPaused = false, m_frameDue = false;
     bool m_frameUnrecorded = false; // an ended animation left a later frame no snapshot holds
     int m_framesShown = 0;
-    std::vector<QAction*> m_actions;                    // one per entry of Commands()
-    QHash<QString, QMenu*> m_menus;                     // by path without mnemonics
+    unsigned m_animationStarts = 0;  // a start asked for runs only if no stop came since
+    std::vector<QAction*> m_actions; // one per entry of Commands()
+    QHash<QString, QMenu*> m_menus;  // by path without mnemonics
     std::map<std::string, bool, std::less<>> m_options; // the toggle entries' settings
     bool m_clipboardImage = false;                      // as last told by the clipboard
     cDisplayProfile m_display;                          // the screen's colour profile, followed

@@ -14,6 +14,15 @@
 
 #include <utility>
 
+void fMain::StartAnimationSoon() {
+    // After the picture is painted: finding out whether it is an animation reads the file. An
+    // edit or another open meanwhile (StopAnimation) drops the start: frames would overwrite
+    // the edit, or restart once per picture walked past.
+    QTimer::singleShot(0, this, [this, wanted = m_animationStarts] {
+        if (wanted == m_animationStarts) StartAnimation();
+    });
+}
+
 void fMain::StartAnimation() {
     if (m_doc.Filename.empty() || m_doc.Filename.front() != '/') return;
     auto animation = std::make_unique<cAnimation>();
@@ -41,6 +50,7 @@ void fMain::StartAnimation() {
 }
 
 void fMain::StopAnimation(bool BeforeEdit) {
+    ++m_animationStarts;
     const bool unrecorded =
         std::exchange(m_frameUnrecorded, false) || (AnimationPlaying() && m_framesShown > 1);
     if (AnimationPlaying()) {

@@ -25,7 +25,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrinterInfo>
-#include <QTimer>
 
 namespace {
 
@@ -114,8 +113,7 @@ void fMain::OpenLoaded(cDocument& Loaded) {
     m_ownQuality = mDocumentFile::kDefaultJPEGQuality;
     FollowShownPicture();
     PreloadNext();
-    // After the picture is painted: finding out whether it is an animation reads the file.
-    QTimer::singleShot(0, this, [this] { StartAnimation(); });
+    StartAnimationSoon();
 }
 
 void fMain::ReportLoadFailure(const QString& sFilename, std::uint64_t NeededMemory) {

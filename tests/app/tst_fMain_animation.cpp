@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -165,6 +166,25 @@ class tst_fMain_animation : public QObject {
         QCOMPARE(shown(), ~kBlue & 0xFFFFFF);
         w.Action("Undo")->trigger();
         QCOMPARE(shown(), kBlue);
+    }
+
+    // An animation starts once its first frame has been painted; an edit made before that (or
+    // the next picture opened) keeps it from starting over the edited picture.
+    void AnEditBeforePlaybackStartsStays() {
+        QTemporaryDir folder;
+        const QString gif = folder.filePath("a.gif");
+        QVERIFY(WriteAnimation(gif, {kRed, kGreen, kBlue}, "forever"));
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.OpenFile(gif));
+        w.Action("Colors2")->trigger(); // a palette picture: no filter, but the Colors
+        const std::uint32_t edited = w.Document().DIB.Row(0)[0];
+        QVERIFY(edited != kRed);
+        bool past = false; // timers of no delay run in order: the start's has run before this
+        QTimer::singleShot(0, [&past] { past = true; });
+        QTRY_VERIFY(past);
+        QVERIFY(!w.AnimationPlaying());
+        QCOMPARE(w.Document().DIB.Row(0)[0], edited);
+        QCOMPARE(w.Document().DIBbpp, 1);
     }
 
   private:
