@@ -385,6 +385,11 @@ class fMain : public QMainWindow, public cDialogHost {
     void FinishOpening();
     // Runs Call now, or once the decode has ended; true when it was kept for then.
     bool WaitsForOpening(std::function<void()> Call);
+    // The first view of a file being decoded over the canvas (none at other zooms than 1:1 and
+    // fit, or when mFirstView has none), and the status bar's size as it will be; false when
+    // none is shown. DropFirstView takes it away.
+    bool ShowFirstView(const std::string& Filename);
+    void DropFirstView();
     QWidget* m_firstView = nullptr;
     std::vector<std::function<void()>> m_waiting;
     std::unique_ptr<cOpening> m_opening;

@@ -92,7 +92,17 @@ bool fMain::OpenFile(const QString& sFilename) {
     cDocument loaded;
     std::string error;
     mDocumentFile::cOpenReport report;
-    const bool ok = mDocumentFile::Open(loaded, sFilename.toStdString(), error, {}, &report);
+    bool ok;
+    {
+        // Decoded on a thread while the view it opens in is decoded alone and drawn.
+        cOpening opening(sFilename.toStdString());
+        if (ShowFirstView(opening.Filename())) m_firstView->repaint();
+        ok = opening.Take(loaded, error, report);
+    }
+    if (m_firstView) {
+        DropFirstView();
+        if (!ok) RefreshImageText();
+    }
     if (ok) OpenLoaded(loaded);
     QApplication::restoreOverrideCursor();
     if (!ok) ReportLoadFailure(sFilename, report.NeededMemory);

@@ -1,5 +1,5 @@
-// The file named at start, shown while it decodes: its first view over the canvas, the
-// commands given meanwhile kept until the whole picture is the document.
+// A picture shown while it decodes: its first view over the canvas; for the file named at
+// start, the commands given meanwhile kept until the whole picture is the document.
 #include "app/fMain.h"
 #include "app/mFirstView.h"
 #include "view/mDevicePixels.h"
@@ -9,20 +9,35 @@
 
 #include <QMetaObject>
 
-bool fMain::ShowWhileOpening(std::unique_ptr<cOpening>& Opening) {
+bool fMain::ShowFirstView(const std::string& Filename) {
+    // A zoom other than 1:1 and fit has no first view.
+    const bool fit = m_canvas->FitMode();
+    if (!fit && (m_canvas->Zoom() != 1 || m_canvas->Shrink() != 1)) return false;
     const double ratio = m_canvas->devicePixelRatioF();
+    mFirstView::cPlace before;
+    if (m_doc.HasImage())
+        m_canvas->GetScrollInfo(before.HMax, before.VMax, before.HPos, before.VPos);
     mFirstView::cFirstView first;
-    if (!mFirstView::Make(Opening->Filename(), mDevicePixels::ToDevice(m_canvas->width(), ratio),
-                          mDevicePixels::ToDevice(m_canvas->height(), ratio), m_canvas->FitMode(),
-                          first))
+    if (!mFirstView::Make(Filename, mDevicePixels::ToDevice(m_canvas->width(), ratio),
+                          mDevicePixels::ToDevice(m_canvas->height(), ratio), fit, first, before))
         return false;
-    m_opening = std::move(Opening);
     m_firstView = new ucFirstView(m_canvas, first.Picture,
                                   QRect(first.DstX, first.DstY, first.DstW, first.DstH), first.Icc,
                                   m_canvas->MarginColor());
     // The status bar as the picture will have it (a greyscale one's depth comes with it).
     if (first.Colour)
         m_info->SetTextInfo(QStringLiteral("%1x%2x24bpp").arg(first.Width).arg(first.Height));
+    return true;
+}
+
+void fMain::DropFirstView() {
+    delete m_firstView;
+    m_firstView = nullptr;
+}
+
+bool fMain::ShowWhileOpening(std::unique_ptr<cOpening>& Opening) {
+    if (!ShowFirstView(Opening->Filename())) return false;
+    m_opening = std::move(Opening);
     RefreshFileText();
     UpdateActions();
     m_opening->WhenDone([this] {
@@ -46,8 +61,7 @@ void fMain::FinishOpening() {
     mDocumentFile::cOpenReport report;
     const bool ok = opening->Take(loaded, error, report);
     if (ok) OpenLoaded(loaded);
-    delete m_firstView;
-    m_firstView = nullptr;
+    DropFirstView();
     if (!ok) {
         RefreshImageText();
         RefreshFileText();

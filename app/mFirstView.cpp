@@ -16,12 +16,16 @@
 
 namespace {
 
-// One axis of a fresh 1:1 view, as the canvas lays it out: the picture's extent shown and
-// where that starts in the picture (the middle of the range, halves to even).
-void CentredAxis(int Size, int Client, int& Shown, int& Pos) {
+// One axis of a 1:1 view, as the canvas lays it out: the picture's extent shown and where that
+// starts in the picture (the fraction of the range the view had before, or the middle when it
+// had none; halves to even).
+void Axis(int Size, int Client, int BeforePos, int BeforeMax, int& Shown, int& Pos) {
     if (Size > Client) {
         Shown = Client;
-        Pos = mMath::RoundHalfEven((Size - Client) / 2.0);
+        const int max = Size - Client;
+        Pos = BeforeMax == 0
+                  ? mMath::RoundHalfEven(max / 2.0)
+                  : mMath::RoundHalfEven(double(float(BeforePos)) * max / double(float(BeforeMax)));
     } else {
         Shown = Size;
         Pos = 0;
@@ -29,12 +33,12 @@ void CentredAxis(int Size, int Client, int& Shown, int& Pos) {
 }
 
 bool OneToOne(const cByteSource& Bytes, const mDecoders::cFrame& Frame, int ViewW, int ViewH,
-              mFirstView::cFirstView& View) {
+              const mFirstView::cPlace& Before, mFirstView::cFirstView& View) {
     // A stored turn puts the view elsewhere in the stored rows.
     if (Frame.Metadata.Orientation > 1) return false;
     mDecoders::cPart part;
-    CentredAxis(Frame.Width, ViewW, part.Width, part.Left);
-    CentredAxis(Frame.Height, ViewH, part.Height, part.Top);
+    Axis(Frame.Width, ViewW, Before.HPos, Before.HMax, part.Width, part.Left);
+    Axis(Frame.Height, ViewH, Before.VPos, Before.VMax, part.Height, part.Top);
     cPicture picture;
     std::string error;
     if (!mDecoders::JPEGPart(Bytes, part, picture, error)) return false;
@@ -71,7 +75,7 @@ bool Fitted(const std::string& Path, int ViewW, int ViewH, mFirstView::cFirstVie
 } // namespace
 
 bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit,
-                      cFirstView& View) {
+                      cFirstView& View, const cPlace& Before) {
     if (ViewWidth <= 0 || ViewHeight <= 0) return false;
     cInputFile file;
     std::string error;
@@ -93,5 +97,5 @@ bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, bo
     View.Icc = frame.Metadata.Icc;
     View.Colour = frame.Components == 3;
     return Fit ? Fitted(Path, ViewWidth, ViewHeight, View)
-               : OneToOne(bytes, frame, ViewWidth, ViewHeight, View);
+               : OneToOne(bytes, frame, ViewWidth, ViewHeight, Before, View);
 }

@@ -1,11 +1,11 @@
 // mFirstView: what the window can show of a file before its whole picture is decoded.
 //
-// At 1:1 a large JPEG's view opens centred on the picture; the rows and columns of that view
-// are decoded alone (mDecoders::JPEGPart), which for a picture many times the window's size
-// takes a fraction of the whole decode, and are the very pixels the whole decode will put
-// there. Fitted, the picture's thumbnail from the thumbnail cache stands in, stretched over
-// the fitted place: coarser, never wrong. Nothing comes of a file that is not a colour or
-// greyscale JPEG, a view the whole picture fits in, or (at 1:1) a picture stored turned.
+// At 1:1 a large JPEG's view opens where the canvas will put it (centred in a fresh view); the
+// rows and columns of that view are decoded alone (mDecoders::JPEGPart), which for a picture many
+// times the window's size takes a fraction of the whole decode, and are the very pixels the whole
+// decode will put there. Fitted, the picture's thumbnail from the thumbnail cache stands in,
+// stretched over the fitted place: coarser, never wrong. Nothing comes of a file that is not a
+// colour or greyscale JPEG, a view the whole picture fits in, or (at 1:1) a picture stored turned.
 //
 //   mFirstView::cFirstView first;
 //   if (mFirstView::Make(path, viewW, viewH, fit, first)) ... draw first.Picture over first.Dst
@@ -32,9 +32,17 @@ struct cFirstView {
     std::vector<std::uint8_t> Icc; // the picture's colour profile, empty for sRGB
 };
 
+// Where the view stood before, in view pixels (the canvas's scroll positions and ranges): a view
+// with no range opens centred, another keeps its place's fraction of the range, as the canvas
+// lays a new picture out.
+struct cPlace {
+    int HPos = 0, HMax = 0, VPos = 0, VMax = 0;
+};
+
 // The first view of the file at Path in a ViewWidth x ViewHeight view (device pixels), at 1:1
-// as a fresh view opens (centred) or fitted, into a fresh View. False when there is none to be
-// had quickly (View then holds nothing to show).
-bool Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit, cFirstView& View);
+// from the place Before or fitted, into a fresh View. False when there is none to be had
+// quickly (View then holds nothing to show).
+bool Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit, cFirstView& View,
+          const cPlace& Before = {});
 
 } // namespace mFirstView

@@ -1,9 +1,11 @@
 // A picture still decoding when the window comes up: the window shows its first view at once,
 // the same pixels the whole picture then shows there; a command and a key given meanwhile wait
-// and then run on the whole picture; a failed decode says so.
+// and then run on the whole picture; a failed decode says so; an open in the window decodes
+// first the view where the canvas then shows the picture.
 #include "app/cOpening.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
+#include "app/mFirstView.h"
 #include "image/mMath.h"
 #include "tests/cWindowFixture.h"
 #include "view/ucCanvas.h"
@@ -116,6 +118,32 @@ class tst_fMain_opening : public QObject {
         int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
         w.Canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
         QCOMPARE(hPos, mMath::RoundHalfEven(hMax / 2.0) + 10);
+    }
+
+    void AnOpenInTheWindowDecodesTheViewWhereTheCanvasPutsIt() {
+        const QString first = m_fixture.Path(QStringLiteral("first.jpg"));
+        const QString second = m_fixture.Path(QStringLiteral("second.jpg"));
+        QVERIFY(WriteJpeg(first, 2400, 1800));
+        QVERIFY(WriteJpeg(second, 3001, 1203));
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.OpenFile(first));
+        struct cCase {
+            int H, V; // the first picture's view, scrolled there
+        };
+        for (const cCase c : {cCase{0, 0}, cCase{37, 11}, cCase{1 << 20, 1 << 20}}) {
+            QVERIFY(w.OpenFile(first));
+            w.Canvas().SetScrollInfo(c.H, c.V);
+            mFirstView::cPlace before;
+            w.Canvas().GetScrollInfo(before.HMax, before.VMax, before.HPos, before.VPos);
+            mFirstView::cFirstView view;
+            QVERIFY(mFirstView::Make(second.toStdString(), w.Canvas().width(), w.Canvas().height(),
+                                     false, view, before));
+            QVERIFY(w.OpenFile(second));
+            int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
+            w.Canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
+            QCOMPARE(hPos, view.Left);
+            QCOMPARE(vPos, view.Top);
+        }
     }
 
     void AFailedDecodeSaysSoAndDropsWhatWaited() {
