@@ -1,6 +1,7 @@
 #include "app/mTrash.h"
 
 #include "io/mText.h"
+#include "io/mUserFolders.h"
 
 #include <cerrno>
 #include <climits>
@@ -195,10 +196,7 @@ bool DeviceOf(std::string Path, dev_t& Device) {
 } // namespace
 
 std::string HomeTrash() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return std::string(data) + "/Trash";
-    const char* home = std::getenv("HOME");
-    return std::string(home && home[0] == '/' ? home : "") + "/.local/share/Trash";
+    return mUserFolders::UserFolder("XDG_DATA_HOME", "/.local/share") + "/Trash";
 }
 
 Result MoveToVolumeTrash(const std::string& Path, const std::string& Topdir, cTrashed& Out,

@@ -9,6 +9,7 @@
 #include "io/mImageFile.h"
 #include "io/mMetadata.h"
 #include "io/mText.h"
+#include "io/mUserFolders.h"
 
 #include <exiv2/exiv2.hpp>
 #include <nettle/md5.h>
@@ -163,10 +164,7 @@ bool ReadBytes(const std::string& Path, std::vector<std::uint8_t>& Bytes, std::s
 } // namespace
 
 std::string CacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/thumbnails";
-    const char* home = std::getenv("HOME");
-    return std::string(home && home[0] == '/' ? home : "") + "/.cache/thumbnails";
+    return mUserFolders::UserFolder("XDG_CACHE_HOME", "/.cache") + "/thumbnails";
 }
 
 std::string FileUri(const std::string& AbsolutePath) {

@@ -43,6 +43,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mPixelLimit.cpp
   io/mThumbnailCache.cpp
   io/mText.cpp
+  io/mUserFolders.cpp
 )
 # io/ windows
 list(APPEND PIXMOOR_GUI_SOURCES
