@@ -36,24 +36,31 @@ bool WaitForPreload(fMain& w) {
     return ready;
 }
 
+// The photo saved twice as a JPEG in a folder of the run's own, where the window's snapshots
+// and settings go too.
+struct cTwoPhotos {
+    QTemporaryDir Dir;
+    const mBench::cEnvironment Tmp{"tmp", Dir.path()};
+    const mBench::cEnvironment Ini{"PIXMOOR_INI", Dir.filePath(QStringLiteral("Pixmoor.ini"))};
+    const QString First = Dir.filePath(QStringLiteral("photo1.jpg"));
+    const QString Second = Dir.filePath(QStringLiteral("photo2.jpg"));
+    std::string Error;
+
+    bool Write() {
+        cDocument photo;
+        mBench::CopyPhoto(photo.DIB);
+        photo.DIBbpp = 24;
+        for (const QString& f : {First, Second})
+            if (!mDocumentFile::Save(photo, f.toStdString(), 90, Error)) return false;
+        return true;
+    }
+};
+
 void BM_WalkPageDown(benchmark::State& state) {
     mBench::StartQt();
-    QTemporaryDir dir;
-    // The snapshots and settings of this window go into the run's own folder.
-    const mBench::cEnvironment tmp("tmp", dir.path());
-    const mBench::cEnvironment ini("PIXMOOR_INI", dir.filePath(QStringLiteral("Pixmoor.ini")));
-    cDocument photo;
-    mBench::CopyPhoto(photo.DIB);
-    photo.DIBbpp = 24;
-    const QString first = dir.filePath(QStringLiteral("photo1.jpg"));
-    const QString second = dir.filePath(QStringLiteral("photo2.jpg"));
-    std::string error;
-    for (const QString& f : {first, second})
-        if (!mDocumentFile::Save(photo, f.toStdString(), 90, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    photo.DIB.Destroy();
+    cTwoPhotos photos;
+    if (!photos.Write()) return state.SkipWithError(photos.Error.c_str());
+    const QString &first = photos.First, &second = photos.Second;
     fMain w;
     w.show();
     QCoreApplication::processEvents();
@@ -83,24 +90,13 @@ BENCHMARK(BM_WalkPageDown)
 
 void BM_SlideshowChange(benchmark::State& state) {
     mBench::StartQt();
-    QTemporaryDir dir;
-    const mBench::cEnvironment tmp("tmp", dir.path());
-    const mBench::cEnvironment ini("PIXMOOR_INI", dir.filePath(QStringLiteral("Pixmoor.ini")));
-    cDocument photo;
-    mBench::CopyPhoto(photo.DIB);
-    photo.DIBbpp = 24;
-    std::string error;
-    for (const char* name : {"photo1.jpg", "photo2.jpg"})
-        if (!mDocumentFile::Save(photo, dir.filePath(name).toStdString(), 90, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    photo.DIB.Destroy();
+    cTwoPhotos photos;
+    if (!photos.Write()) return state.SkipWithError(photos.Error.c_str());
     fMain w;
     w.show();
     double now = 0;
     w.SetSlideshowClock([&now] { return now; });
-    if (!w.OpenFile(dir.filePath("photo1.jpg"))) return state.SkipWithError("no first picture");
+    if (!w.OpenFile(photos.First)) return state.SkipWithError("no first picture");
     w.Action("Slideshow")->trigger();
     QCoreApplication::processEvents();
     for (auto _ : state) {
