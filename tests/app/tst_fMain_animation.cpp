@@ -141,6 +141,34 @@ class tst_fMain_animation : public QObject {
         QCOMPARE(shown(), kRed);
     }
 
+    // Save while a later frame shows writes that frame alone, whole: as the BMP beside the file
+    // at the document's depth, and as the GIF itself when Save keeps the format.
+    void SaveWritesTheFrameShown() {
+        QTemporaryDir folder;
+        const QString gif = folder.filePath("a.gif"), bmp = folder.filePath("a.bmp");
+        const auto reads = [](const QString& file, int& depth) {
+            cDocument back;
+            std::string error;
+            if (!mDocumentFile::Open(back, file.toStdString(), error)) return 0xFFFFFFFFu;
+            depth = back.DIBbpp;
+            return back.DIB.Row(0)[0] & 0xFFFFFF;
+        };
+        for (const bool keepFormat : {false, true}) {
+            QVERIFY(WriteAnimation(gif, {kGreys, kRed}, "forever"));
+            fMain& w = m_fixture.NewWindow();
+            if (keepFormat) w.Action("SaveKeepsFormat")->trigger();
+            QVERIFY(w.OpenFile(gif));
+            const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
+            QTRY_COMPARE(shown(), kRed);
+            w.Action("Save")->trigger();
+            QVERIFY(!w.AnimationPlaying());
+            QVERIFY(w.Saved());
+            int depth = 0;
+            QCOMPARE(reads(keepFormat ? gif : bmp, depth), kRed);
+            QCOMPARE(depth, keepFormat ? 8 : 24);
+        }
+    }
+
     // Stopping on a frame to copy it is no change: nothing asks about changes on leaving it.
     // An edit after an animation has stopped by itself comes back, on Undo, to its last frame.
     void StoppingOnAFrameIsNoChange() {
