@@ -60,7 +60,7 @@ fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     m_strip = new ucThumbStrip(m_client);
     m_photoInfo->hide();
     m_strip->hide();
-    connect(m_strip, &ucThumbStrip::Chosen, this, [this](const QString& file) { OpenFile(file); });
+    connect(m_strip, &ucThumbStrip::Chosen, this, &fMain::OpenFromStrip);
     connect(m_photoInfo, &ucPhotoInfo::WidthDragged, this, [this](int w) {
         m_browsing.InfoPanelWidth = float(w) * mSettings::kTwipsPerPixel;
         LayoutControls();

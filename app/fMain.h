@@ -184,6 +184,9 @@ class fMain : public QMainWindow, public cDialogHost {
     void CopyTo() { CopyOrMove(false); }
     void MoveTo() { CopyOrMove(true); }
     void OpenRecent(int Index);
+    // A thumbnail clicked; a file deleted since the strip listed it says so and the strip
+    // lists the folder again.
+    void OpenFromStrip(const QString& sFilename);
     // The document is a file that is still there (not a paste, not untitled).
     bool HasFile() const;
     bool CanRestore() const { return m_trashed.has_value(); }

@@ -144,6 +144,15 @@ void fMain::CopyOrMove(bool Move) {
     if (Move) ShowAfterRemoval(next, previous);
 }
 
+void fMain::OpenFromStrip(const QString& sFilename) {
+    if (!QFileInfo::exists(sFilename)) {
+        m_info->SetTextFile(QStringLiteral("%1 is gone").arg(QFileInfo(sFilename).fileName()));
+        FollowShownPicture();
+        return;
+    }
+    OpenFile(sFilename);
+}
+
 void fMain::OpenRecent(int Index) {
     if (Index < 0 || Index >= int(m_browsing.Recent.size())) return;
     const std::string file = m_browsing.Recent[std::size_t(Index)];

@@ -268,6 +268,16 @@ void tst_fMain_photo::ThumbnailStripShowsTheFolderAndOpensAClick() {
     QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.CellRect(4).center());
     QCOMPARE(QString::fromStdString(w.Document().Filename), files[4]);
     QCOMPARE(strip.CurrentIndex(), 4);
+    // A file deleted under the strip: its click says so, with no error box, and the strip
+    // shows the folder as it is.
+    QVERIFY(QFile::remove(files[6]));
+    cModalAnswer box(QMessageBox::Ok);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.CellRect(6).center());
+    QCOMPARE(box.Text(), QString());
+    QCOMPARE(QString::fromStdString(w.Document().Filename), files[4]);
+    QVERIFY(w.Info().TextFile().contains("p7.jpg is gone"));
+    QCOMPARE(int(strip.Files().size()), 11);
+    QCOMPARE(strip.CurrentIndex(), 4);
 }
 
 void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
