@@ -390,7 +390,7 @@ class fMain : public QMainWindow, public cDialogHost {
     bool WaitsForOpening(std::function<void()> Call);
     // The first view of a file being decoded over the canvas (none at other zooms than 1:1 and
     // fit, or when mFirstView has none), and the status bar's size as it will be; false when
-    // none is shown. DropFirstView takes it away.
+    // none is shown. DropFirstView takes it away, the status bar the document's again.
     bool ShowFirstView(const std::string& Filename);
     void DropFirstView();
     QWidget* m_firstView = nullptr;

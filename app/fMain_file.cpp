@@ -99,10 +99,7 @@ bool fMain::OpenFile(const QString& sFilename) {
         if (ShowFirstView(opening.Filename())) m_firstView->repaint();
         ok = opening.Take(loaded, error, report);
     }
-    if (m_firstView) {
-        DropFirstView();
-        if (!ok) RefreshImageText();
-    }
+    if (m_firstView) DropFirstView();
     if (ok) OpenLoaded(loaded);
     QApplication::restoreOverrideCursor();
     if (!ok) ReportLoadFailure(sFilename, report.NeededMemory);

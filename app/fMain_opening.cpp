@@ -2,6 +2,8 @@
 // start, the commands given meanwhile kept until the whole picture is the document.
 #include "app/fMain.h"
 #include "app/mFirstView.h"
+#include "app/mZoomSteps.h"
+#include "image/mMath.h"
 #include "view/mDevicePixels.h"
 #include "view/ucCanvas.h"
 #include "view/ucFirstView.h"
@@ -27,12 +29,20 @@ bool fMain::ShowFirstView(const std::string& Filename) {
     // The status bar as the picture will have it (a greyscale one's depth comes with it).
     if (first.Colour)
         m_info->SetTextInfo(QStringLiteral("%1x%2x24bpp").arg(first.Width).arg(first.Height));
+    // Fitted, the scale the canvas will take (its rule: along the longer fitted side).
+    if (fit)
+        m_info->SetTextZoom(QString::fromStdString(mZoomSteps::FitText(
+            first.DstH < first.DstW ? mMath::Single(double(first.DstW) / first.Width)
+                                    : mMath::Single(double(first.DstH) / first.Height))));
     return true;
 }
 
 void fMain::DropFirstView() {
     delete m_firstView;
     m_firstView = nullptr;
+    // The status bar back to the document's (the new one's, or the old one's after a failure).
+    RefreshImageText();
+    RefreshZoomText();
 }
 
 bool fMain::ShowWhileOpening(std::unique_ptr<cOpening>& Opening) {
@@ -63,7 +73,6 @@ void fMain::FinishOpening() {
     if (ok) OpenLoaded(loaded);
     DropFirstView();
     if (!ok) {
-        RefreshImageText();
         RefreshFileText();
         UpdateActions();
         ReportLoadFailure(QString::fromStdString(opening->Filename()), report.NeededMemory);
