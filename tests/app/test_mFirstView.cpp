@@ -78,6 +78,17 @@ TEST(FirstView, FittedIsTheCachedThumbnailOverTheFittedPlace) {
     EXPECT_EQ(view.Picture.GetPixel(7, 5), thumb.GetPixel(7, 5));
     EXPECT_EQ((std::array{view.DstX, view.DstY, view.DstW, view.DstH}),
               (std::array{0, 100, 400, 200}));
+
+    // Stored turned: the thumbnail stands upright, and so do the sizes it is fitted by.
+    mTestFiles::Shell("exiftool -q -overwrite_original -Orientation#=6 '" + path + "'");
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    ASSERT_TRUE(mThumbnailCache::Get(path, mThumbnailCache::Size::Large, thumb, error)) << error;
+    mFirstView::cFirstView turned;
+    ASSERT_TRUE(mFirstView::Make(path, 400, 400, true, turned));
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ((std::array{turned.Width, turned.Height}), (std::array{600, 1200}));
+    EXPECT_EQ((std::array{turned.DstX, turned.DstY, turned.DstW, turned.DstH}),
+              (std::array{100, 0, 200, 400}));
 }
 
 TEST(FirstView, NoneWhereNothingIsWonOrItCouldBeWrong) {
@@ -89,6 +100,10 @@ TEST(FirstView, NoneWhereNothingIsWonOrItCouldBeWrong) {
     const std::string bmp = dir / "photo.bmp";
     ASSERT_TRUE(mDocumentFile::Save(doc, bmp, 90, error)) << error;
     mTestFiles::WriteText(dir / "garbage.jpg", "\xFF\xD8\xFF not really");
+    // Stored turned: the view's rows are other rows of the file.
+    const std::string turned = dir / "turned.jpg";
+    ASSERT_TRUE(mDocumentFile::Save(doc, turned, 90, error)) << error;
+    mTestFiles::Shell("exiftool -q -overwrite_original -Orientation#=6 '" + turned + "'");
     struct cCase {
         const char* Why;
         std::string Path;
