@@ -79,6 +79,7 @@ class tst_fMain_photo : public QObject {
     void InfoPanelFollowsThePicture();
     void ThumbnailStripShowsTheFolderAndOpensAClick();
     void SaveKeepsTheFormatAndTurnsLosslessly();
+    void UndoneTurnsSaveLosslessly();
 
   private:
     QString Photo(const QString& name, unsigned seed, int orientation = 1);
@@ -278,6 +279,38 @@ void tst_fMain_photo::ThumbnailStripShowsTheFolderAndOpensAClick() {
     QVERIFY(w.Info().TextFile().contains("p7.jpg is gone"));
     QCOMPARE(int(strip.Files().size()), 11);
     QCOMPARE(strip.CurrentIndex(), 4);
+}
+
+// Turns undone and redone around saves: the file is the original turned by what is left, from
+// its coefficients (a save between changes the file the history's older steps came from).
+void tst_fMain_photo::UndoneTurnsSaveLosslessly() {
+    const auto decoded = [](const QString& file) {
+        QProcess p;
+        p.start("djpeg", {file});
+        p.waitForFinished();
+        return p.readAllStandardOutput();
+    };
+    const QString photo = Photo("p.jpg", 7);
+    const QString turned = photo + ".turned"; // a quarter turn to the left
+    QCOMPARE(QProcess::execute(
+                 "sh", {"-c", "jpegtran -perfect -rotate 270 '" + photo + "' > '" + turned + "'"}),
+             0);
+    const QString original = photo + ".orig";
+    QVERIFY(QFile::copy(photo, original));
+    fMain& w = m_fixture.NewWindow();
+    w.Action("SaveKeepsFormat")->trigger();
+    QVERIFY(w.OpenFile(photo));
+    Turn(w, true, false, false);
+    w.Action("Undo")->trigger();
+    w.Action("Save")->trigger();
+    QCOMPARE(decoded(photo), decoded(original));
+    Turn(w, true, false, false);
+    Turn(w, true, false, false);
+    w.Action("Undo")->trigger();
+    w.Action("Undo")->trigger();
+    w.Action("Redo")->trigger();
+    w.Action("Save")->trigger();
+    QCOMPARE(decoded(photo), decoded(turned));
 }
 
 void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
