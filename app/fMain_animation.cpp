@@ -87,6 +87,7 @@ void fMain::ShowNextFrame() {
         if (m_doc.DIBbpp != 24) {
             m_doc.MakeTrueColor(); // the first frame's palette describes none of the others
             RefreshImageText();
+            UpdateActions(); // the true-colour commands, for the frame shown
         }
         m_canvas->Repaint();
         PictureChangedForPanView();

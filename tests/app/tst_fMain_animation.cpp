@@ -126,8 +126,9 @@ class tst_fMain_animation : public QObject {
         QCOMPARE(shown(), QString("p2.png"));
     }
 
-    // A later frame is the document's picture alone: nothing of the first frame's palette (256
-    // greys; the red frame has a palette of its own) stays to turn "256 colors" of it into greys.
+    // A later frame is the document's picture alone, a true-colour one (the filters are
+    // there for it): nothing of the first frame's palette (256 greys; the red frame has a
+    // palette of its own) stays to turn "256 colors" of it into greys.
     void ALaterFrameKeepsNoPaletteOfTheFirst() {
         QTemporaryDir folder;
         const QString gif = folder.filePath("a.gif");
@@ -136,6 +137,7 @@ class tst_fMain_animation : public QObject {
         QVERIFY(w.OpenFile(gif));
         const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
         QTRY_COMPARE(shown(), kRed);
+        QVERIFY(w.Action("Negative")->isEnabled()); // a true-colour picture now
         w.Action("Colors256")->trigger();
         QVERIFY(!w.AnimationPlaying());
         QCOMPARE(shown(), kRed);
