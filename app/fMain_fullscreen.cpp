@@ -1,7 +1,7 @@
 // fMain's full screen: the canvas alone over the whole screen, the picture fitted on black.
 // The menu bar is hidden but its shortcuts stay (the actions are the window's own), the keys
 // of the canvas work as in the window, and F11 or Escape puts back the window's place, its
-// zoom, fit mode and quick bar.
+// zoom, fit mode, quick bar, info panel and thumbnail strip (I and T choose them meanwhile).
 #include "app/fMain.h"
 
 #include "view/ucCanvas.h"
@@ -42,6 +42,7 @@ void fMain::ToggleFullScreen() {
     m_quick->hide();
     m_progress->hide();
     m_info->hide();
+    ShowPhotoViews(); // hidden here: the picture alone
     m_canvas->SetMarginColor(Qt::black);
     m_canvas->setMouseTracking(true);
     m_canvas->SetFitMode(true);
@@ -75,7 +76,7 @@ void fMain::LeaveFullScreen() {
     else
         m_canvas->SetShrink(-m_windowed.Step);
     m_canvas->SetFitMode(m_windowed.Fit);
-    LayoutControls();
+    ShowPhotoViews(); // as chosen, following the picture walked to meanwhile
     ShowNewZoom();
     UpdateActions();
 }

@@ -252,8 +252,8 @@ void fMain::NoteFileWritten(const QString& sFilename) {
 }
 
 void fMain::ShowPhotoViews() {
-    m_photoInfo->setVisible(Option("InfoPanel"));
-    m_strip->setVisible(Option("Thumbnails"));
+    m_photoInfo->setVisible(!IsFullScreen() && Option("InfoPanel"));
+    m_strip->setVisible(!IsFullScreen() && Option("Thumbnails"));
     LayoutControls();
     FollowShownPicture();
 }

@@ -78,6 +78,7 @@ class tst_fMain_photo : public QObject {
     void RecentFilesAreKeptAndAGoneOneIsDropped();
     void InfoPanelFollowsThePicture();
     void ThumbnailStripShowsTheFolderAndOpensAClick();
+    void ThePanesStepAsideInFullScreen();
     void SaveKeepsTheFormatAndTurnsLosslessly();
     void UndoneTurnsSaveLosslessly();
 
@@ -245,6 +246,34 @@ void tst_fMain_photo::InfoPanelFollowsThePicture() {
              QStringLiteral("True"));
     fMain& again = m_fixture.NewWindow();
     QVERIFY(again.PhotoInfo().isVisible());
+}
+
+// Full screen is the picture alone: the info panel and the strip hide, I and T there keep
+// their choice for the window, and back in it the strip marks the picture walked to.
+void tst_fMain_photo::ThePanesStepAsideInFullScreen() {
+    const QString a = Photo("a.jpg", 1), b = Photo("b.jpg", 2);
+    fMain& w = m_fixture.NewWindow();
+    QVERIFY(w.OpenFile(a));
+    QTest::keyClick(&w, Qt::Key_I);
+    QTest::keyClick(&w, Qt::Key_T);
+    QVERIFY(w.PhotoInfo().isVisible() && w.ThumbStrip().isVisible());
+    w.Action("FullScreen")->trigger();
+    QVERIFY(w.PhotoInfo().isHidden());
+    QVERIFY(w.ThumbStrip().isHidden());
+    QCOMPARE(w.Canvas().geometry(), w.centralWidget()->rect());
+    QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageDown);
+    QCOMPARE(QString::fromStdString(w.Document().Filename), b);
+    w.Action("InfoPanel")->trigger();
+    w.Action("Thumbnails")->trigger();
+    w.Action("Thumbnails")->trigger();
+    QVERIFY(w.PhotoInfo().isHidden());
+    QVERIFY(w.ThumbStrip().isHidden());
+    QCOMPARE(w.Canvas().geometry(), w.centralWidget()->rect());
+    w.Action("FullScreen")->trigger();
+    QVERIFY(w.PhotoInfo().isHidden());
+    QVERIFY(w.ThumbStrip().isVisible());
+    QCOMPARE(w.ThumbStrip().CurrentIndex(), 1);
+    QVERIFY(w.ThumbStrip().geometry().top() >= w.Canvas().geometry().bottom());
 }
 
 void tst_fMain_photo::ThumbnailStripShowsTheFolderAndOpensAClick() {
