@@ -30,4 +30,7 @@ struct cCommand {
     // Changes nothing of the picture (zoom, panes, full screen): an animation plays on. Any
     // other command stops it first, on the frame shown.
     bool ViewOnly = false;
+    // Runs at once while the picture named at start still decodes (Exit); any other command
+    // waits for the whole picture.
+    bool AtOnce = false;
 };

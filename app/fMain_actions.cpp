@@ -72,7 +72,7 @@ const std::vector<cCommand>& fMain::Commands() {
         recent("Recent5", 4), recent("Recent6", 5), recent("Recent7", 6), recent("Recent8", 7),
         {.Menu = "&File"},
         {.Name = "Exit", .Menu = "&File", .Caption = "E&xit", .Run = &fMain::close,
-         .Enabled = picture},
+         .Enabled = picture, .AtOnce = true},
 
         {.Name = "Undo", .Menu = "&Edit", .Caption = "&Undo", .Shortcut = "Ctrl+Z", .Button = 4,
          .Run = &fMain::Undo, .Enabled = &fMain::CanUndo},

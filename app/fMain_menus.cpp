@@ -94,7 +94,7 @@ void fMain::BuildActions() {
 }
 
 void fMain::RunCommand(const cCommand& c) {
-    if (WaitsForOpening([this, &c] {
+    if (!c.AtOnce && WaitsForOpening([this, &c] {
             if (!c.Enabled || c.Enabled(*this)) RunCommand(c);
         }))
         return;

@@ -1,7 +1,7 @@
 // A picture still decoding when the window comes up: the window shows its first view at once,
 // the same pixels the whole picture then shows there; a command and a key given meanwhile wait
-// and then run on the whole picture; a failed decode says so; an open in the window decodes
-// first the view where the canvas then shows the picture.
+// and then run on the whole picture, but Exit closes at once; a failed decode says so; an open in
+// the window decodes first the view where the canvas then shows the picture.
 #include "app/cOpening.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
@@ -163,6 +163,17 @@ class tst_fMain_opening : public QObject {
         QTRY_VERIFY(!w.Action("Negative")->isEnabled());
         QVERIFY(!w.Decoding());
         QVERIFY(!w.Document().HasImage());
+    }
+
+    void ExitDoesNotWait() {
+        const QString file = m_fixture.Path(QStringLiteral("big.jpg"));
+        QVERIFY(WriteJpeg(file, 2400, 1800));
+        cHeldOpening held(file);
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(w.ShowWhileOpening(held.Opening));
+        w.Action("Exit")->trigger();
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(w.Decoding());
     }
 
     void NothingToShowAtOnceLeavesTheOpeningToTheCaller() {
