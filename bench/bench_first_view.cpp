@@ -114,4 +114,5 @@ BENCHMARK(BM_OpenJpeg216MP)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
 
-static const bool kFitBar = mBench::AddBar("BM_FirstView216MP_Fit", "BM_OpenJpeg2MP", 1.5);
+static const bool kFitBar =
+    mBench::AddBar("BM_FirstView216MP_Fit_median", "BM_OpenJpeg2MP_median", 1.5);
