@@ -4,6 +4,23 @@
 # and pixmoor on the same photo tagged Display P3 (shown through the screen's colours) against
 # it untagged, at most 1.1 x; and a 216-megapixel panorama against a 2-megapixel photo.
 # Sourced by bench/compare-peers.
+# pixmoor_against_pixmoor LABEL A B LIMIT: pixmoor started on file A against pixmoor on file B,
+# each the median of five runs in turn, at most LIMIT x.
+pixmoor_against_pixmoor() {
+  local medians a b
+  medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
+    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
+    xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
+      "$BIN/pixmoor" "$2" -- "$BIN/pixmoor" "$3" \
+      2>/dev/null | awk '/^median/ { print $2 }' || true)
+  read -r a b <<<"$(echo $medians)"
+  if [ -n "${a:-}" ] && [ -n "${b:-}" ]; then
+    report "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')" "<=" "$4"
+  else
+    echo "  $1: no figure MISSED"
+    failed=$((failed + 1))
+  fi
+}
 echo "Start-up to the picture on the screen (6000 x 4000 JPEG, median of 5, runs in turn):"
 if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
   mkdir -p "$WORK/startup-home"
@@ -30,19 +47,8 @@ if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
   if [ -x "$BIN/make-profile" ] && "$BIN/make-profile" p3 "$WORK/p3.icc" &&
      exiftool -q -q "-ICC_Profile<=$WORK/p3.icc" -o "$WORK/photo-p3.jpg" \
        "$WORK/photo.jpg" 2>/dev/null; then
-    medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
-      PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
-      xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
-        "$BIN/pixmoor" "$WORK/photo-p3.jpg" -- "$BIN/pixmoor" "$WORK/photo.jpg" \
-        2>/dev/null | awk '/^median/ { print $2 }' || true)
-    read -r tagged untagged <<<"$(echo $medians)"
-    if [ -n "${tagged:-}" ] && [ -n "${untagged:-}" ]; then
-      report "start-up, P3 photo vs untagged" "$tagged" "$untagged" \
-        "$(awk -v a="$tagged" -v b="$untagged" 'BEGIN { printf "%.2f", a / b }')" "<=" 1.1
-    else
-      echo "  start-up, P3 photo vs untagged: no figure MISSED"
-      failed=$((failed + 1))
-    fi
+    pixmoor_against_pixmoor "start-up, P3 photo vs untagged" "$WORK/photo-p3.jpg" \
+      "$WORK/photo.jpg" 1.1
   else
     echo "  start-up, P3 photo: no tagged photo MISSED"
     failed=$((failed + 1))
@@ -55,19 +61,8 @@ if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
     [ -f "$WORK/$name.jpg" ] || { "$BIN/make-photo" "$w" "$h" "$WORK/$name.bmp" &&
       cjpeg -quality 90 -outfile "$WORK/$name.jpg" "$WORK/$name.bmp"; rm -f "$WORK/$name.bmp"; }
   done
-  medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
-    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
-    xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
-      "$BIN/pixmoor" "$WORK/pano.jpg" -- "$BIN/pixmoor" "$WORK/two-mp.jpg" \
-      2>/dev/null | awk '/^median/ { print $2 }' || true)
-  read -r pano small <<<"$(echo $medians)"
-  if [ -n "${pano:-}" ] && [ -n "${small:-}" ]; then
-    report "start-up, 216 MP vs 2 MP JPEG at 1:1" "$pano" "$small" \
-      "$(awk -v a="$pano" -v b="$small" 'BEGIN { printf "%.2f", a / b }')" "<=" 1.5
-  else
-    echo "  start-up, 216 MP vs 2 MP JPEG: no figure MISSED"
-    failed=$((failed + 1))
-  fi
+  pixmoor_against_pixmoor "start-up, 216 MP vs 2 MP JPEG at 1:1" "$WORK/pano.jpg" \
+    "$WORK/two-mp.jpg" 1.5
 else
   echo "  start-up: startup-time or pixmoor not built MISSED"
   failed=$((failed + 1))
