@@ -297,6 +297,9 @@ class fMain : public QMainWindow, public cDialogHost {
     // Save with "Save keeps the format": the file in its own type, at its own name; nothing
     // when the document has no file of a type that is written.
     std::optional<eSaveEnd> SaveKeepingFormat();
+    // Writing over an animation keeps only the frame shown: true when sFilename is none or
+    // the user lets it be replaced (asked, No the default).
+    bool MayReplaceAnimation(const QString& sFilename);
     // A JPEG save that turns the file's coefficients (asking first when the edges must be
     // trimmed). False when it does not apply; else Written says whether it was written.
     bool WriteJpegLosslessly(const QString& sFilename, bool& Written);

@@ -175,6 +175,9 @@ fMain::eSaveEnd fMain::SaveAs() {
     m_dialogFitMode = pane.FitMode();
     m_dialogJPEGquality = pane.JPEGQuality();
     if (chosen.isEmpty()) return eSaveEnd::Cancelled;
+    if (QFileInfo(chosen) == QFileInfo(QString::fromStdString(m_doc.Filename)) &&
+        !MayReplaceAnimation(chosen))
+        return eSaveEnd::Cancelled;
     // The dialog has made the name the one it asked about, its extension that of the type.
     const mDocumentFile::FileType type = mDocumentFile::SaveTypeFor(m_fileExt.toStdString());
     if (!WriteDocument(chosen, type, m_dialogJPEGquality)) return eSaveEnd::Failed;

@@ -27,9 +27,11 @@
 
 namespace {
 
-bool AskYesNo(QWidget* parent, const QString& question, QMessageBox::Icon icon) {
+bool AskYesNo(QWidget* parent, const QString& question, QMessageBox::Icon icon,
+              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
     QMessageBox box(icon, QStringLiteral("Pixmoor"), question, QMessageBox::Yes | QMessageBox::No,
                     parent);
+    box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -179,11 +181,23 @@ std::optional<fMain::eSaveEnd> fMain::SaveKeepingFormat() {
     if (!HasFile()) return std::nullopt;
     const mDocumentFile::FileType type = mDocumentFile::SaveTypeFor(m_doc.Filename);
     if (type == mDocumentFile::FileType::Unknown) return std::nullopt; // not a type we write
+    if (!MayReplaceAnimation(QString::fromStdString(m_doc.Filename))) return eSaveEnd::Cancelled;
     if (!WriteDocument(QString::fromStdString(m_doc.Filename), type, m_ownQuality))
         return eSaveEnd::Failed;
     m_saved = true;
     RefreshFileText();
     return eSaveEnd::Written;
+}
+
+bool fMain::MayReplaceAnimation(const QString& sFilename) {
+    cAnimation animation;
+    std::string error;
+    if (!animation.Open(sFilename.toStdString(), error)) return true; // one picture, or none
+    return AskYesNo(this,
+                    QStringLiteral("%1 is an animation. Saving keeps only the frame shown. "
+                                   "Replace it?")
+                        .arg(QFileInfo(sFilename).fileName()),
+                    QMessageBox::Warning, QMessageBox::No);
 }
 
 bool fMain::WriteJpegLosslessly(const QString& sFilename, bool& Written) {

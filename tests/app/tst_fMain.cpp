@@ -13,6 +13,7 @@
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
 #include "tests/io/cMemoryFigures.h"
+#include "tests/mAnswerFileDialog.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucToolbar.h"
@@ -75,37 +76,6 @@ int LargestDifference(const cDIB& dib, const QImage& image) {
                               std::abs(int((ref >> 16) & 0xFF) - qBlue(want))});
         }
     return worst;
-}
-
-// Answers the next file dialog: the name typed, then the type chosen by its caption (or the
-// type first when typeFirst), then OK.
-cModalAnswer* AnswerFileDialog(const QString& name, const QString& typeCaption = {},
-                               bool typeFirst = false) {
-    return new cModalAnswer([name, typeCaption, typeFirst](QWidget*) {
-        QFileDialog* dialog = mDialogEx::CurrentDialog();
-        if (!dialog || !dialog->isVisible()) return false;
-        // Typed as a user types it.
-        QLineEdit* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const auto type = [&] {
-            QApplication::setActiveWindow(dialog);
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClick(box, Qt::Key_Backspace);
-            QTest::keyClicks(box, name);
-        };
-        if (!typeFirst) type();
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        for (int i = 0; i < types->count() && !typeCaption.isEmpty(); ++i)
-            if (types->itemText(i).startsWith(typeCaption + QStringLiteral(" ("))) {
-                // As a user's choice in the type box arrives.
-                types->setCurrentIndex(i);
-                emit types->activated(i);
-                emit types->textActivated(types->itemText(i));
-            }
-        if (typeFirst) type();
-        QMetaObject::invokeMethod(dialog, "accept");
-        return true;
-    });
 }
 
 cModalAnswer* CancelFileDialog(bool* opened) {

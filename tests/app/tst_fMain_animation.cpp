@@ -7,12 +7,15 @@
 #include "app/mINI.h"
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
+#include "tests/mAnswerFileDialog.h"
 #include "view/ucCanvas.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -144,31 +147,95 @@ class tst_fMain_animation : public QObject {
     }
 
     // Save while a later frame shows writes that frame alone, whole: as the BMP beside the file
-    // at the document's depth, and as the GIF itself when Save keeps the format.
-    void SaveWritesTheFrameShown() {
+    // at the document's depth, or as the GIF itself, kept or chosen again by Save as. Writing
+    // over the animation asks first (No the default), and No leaves file and document as they
+    // were; another name replaces no animation and asks nothing.
+    void SaveOverAnAnimationAsks_data() {
+        QTest::addColumn<bool>("keepFormat");
+        QTest::addColumn<QString>("saveAs"); // the name Save as is given, "" for Save
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("written"); // "" for none
+        QTest::newRow("keeping the format, yes") << true << "" << true << true << "a.gif";
+        QTest::newRow("keeping the format, no") << true << "" << false << true << "";
+        QTest::newRow("the BMP beside") << false << "" << false << false << "a.bmp";
+        QTest::newRow("as itself, yes") << false << "a.gif" << true << true << "a.gif";
+        QTest::newRow("as itself, no") << false << "a.gif" << false << true << "";
+        QTest::newRow("as itself keeping the format, no") << true << "a.gif" << false << true << "";
+        QTest::newRow("as another") << false << "b.gif" << false << false << "b.gif";
+        QTest::newRow("as another keeping the format")
+            << true << "b.gif" << false << false << "b.gif";
+    }
+    void SaveOverAnAnimationAsks() {
+        QFETCH(bool, keepFormat);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, yes);
+        QFETCH(bool, asks);
+        QFETCH(QString, written);
         QTemporaryDir folder;
-        const QString gif = folder.filePath("a.gif"), bmp = folder.filePath("a.bmp");
-        const auto reads = [](const QString& file, int& depth) {
-            cDocument back;
-            std::string error;
-            if (!mDocumentFile::Open(back, file.toStdString(), error)) return 0xFFFFFFFFu;
-            depth = back.DIBbpp;
-            return back.DIB.Row(0)[0] & 0xFFFFFF;
+        const QString gif = folder.filePath("a.gif");
+        QVERIFY(WriteAnimation(gif, {kGreys, kRed}, "forever"));
+        const auto bytes = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        for (const bool keepFormat : {false, true}) {
-            QVERIFY(WriteAnimation(gif, {kGreys, kRed}, "forever"));
-            fMain& w = m_fixture.NewWindow();
-            if (keepFormat) w.Action("SaveKeepsFormat")->trigger();
-            QVERIFY(w.OpenFile(gif));
-            const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
-            QTRY_COMPARE(shown(), kRed);
-            w.Action("Save")->trigger();
-            QVERIFY(!w.AnimationPlaying());
-            QVERIFY(w.Saved());
-            int depth = 0;
-            QCOMPARE(reads(keepFormat ? gif : bmp, depth), kRed);
-            QCOMPARE(depth, keepFormat ? 8 : 24);
+        const QByteArray before = bytes(gif);
+        fMain& w = m_fixture.NewWindow();
+        // The setting lasts from one window to the next.
+        if (w.Action("SaveKeepsFormat")->isChecked() != keepFormat)
+            w.Action("SaveKeepsFormat")->trigger();
+        QVERIFY(w.OpenFile(gif));
+        const auto shown = [&w] { return w.Document().DIB.Row(0)[0] & 0xFFFFFF; };
+        QTRY_COMPARE(shown(), kRed);
+        const bool saved = w.Saved();
+        std::unique_ptr<cModalAnswer> dialog;
+        if (!saveAs.isEmpty()) dialog.reset(AnswerFileDialog(folder.filePath(saveAs), "GIF"));
+        // The file dialog's own question about replacing a file gets Yes; the animation's the
+        // row's answer.
+        int asked = 0;
+        bool noByDefault = false;
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        cModalAnswer boxes([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible()) return false;
+            if (!box->text().contains("animation")) {
+                box->button(QMessageBox::Yes)->click();
+                return false;
+            }
+            ++asked;
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            noByDefault =
+                box->defaultButton() == qobject_cast<QPushButton*>(box->button(QMessageBox::No));
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            return false;
+        });
+        w.Action(saveAs.isEmpty() ? "Save" : "SaveAs")->trigger();
+        QVERIFY(!w.AnimationPlaying());
+        if (dialog) QVERIFY(dialog->Answered());
+        QCOMPARE(asked, asks ? 1 : 0);
+        if (asks) {
+            QCOMPARE(text, QString("a.gif is an animation. Saving keeps only the frame shown. "
+                                   "Replace it?"));
+            QCOMPARE(title, QString("Pixmoor"));
+            QCOMPARE(icon, QMessageBox::Warning);
+            QVERIFY(noByDefault);
         }
+        if (written != "a.gif") QCOMPARE(bytes(gif), before);
+        if (written.isEmpty()) {
+            QCOMPARE(w.Saved(), saved);
+            QCOMPARE(w.Document().Filename, gif.toStdString());
+            QCOMPARE(shown(), kRed);
+            return;
+        }
+        QVERIFY(w.Saved());
+        cDocument back;
+        std::string error;
+        QVERIFY(mDocumentFile::Open(back, folder.filePath(written).toStdString(), error));
+        QCOMPARE(back.DIB.Row(0)[0] & 0xFFFFFF, kRed);
+        QCOMPARE(back.DIBbpp, written.endsWith(".bmp") ? 24 : 8);
     }
 
     // Stopping on a frame to copy it is no change: nothing asks about changes on leaving it.
