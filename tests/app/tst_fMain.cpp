@@ -898,6 +898,11 @@ void tst_fMain::CloseAsksOnlyAboutChanges() {
 // still counts as unsaved, and the window says once that Undo is not available; the next
 // change tries again, and once the folder is there Undo works.
 void tst_fMain::ChangesWithoutUndoStillCount() {
+    // The picture alone in its folder: with no next picture to preload, no worker writes its
+    // snapshot into the folder while the test takes the folder away and puts it back.
+    QVERIFY(QDir().mkpath(m_fixture.Path(QStringLiteral("alone"))));
+    const QString picture = Copy("bmp-24bit.bmp", "alone/only.bmp");
+    QVERIFY(!picture.isEmpty());
     const QString folder = m_fixture.Path(QStringLiteral("snapshots"));
     QFile file(folder);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -909,7 +914,7 @@ void tst_fMain::ChangesWithoutUndoStillCount() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     {
         cModalAnswer ok(QMessageBox::Ok);
-        QVERIFY(window.OpenFile(kFixtures + "bmp-24bit.bmp"));
+        QVERIFY(window.OpenFile(picture));
         QVERIFY(ok.Answered());
         QVERIFY2(ok.Text().startsWith("Undo is not available: ") &&
                      ok.Text().size() > QString("Undo is not available: ").size(),
