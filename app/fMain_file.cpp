@@ -61,8 +61,8 @@ bool fMain::AskToSaveChanges(const QString& sQuestion) {
     if (!HasUnsavedChanges()) return true;
     switch (Ask(this, sQuestion)) {
     case QMessageBox::Yes:
-        // A failed write keeps the document, so nothing is lost by going on.
-        return Save() != eSaveEnd::Failed;
+        // Only a written file lets the change go: a cancelled Save as cancels the command too.
+        return Save() == eSaveEnd::Written;
     case QMessageBox::No:
         return true;
     default:

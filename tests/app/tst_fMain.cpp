@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -123,6 +124,7 @@ class tst_fMain : public QObject {
     void PasteAsksAboutChanges_data();
     void PasteAsksAboutChanges();
     void CloseAsksOnlyAboutChanges();
+    void ACancelledSaveCancelsTheOpenAndThePaste();
     void ChangesWithoutUndoStillCount();
     void DroppedFileOpens();
     void DropAsksAboutChanges();
@@ -892,6 +894,33 @@ void tst_fMain::CloseAsksOnlyAboutChanges() {
         QVERIFY(m_window->close());
         QVERIFY(no.Answered());
     }
+}
+
+// Yes to "Save changes before ..." on a picture that has no file yet runs Save as; cancelling
+// it cancels the open or the paste too, so the change stays.
+void tst_fMain::ACancelledSaveCancelsTheOpenAndThePaste() {
+    QImage image(3, 3, QImage::Format_RGB32);
+    image.fill(qRgb(9, 9, 9));
+    QApplication::clipboard()->setImage(image);
+    m_window->Paste();
+    Change();
+    const std::uint32_t changed = m_window->Document().DIB.GetPixel(0, 0);
+    const auto yesThenCancel = [&](const std::function<void()>& command) {
+        cModalAnswer yes(QMessageBox::Yes);
+        bool dialogOpened = false;
+        std::unique_ptr<cModalAnswer> dialog(CancelFileDialog(&dialogOpened));
+        command();
+        QVERIFY(yes.Answered());
+        QVERIFY(dialogOpened);
+        QCOMPARE(m_window->LastFilename(), QString("[Untitled]"));
+        QCOMPARE(m_window->Document().DIB.Width(), 3);
+        QCOMPARE(m_window->Document().DIB.GetPixel(0, 0), changed);
+        QVERIFY(!m_window->Saved());
+    };
+    yesThenCancel([&] { QVERIFY(!m_window->OpenFile(kFixtures + "bmp-24bit.bmp")); });
+    image.fill(qRgb(200, 1, 1));
+    QApplication::clipboard()->setImage(image);
+    yesThenCancel([&] { m_window->Paste(); });
 }
 
 // With no folder for the undo snapshots (the temporary folder's name is a file's), a change
