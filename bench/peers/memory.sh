@@ -29,14 +29,15 @@ if [ -x "$BIN/pixmoor" ]; then
   mkdir -p "$WORK/memory-home"
   for type in png jpg; do
     # Alone in its folder, so that no next picture is preloaded. The window decodes, shows the
-    # picture and writes its first undo snapshot well within the few seconds it is given.
+    # picture and writes its first undo snapshot well within the few seconds it is given; the
+    # end by the time limit is not a failure.
     mkdir -p "$WORK/memory-$type"
     ln -f "$WORK/photo.$type" "$WORK/memory-$type/photo.$type" 2>/dev/null ||
       cp "$WORK/photo.$type" "$WORK/memory-$type/photo.$type"
     kb=$(HOME="$WORK/memory-home" XDG_CONFIG_HOME="$WORK/memory-home/.config" \
       PIXMOOR_INI="$WORK/memory-home/Pixmoor.ini" \
       xvfb-run -a -s '-screen 0 1600x1000x24' \
-      /usr/bin/time -f %M timeout 4 "$BIN/pixmoor" "$WORK/memory-$type/photo.$type" 2>&1 >/dev/null | tail -1)
+      /usr/bin/time -f %M timeout 4 "$BIN/pixmoor" "$WORK/memory-$type/photo.$type" 2>&1 >/dev/null | tail -1) || true
     bar_peak "the window showing the photo ($type)" 137.9 "$kb"
   done
 fi
