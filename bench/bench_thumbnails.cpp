@@ -138,23 +138,18 @@ void BM_GdkPixbufThumbnailer(benchmark::State& state) {
     }
 }
 
-// Argument 1: camera photos with an EXIF thumbnail; 0: bare ones.
-BENCHMARK(BM_ThumbStripCold)
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GdkPixbufThumbnailer)
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// Argument 1: camera photos with an EXIF thumbnail; 0: bare ones. One cold run a repetition.
+void ColdRuns(benchmark::internal::Benchmark* b) {
+    b->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_ThumbStripCold)->Apply(ColdRuns);
+BENCHMARK(BM_GdkPixbufThumbnailer)->Apply(ColdRuns);
 BENCHMARK(BM_ThumbStripWarm)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

@@ -10,6 +10,7 @@
 #include "image/cDIBSave.h"
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
+#include "tests/mTestPictures.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucToolbar.h"
@@ -28,7 +29,6 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <csignal>
-#include <random>
 
 namespace {
 
@@ -37,20 +37,6 @@ using Pixels = std::vector<std::uint32_t>;
 Pixels PixelsOf(const cDIB& dib) {
     const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());
     return Pixels(p, p + dib.Width() * dib.Height());
-}
-
-// A picture of random colours, written as its extension says.
-bool WritePicture(const QString& path, int w, int h, int bpp = 24, unsigned seed = 1) {
-    cDocument doc;
-    if (!doc.DIB.Create(w, h, 0)) return false;
-    std::mt19937 rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0xFFFFFF;
-    doc.DIBbpp = 24;
-    if (bpp == 8) mColors::Run(doc, mColors::kColors256, nullptr);
-    if (bpp == 4) mColors::Run(doc, mColors::kGreys16, nullptr);
-    std::string error;
-    return mDocumentFile::Save(doc, path.toStdString(), 90, error);
 }
 
 // Closes every window that comes up modal while it lives: a message box is answered No where

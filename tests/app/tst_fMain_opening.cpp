@@ -8,6 +8,7 @@
 #include "app/mFirstView.h"
 #include "image/mMath.h"
 #include "tests/cWindowFixture.h"
+#include "tests/mTestPictures.h"
 #include "view/ucCanvas.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QTest>
 
 #include <future>
-#include <random>
 
 namespace {
 
@@ -28,14 +28,7 @@ Pixels PixelsOf(const cDIB& dib) {
 
 // A JPEG of random colours, many times the canvas's size.
 bool WriteJpeg(const QString& path, int w, int h) {
-    cDocument doc;
-    if (!doc.DIB.Create(w, h, 0)) return false;
-    std::mt19937 rng(7);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0xFFFFFF;
-    doc.DIBbpp = 24;
-    std::string error;
-    return mDocumentFile::Save(doc, path.toStdString(), 90, error);
+    return WritePicture(path, w, h, 24, 7);
 }
 
 // An opening whose decode waits until Release.

@@ -6,6 +6,7 @@
 #include "app/mINI.h"
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
+#include "tests/mTestPictures.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
 #include "view/ucToolbar.h"
@@ -17,23 +18,8 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <random>
 
-namespace {
-
-// A picture of random colours, written as its extension says.
-bool WritePicture(const QString& path, int w, int h, unsigned seed = 1) {
-    cDocument doc;
-    if (!doc.DIB.Create(w, h, 0)) return false;
-    std::mt19937 rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = rng() & 0xFFFFFF;
-    doc.DIBbpp = 24;
-    std::string error;
-    return mDocumentFile::Save(doc, path.toStdString(), 90, error);
-}
-
-} // namespace
+namespace {} // namespace
 
 class tst_fMain_view : public QObject {
     Q_OBJECT
@@ -113,7 +99,7 @@ class tst_fMain_view : public QObject {
         QTemporaryDir folder;
         const QStringList names = {"p1.bmp", "p2.png", "p10.bmp"};
         for (int i = 0; i < names.size(); ++i)
-            QVERIFY(WritePicture(folder.filePath(names[i]), 60 + i, 40, unsigned(i + 1)));
+            QVERIFY(WritePicture(folder.filePath(names[i]), 60 + i, 40, 24, unsigned(i + 1)));
         mINI::WriteINI(qEnvironmentVariable("PIXMOOR_INI").toStdString(), "Options",
                        "SlideshowSeconds", "2");
         fMain& w = m_fixture.NewWindow();
