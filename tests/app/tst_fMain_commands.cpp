@@ -32,13 +32,6 @@
 
 namespace {
 
-using Pixels = std::vector<std::uint32_t>;
-
-Pixels PixelsOf(const cDIB& dib) {
-    const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());
-    return Pixels(p, p + dib.Width() * dib.Height());
-}
-
 // Closes every window that comes up modal while it lives: a message box is answered No where
 // there is a No, else OK, and its text kept; any other dialog is cancelled.
 class cCloseEvery {

@@ -10,6 +10,7 @@
 #include "io/fProperties.h"
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
+#include "tests/mTestPictures.h"
 #include "view/fPanView.h"
 #include "view/ucCanvas.h"
 #include "view/ucInfo.h"
@@ -29,13 +30,6 @@
 #include <vector>
 
 namespace {
-
-using Pixels = std::vector<std::uint32_t>;
-
-Pixels PixelsOf(const cDIB& dib) {
-    const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());
-    return Pixels(p, p + dib.Width() * dib.Height());
-}
 
 // Runs Open on the modal dialog of type T that the next command shows: Fill sets it up, then
 // its OK (or Cancel) is clicked. False when no such dialog came.

@@ -19,13 +19,6 @@
 
 namespace {
 
-using Pixels = std::vector<std::uint32_t>;
-
-Pixels PixelsOf(const cDIB& dib) {
-    const auto* p = reinterpret_cast<const std::uint32_t*>(dib.lpBits());
-    return Pixels(p, p + std::size_t(dib.Width()) * dib.Height());
-}
-
 // A JPEG of random colours, many times the canvas's size.
 bool WriteJpeg(const QString& path, int w, int h) {
     return WritePicture(path, w, h, 24, 7);
