@@ -44,9 +44,10 @@ Bytes Compress(const Bytes& samples, int w, int h, int components, J_COLOR_SPACE
     return file;
 }
 
-// libjpeg's decode of a w x h file in one pass as four bytes a pixel, top row first or bottom
-// row first.
-Bytes Decompress(const Bytes& file, J_COLOR_SPACE out, int w, int h, bool bottomUp) {
+// libjpeg's decode of a file at 1/scale in one pass as four bytes a pixel, top row first or
+// bottom row first; its size in *outW and *outH when asked.
+Bytes Decompress(const Bytes& file, J_COLOR_SPACE out, bool bottomUp, int scale = 1,
+                 int* outW = nullptr, int* outH = nullptr) {
     jpeg_decompress_struct d;
     jpeg_error_mgr err;
     d.err = jpeg_std_error(&err);
@@ -54,7 +55,12 @@ Bytes Decompress(const Bytes& file, J_COLOR_SPACE out, int w, int h, bool bottom
     jpeg_mem_src(&d, file.data(), file.size());
     jpeg_read_header(&d, TRUE);
     d.out_color_space = out;
+    d.scale_num = 1;
+    d.scale_denom = unsigned(scale);
     jpeg_start_decompress(&d);
+    const int w = int(d.output_width), h = int(d.output_height);
+    if (outW) *outW = w;
+    if (outH) *outH = h;
     Bytes pixels(std::size_t(w) * h * 4);
     while (d.output_scanline < d.output_height) {
         const int y = int(d.output_scanline);
@@ -76,7 +82,7 @@ Bytes Encode(const Bytes& cmyk, J_COLOR_SPACE stored, bool adobe) {
 
 // The ink values as libjpeg decodes them, top row first.
 Bytes DecodeInk(const Bytes& file) {
-    return Decompress(file, JCS_CMYK, kW, kH, false);
+    return Decompress(file, JCS_CMYK, false);
 }
 
 TEST(JPEGReader, FourChannelFilesBecomeInkTimesBlack) {
@@ -137,8 +143,8 @@ Bytes EncodeColour(int w, int h, int hSample, int vSample, J_COLOR_SPACE stored,
 
 // libjpeg's decode of the whole picture in one pass, as cells (blue, green, red, 0), bottom row
 // first.
-Bytes DecodeWhole(const Bytes& file, int w, int h) {
-    Bytes cells = Decompress(file, JCS_EXT_BGRX, w, h, true);
+Bytes DecodeWhole(const Bytes& file) {
+    Bytes cells = Decompress(file, JCS_EXT_BGRX, true);
     for (std::size_t i = 3; i < cells.size(); i += 4) cells[i] = 0;
     return cells;
 }
@@ -163,7 +169,7 @@ TEST(JPEGReader, LargePicturesInBandsAreLibjpegsWholeDecode) {
         std::string error;
         ASSERT_EQ(target.Finish(mDecoders::JPEG(file.data(), file.size(), target, error)), 24)
             << c.name << ": " << error;
-        ASSERT_EQ(p.Bits, DecodeWhole(file, w, h)) << c.name;
+        ASSERT_EQ(p.Bits, DecodeWhole(file)) << c.name;
     }
     // Cut short, the last band fails: the file is refused as truncated, as a whole decode says.
     Bytes cut = EncodeColour(w, h, 2, 2, JCS_YCbCr, 0);
@@ -179,24 +185,7 @@ TEST(JPEGReader, LargePicturesInBandsAreLibjpegsWholeDecode) {
 // libjpeg's decode of the whole file at 1/scale in one pass, as cells (blue, green, red, 0), top
 // row first; w and h its size.
 Bytes DecodeScaled(const Bytes& file, int scale, int& w, int& h) {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, file.data(), file.size());
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGRX;
-    d.scale_num = 1;
-    d.scale_denom = unsigned(scale);
-    jpeg_start_decompress(&d);
-    w = int(d.output_width), h = int(d.output_height);
-    Bytes cells(std::size_t(w) * h * 4);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW row = cells.data() + std::size_t(d.output_scanline) * w * 4;
-        jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
+    Bytes cells = Decompress(file, JCS_EXT_BGRX, false, scale, &w, &h);
     for (std::size_t i = 3; i < cells.size(); i += 4) cells[i] = 0;
     return cells;
 }
@@ -264,7 +253,7 @@ TEST(JPEGReader, SegmentsLongerThanAPieceAreSkippedAndTheFileReadsAsMemoryDoes) 
         padded.insert(padded.end(), 65533, std::uint8_t(i));
     }
     padded.insert(padded.end(), plain.begin() + 2, plain.end());
-    const std::vector<std::uint8_t> want = DecodeWhole(plain, 1203, 1001);
+    const std::vector<std::uint8_t> want = DecodeWhole(plain);
     mTestFiles::cTempDir dir;
     mTestFiles::WriteAll(dir / "padded.jpg", padded);
     cInputFile file;
