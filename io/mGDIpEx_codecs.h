@@ -37,8 +37,10 @@ int AVIFQuantizer(int Quality);
 bool EncodeGIF(const cDIBPal& Pal, const cDIBDither& Dither, int bpp, cAtomicFile& File,
                std::string& Error);
 
-// The colours of a true-colour image reduced for GIF: the optimal palette of 256 entries of
-// the whole picture, Floyd-Steinberg diffused. Dither gets 8-bit indices of DIB's size.
+// The colours of a true-colour image for GIF: at most 256 distinct colours are kept exactly
+// (the table in the order they first come, memory row 0 upward); more are reduced to the
+// optimal palette of 256 entries of the whole picture, Floyd-Steinberg diffused. Dither gets
+// 8-bit indices of DIB's size.
 // False when the working copy of the pixels can't be had.
 bool QuantizeTo8Bits(const cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither);
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,15 @@ void ExpectRoundTrip(const cTestDocument& doc, Writer writer, const std::string&
         }
 }
 
+// A true-colour document written as GIF and opened again: an 8-bit palette picture.
+void GIFOfTrueColour(const cTestDocument& doc, const std::string& path, cTestDocument& back) {
+    std::string error;
+    ASSERT_TRUE(Save(doc, Writer::GIF, path, error)) << error;
+    cPicture picture;
+    ASSERT_TRUE(mImageFile::LoadImageFile(path, picture, error)) << error;
+    ASSERT_EQ(back.DIB.CreateFromStdPicture(picture, back.Pal, back.Dither), 8);
+}
+
 struct Case {
     Writer writer;
     const char* name;
@@ -118,7 +129,8 @@ TEST(RoundTripLossy, GIFOfATrueColourImageIsTheOptimalPaletteDithered) {
     doc.DIB.Create(37, 23, 0);
     for (int y = 0; y < 23; ++y)
         for (int x = 0; x < 37; ++x)
-            doc.DIB.Row(y)[x] = std::uint32_t((x * 7 + y * 3) % 200) * 0x010305;
+            doc.DIB.Row(y)[x] = std::uint32_t((x * 7 + y * 3) % 200) * 0x000305 |
+                                std::uint32_t(y * 11) << 16; // 851 colours
     doc.bpp = 24;
     // What the file must hold: the whole picture's optimal palette, diffused onto a copy.
     cTestDocument expected;
@@ -126,16 +138,49 @@ TEST(RoundTripLossy, GIFOfATrueColourImageIsTheOptimalPaletteDithered) {
     expected.DIB.Create(37, 23, 0);
     std::copy_n(doc.DIB.Row(0), 37 * 23, expected.DIB.Row(0));
     ASSERT_TRUE(expected.Dither.DitherToColorPalette(expected.DIB, expected.Pal, true));
-    std::string error;
-    ASSERT_TRUE(Save(doc, Writer::GIF, dir / "a.gif", error)) << error;
-    cPicture picture;
-    ASSERT_TRUE(mImageFile::LoadImageFile(dir / "a.gif", picture, error)) << error;
     cTestDocument back;
-    ASSERT_EQ(back.DIB.CreateFromStdPicture(picture, back.Pal, back.Dither), 8);
+    ASSERT_NO_FATAL_FAILURE(GIFOfTrueColour(doc, dir / "a.gif", back));
     EXPECT_EQ(back.Dither.PalID(), expected.Dither.PalID());
     for (int y = 0; y < 23; ++y)
         for (int x = 0; x < 37; ++x) ASSERT_EQ(back.DIB.Row(y)[x], expected.DIB.Row(y)[x]);
-    EXPECT_EQ(doc.DIB.Row(0)[1], 7u * 0x010305); // the document's own pixels stay
+    EXPECT_EQ(doc.DIB.Row(0)[1], 7u * 0x000305); // the document's own pixels stay
+}
+
+// A true-colour picture of at most 256 distinct colours needs no reduction: the GIF holds
+// every pixel as it was (the fourth byte of a cell is not a colour).
+TEST(RoundTripLossless, GIFOfAtMost256ColoursIsExact) {
+    struct Colours {
+        const char* name;
+        std::function<std::uint32_t(int x, int y)> at;
+    };
+    const std::vector<Colours> cases = {
+        {"one colour", [](int, int) { return 0x123456u; }},
+        {"black and white", [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; }},
+        {"256 greys", [](int x, int y) { return std::uint32_t((x + 47 * y) % 256) * 0x010101u; }},
+        {"256 greens one apart",
+         [](int x, int y) { return 0x400020u | std::uint32_t((x + 47 * y) % 256) << 8; }},
+        {"256 random colours, noise in the fourth byte",
+         [](int x, int y) {
+             const std::uint32_t i = std::uint32_t(x * 31 + y * 17) % 256;
+             return (i * 2654435761u >> 8) | (std::uint32_t(x * y) << 24);
+         }},
+    };
+    cTempDir dir;
+    for (const Colours& c : cases)
+        for (auto [w, h] : mTestImages::Sizes()) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+            cTestDocument doc;
+            ASSERT_TRUE(doc.DIB.Create(w, h, 0));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) doc.DIB.Row(y)[x] = c.at(x, y);
+            doc.bpp = 24;
+            cTestDocument back;
+            ASSERT_NO_FATAL_FAILURE(GIFOfTrueColour(doc, dir / "a.gif", back));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(back.DIB.Row(y)[x] & 0xFFFFFF, doc.DIB.Row(y)[x] & 0xFFFFFF)
+                        << "pixel " << x << "," << y;
+        }
 }
 
 TEST(RoundTripPalette, AnEightBitSaveOfALoadedPictureKeepsItsTableAndIndices) {
