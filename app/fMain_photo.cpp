@@ -245,9 +245,11 @@ void fMain::FollowShownPicture() {
                 mSettings::SaveBrowsingSettings(m_browsing);
             });
     }
-    if (m_photoInfo->isVisible())
+    // Hidden or not, not visible: before the window is first shown (at start) they are
+    // shown but not yet visible.
+    if (!m_photoInfo->isHidden())
         m_photoInfo->ShowFile(file ? QString::fromStdString(m_doc.Filename) : QString());
-    if (m_strip->isVisible()) {
+    if (!m_strip->isHidden()) {
         const std::string folder =
             file ? m_doc.Filename.substr(0,
                                          std::max<std::size_t>(1, m_doc.Filename.find_last_of('/')))

@@ -2,17 +2,22 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
-ucPhotoInfo::ucPhotoInfo(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-    setMouseTracking(true);
+ucPhotoInfo::ucPhotoInfo(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setMouseTracking(true);
 }
 
 void ucPhotoInfo::ShowFile(const QString& Path) {
     m_rows.clear();
     if (!Path.isEmpty()) m_rows = mPhotoInfo::Read(Path.toStdString());
-    update();
+    FitScrollBar();
+    viewport()->update();
 }
 
 QStringList ucPhotoInfo::Lines() const {
@@ -24,31 +29,59 @@ QStringList ucPhotoInfo::Lines() const {
     return lines;
 }
 
+int ucPhotoInfo::LineHeight() const {
+    return fontMetrics().height() + 2;
+}
+
+QRect ucPhotoInfo::RowRect(int Row) const {
+    const int left = kGrip + kMargin, line = LineHeight();
+    return {left, kMargin + Row * line - verticalScrollBar()->value(),
+            std::max(0, viewport()->width() - left - kMargin), line};
+}
+
+void ucPhotoInfo::FitScrollBar() {
+    const int line = LineHeight(), rows = std::max<int>(1, int(m_rows.size()));
+    const int page = viewport()->height();
+    verticalScrollBar()->setRange(0, std::max(0, 2 * kMargin + rows * line - page));
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setSingleStep(line);
+}
+
+void ucPhotoInfo::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    FitScrollBar();
+}
+
+void ucPhotoInfo::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitScrollBar();
+}
+
 void ucPhotoInfo::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    QPainter p(viewport());
     p.setPen(palette().color(QPalette::Mid));
-    p.drawLine(0, 0, 0, height() - 1);
+    p.drawLine(0, 0, 0, viewport()->height() - 1);
     const QFontMetrics fm = fontMetrics();
-    const int line = fm.height() + 2, left = kGrip + 6;
     if (m_rows.empty()) {
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(QRect(left, 6, width() - left - 6, line), Qt::AlignLeft,
-                   QStringLiteral("no file"));
+        p.drawText(RowRect(0), Qt::AlignLeft, QStringLiteral("no file"));
         return;
     }
     // Labels in a column as wide as the widest; values elided to the room left.
     int labelW = 0;
     for (const mPhotoInfo::cRow& r : m_rows)
         labelW = std::max(labelW, fm.horizontalAdvance(QString::fromUtf8(r.Label)));
-    const int valueX = left + labelW + 10, valueW = std::max(0, width() - valueX - 6);
-    int y = 6;
-    for (const mPhotoInfo::cRow& r : m_rows) {
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const QRect row = RowRect(i);
+        if (!row.intersects(viewport()->rect())) continue;
+        const QRect label(row.left(), row.top(), labelW, row.height());
+        const QRect value = row.adjusted(labelW + 10, 0, 0, 0);
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(QRect(left, y, labelW, line), Qt::AlignLeft, QString::fromUtf8(r.Label));
+        p.drawText(label, Qt::AlignLeft, QString::fromUtf8(m_rows[std::size_t(i)].Label));
         p.setPen(palette().color(QPalette::Text));
-        p.drawText(QRect(valueX, y, valueW, line), Qt::AlignLeft,
-                   fm.elidedText(QString::fromStdString(r.Value), Qt::ElideRight, valueW));
-        y += line;
+        p.drawText(value, Qt::AlignLeft,
+                   fm.elidedText(QString::fromStdString(m_rows[std::size_t(i)].Value),
+                                 Qt::ElideRight, std::max(0, value.width())));
     }
 }
 
@@ -60,8 +93,8 @@ void ucPhotoInfo::mousePressEvent(QMouseEvent* event) {
 }
 
 void ucPhotoInfo::mouseMoveEvent(QMouseEvent* event) {
-    setCursor(event->position().x() < kGrip || m_dragFrom >= 0 ? Qt::SizeHorCursor
-                                                               : Qt::ArrowCursor);
+    viewport()->setCursor(event->position().x() < kGrip || m_dragFrom >= 0 ? Qt::SizeHorCursor
+                                                                           : Qt::ArrowCursor);
     if (m_dragFrom < 0) return;
     const int w = m_widthFrom + m_dragFrom - int(event->globalPosition().x());
     emit WidthDragged(std::max(kMinWidth, w));

@@ -79,6 +79,7 @@ class tst_fMain_photo : public QObject {
     void InfoPanelFollowsThePicture();
     void ThumbnailStripShowsTheFolderAndOpensAClick();
     void ThePanesStepAsideInFullScreen();
+    void ThePanesShowAPictureTakenBeforeTheWindowShows();
     void SaveKeepsTheFormatAndTurnsLosslessly();
     void UndoneTurnsSaveLosslessly();
 
@@ -274,6 +275,24 @@ void tst_fMain_photo::ThePanesStepAsideInFullScreen() {
     QVERIFY(w.ThumbStrip().isVisible());
     QCOMPARE(w.ThumbStrip().CurrentIndex(), 1);
     QVERIFY(w.ThumbStrip().geometry().top() >= w.Canvas().geometry().bottom());
+}
+
+// At start the picture is taken before the window is first shown: the panes kept open show
+// it once the window is up.
+void tst_fMain_photo::ThePanesShowAPictureTakenBeforeTheWindowShows() {
+    const QString a = Photo("a.jpg", 1), b = Photo("b.jpg", 2);
+    {
+        fMain& w = m_fixture.NewWindow();
+        QTest::keyClick(&w, Qt::Key_I);
+        QTest::keyClick(&w, Qt::Key_T);
+        m_fixture.Close();
+    }
+    fMain w;
+    QVERIFY(w.OpenFile(a));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.PhotoInfo().Lines().contains("Pixels: 64 x 48"));
+    QCOMPARE(w.ThumbStrip().Files(), (std::vector<std::string>{a.toStdString(), b.toStdString()}));
 }
 
 void tst_fMain_photo::ThumbnailStripShowsTheFolderAndOpensAClick() {
