@@ -11,7 +11,8 @@ class fMain;
 
 struct cCommand {
     const char* Name = nullptr;        // the action's name: Action("Blur"); none for a separator
-    const char* Menu = nullptr;        // its menu's path with mnemonics: "Fi&lter/&Definition"
+    const char* Menu = nullptr;        // its menu's path with mnemonics: "Fi&lter/&Definition";
+                                       // none for a quick-bar button alone
     const char* Caption = nullptr;     // the item's text
     const char* Shortcut = nullptr;    // a QKeySequence text: "Ctrl+O", "F12"
     int Button = 0;                    // its quick-bar button (1 .. 21), 0 for none
@@ -21,7 +22,8 @@ struct cCommand {
     std::function<void(fMain&)> Run{}; // and runs this (a member: &fMain::Open)
     std::function<bool(const fMain&)> Enabled{}; // none: always enabled
     std::function<bool(const fMain&)> Checked{}; // none: not checkable
-    // A caption that follows the window (the recent files); "" hides the item.
+    // A caption that follows the window (the recent files); "" hides the item. For a button
+    // in no menu, its tooltip.
     std::function<std::string(const fMain&)> Label{};
     // A checkable toggle kept in the settings file under this key ([Options], True or
     // False): triggering flips Option(Setting), then Run applies it.

@@ -172,6 +172,9 @@ class fMain : public QMainWindow, public cDialogHost {
     enum class eSaveEnd { Written, Cancelled, Failed };
     eSaveEnd Save();
     eSaveEnd SaveAs();
+    // The quick bar's Save button: Save where "Save keeps the format" is on, else Save as
+    // (Save would write a BMP beside the file).
+    eSaveEnd SaveFromBar();
     void Copy();
     void Paste();
     void Print();

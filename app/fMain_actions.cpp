@@ -52,9 +52,14 @@ const std::vector<cCommand>& fMain::Commands() {
         {.Name = "Save", .Menu = "&File", .Caption = "&Save", .Shortcut = "Ctrl+S",
          .Run = &fMain::Save, .Enabled = picture},
         {.Name = "SaveAs", .Menu = "&File", .Caption = "Save &as...", .Shortcut = "Ctrl+A",
-         .Button = 2, .Run = &fMain::SaveAs, .Enabled = picture},
+         .Run = &fMain::SaveAs, .Enabled = picture},
         {.Name = "SaveKeepsFormat", .Menu = "&File", .Caption = "Save &keeps the format",
          .Setting = "SaveKeepsFormat", .ViewOnly = true},
+        // The disk on the quick bar, in no menu: its tooltip says which of the two it is.
+        {.Name = "SaveButton", .Button = 2, .Run = &fMain::SaveFromBar, .Enabled = picture,
+         .Label = [](const fMain& w) {
+             return std::string(w.Option("SaveKeepsFormat") ? "Save" : "Save as...");
+         }},
         {.Menu = "&File"},
         {.Name = "MoveToTrash", .Menu = "&File", .Caption = "Move to &trash", .Shortcut = "Del",
          .Run = &fMain::MoveToTrash, .Enabled = &fMain::HasFile},

@@ -149,8 +149,11 @@ bool fMain::WriteDocument(const QString& sFilename, mDocumentFile::FileType Type
 }
 
 fMain::eSaveEnd fMain::Save() {
-    if (Option("SaveKeepsFormat"))
+    // Keeping the format, a picture without a file of a type that is written asks for one.
+    if (Option("SaveKeepsFormat")) {
         if (const std::optional<eSaveEnd> end = SaveKeepingFormat()) return *end;
+        return SaveAs();
+    }
     const std::string bmp = mSaveNames::BmpName(m_doc.Filename);
     if (mSaveNames::IsUntitled(m_doc.Filename) || (!mNameTail::EqualNoCase(bmp, m_doc.Filename) &&
                                                    mMisc::FileExists(QString::fromStdString(bmp))))
@@ -161,6 +164,10 @@ fMain::eSaveEnd fMain::Save() {
     m_doc.Filename = bmp;
     RefreshFileText();
     return eSaveEnd::Written;
+}
+
+fMain::eSaveEnd fMain::SaveFromBar() {
+    return Option("SaveKeepsFormat") ? Save() : SaveAs();
 }
 
 fMain::eSaveEnd fMain::SaveAs() {

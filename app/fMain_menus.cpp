@@ -47,12 +47,13 @@ void fMain::BuildActions() {
     };
 
     for (const cCommand& c : Commands()) {
-        QMenu* menu = menuOf(QString::fromUtf8(c.Menu));
+        QMenu* menu = c.Menu ? menuOf(QString::fromUtf8(c.Menu)) : nullptr;
         if (!c.Name) {
             m_actions.push_back(menu->addSeparator());
             continue;
         }
-        QAction* action = menu->addAction(QString::fromUtf8(c.Caption));
+        const QString caption = QString::fromUtf8(c.Caption);
+        QAction* action = menu ? menu->addAction(caption) : new QAction(caption, this);
         action->setObjectName(QString::fromUtf8(c.Name));
         if (c.Shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(c.Shortcut)));
         action->setCheckable(c.Checked || c.Setting);
@@ -124,6 +125,7 @@ void fMain::UpdateActions() {
             const std::string text = c.Label(*this);
             action->setVisible(!text.empty());
             action->setText(QString::fromStdString(text));
+            if (!c.Menu) m_quick->SetTooltip(c.Button - 1, QString::fromStdString(text));
         }
         if (c.Button) {
             m_quick->EnableButton(c.Button, enabled);

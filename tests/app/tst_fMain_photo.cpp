@@ -15,6 +15,7 @@
 #include "view/ucInfo.h"
 #include "view/ucPhotoInfo.h"
 #include "view/ucThumbStrip.h"
+#include "view/ucToolbar.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -81,6 +82,8 @@ class tst_fMain_photo : public QObject {
     void ThePanesStepAsideInFullScreen();
     void ThePanesShowAPictureTakenBeforeTheWindowShows();
     void SaveKeepsTheFormatAndTurnsLosslessly();
+    void TheQuickBarsDiskSavesInPlaceWhenSaveKeepsTheFormat_data();
+    void TheQuickBarsDiskSavesInPlaceWhenSaveKeepsTheFormat();
     void UndoneTurnsSaveLosslessly();
 
   private:
@@ -422,6 +425,53 @@ void tst_fMain_photo::SaveKeepsTheFormatAndTurnsLosslessly() {
     QVERIFY(!w.Action("SaveKeepsFormat")->isChecked());
     QCOMPARE(w.Save(), fMain::eSaveEnd::Written);
     QVERIFY(QFileInfo::exists(QDir(m_photos).filePath("palette.bmp")));
+}
+
+void tst_fMain_photo::TheQuickBarsDiskSavesInPlaceWhenSaveKeepsTheFormat_data() {
+    QTest::addColumn<bool>("keepFormat");
+    QTest::addColumn<QString>("picture"); // a JPEG photo, a HEIC (not written) or a paste
+    QTest::addColumn<bool>("inPlace");    // else Save as asks
+    QTest::newRow("Save as, Save would write a BMP") << false << "jpg" << false;
+    QTest::newRow("a photo in its own format") << true << "jpg" << true;
+    QTest::newRow("a file of a type not written") << true << "heic" << false;
+    QTest::newRow("a paste, which has no file") << true << "" << false;
+}
+
+void tst_fMain_photo::TheQuickBarsDiskSavesInPlaceWhenSaveKeepsTheFormat() {
+    QFETCH(bool, keepFormat);
+    QFETCH(QString, picture);
+    QFETCH(bool, inPlace);
+    QDir folder(m_photos);
+    QVERIFY(folder.mkdir(QTest::currentDataTag()) && folder.cd(QTest::currentDataTag()));
+    const QString file = folder.filePath("p." + picture);
+    if (picture == "jpg") QVERIFY(WritePhoto(file, 3));
+    if (picture == "heic")
+        QVERIFY(QFile::copy(PIXMOOR_SOURCE_DIR "/tests/io/fixtures/exif-heic.heic", file));
+    fMain& w = m_fixture.NewWindow();
+    if (keepFormat) w.Action("SaveKeepsFormat")->trigger();
+    QCOMPARE(w.Quick().GetTooltip(1), keepFormat ? QString("Save") : QString("Save as..."));
+    if (picture.isEmpty()) {
+        QApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
+        w.Paste();
+    } else {
+        QVERIFY(w.OpenFile(file));
+    }
+    Turn(w, false, true, false);
+    const auto bytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    cModalAnswer saveAs([](QWidget* d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d);
+        if (dialog) dialog->reject();
+        return dialog != nullptr;
+    });
+    w.Quick().ButtonClick(2, 0, 0);
+    QCOMPARE(saveAs.Answered(), !inPlace);
+    QCOMPARE(w.Saved(), inPlace);
+    QCOMPARE(bytes() != before, inPlace);
+    QCOMPARE(folder.entryList({"*.bmp"}), QStringList());
 }
 
 QTEST_MAIN(tst_fMain_photo)
