@@ -2,6 +2,7 @@
 // Close, and the dialog's own Undo and Redo.
 #include "filters/fFilter.h"
 
+#include "view/mDevicePixels.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
@@ -62,10 +63,14 @@ void fFilter::Initialize(int FilterID) {
     cbFilter->setCurrentIndex(FilterID < 0 || FilterID >= mFilterEntries::kCount ? 0 : FilterID);
 }
 
-// DIBAfter: the before image's size fitted into the after box (never enlarged), centred.
+// DIBAfter: the before image's size fitted into the after box's device pixels (never
+// enlarged), centred.
 void fFilter::FitAfter() {
+    m_afterRatio = m_aftInner->devicePixelRatioF();
     int x = 0, y = 0, w = 0, h = 0;
-    iBfrCanvas->DIB().GetBestFitInfo(m_aftInner->width(), m_aftInner->height(), x, y, w, h, false);
+    iBfrCanvas->DIB().GetBestFitInfo(mDevicePixels::ToDevice(m_aftInner->width(), m_afterRatio),
+                                     mDevicePixels::ToDevice(m_aftInner->height(), m_afterRatio), x,
+                                     y, w, h, false);
     m_afterRect = QRect(x, y, w, h);
     if (m_after.DIB.Width() != w || m_after.DIB.Height() != h || !m_after.HasImage())
         m_after.DIB.Create(w, h);

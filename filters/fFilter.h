@@ -58,7 +58,8 @@ class fFilter : public QDialog {
 
     int FilterID() const { return m_filterID; }
     const cDIB& DIBAfter() const { return m_after.DIB; }
-    // Where DIBAfter stands inside the after box's inner area.
+    // Where DIBAfter stands inside the after box's inner area, in device pixels: the after
+    // picture is made at the screen's own resolution, one of its pixels per device pixel.
     QRect AfterRect() const { return m_afterRect; }
     const cFilterBrowserState& State() const { return m_state; }
     // Runs a pending recomputation of the after box now.
@@ -157,6 +158,7 @@ class fFilter : public QDialog {
     cRelay m_relay;
     cDocument m_after; // DIBAfter, run through the same steps as the main image
     QRect m_afterRect;
+    double m_afterRatio = 1;        // the device pixel ratio DIBAfter was fitted at
     QWidget* m_aftInner = nullptr;  // iAft's inner 150 x 150, where DIBAfter is drawn
     QFrame* m_paramsLine = nullptr; // the separator between the rows and the colours
     cFilterBrowserState m_state;

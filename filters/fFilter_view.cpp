@@ -68,7 +68,14 @@ void fFilter::iBfrCanvas_Pick(int Button, int x, int y) {
 }
 
 void fFilter::PaintAfter() {
+    // On a screen of another ratio than the one it was made for, it is made again first.
+    if (m_aftInner->devicePixelRatioF() != m_afterRatio) {
+        FitAfter();
+        ScheduleAfter();
+        return;
+    }
     QPainter painter(m_aftInner);
+    mDrawDIB::InDevicePixels(painter);
     mDrawDIB::Draw(painter, m_after.DIB, m_afterRect.topLeft(),
                    mScreenColour::For(iBfrCanvas->PictureProfile()).get());
 }

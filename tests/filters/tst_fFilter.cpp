@@ -9,6 +9,7 @@
 #include "filters/mRandom.h"
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
+#include "view/mDevicePixels.h"
 #include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
@@ -59,12 +60,13 @@ void RewindRandom() {
 class cMain {
   public:
     // ColorsItem: a Colors menu item the file's picture was reduced with before it was saved.
-    explicit cMain(cWindowFixture& Fixture, int ColorsItem = -1) : Main(Fixture.NewWindow()) {
+    explicit cMain(cWindowFixture& Fixture, int ColorsItem = -1, QSize Size = {kWidth, kHeight})
+        : Main(Fixture.NewWindow()) {
         cDocument doc;
         std::mt19937 rng(20261222);
-        doc.DIB.Create(kWidth, kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) doc.DIB.Row(y)[x] = rng() & 0x00FFFFFF;
+        doc.DIB.Create(Size.width(), Size.height());
+        for (int y = 0; y < Size.height(); ++y)
+            for (int x = 0; x < Size.width(); ++x) doc.DIB.Row(y)[x] = rng() & 0x00FFFFFF;
         doc.DIBbpp = 24;
         if (ColorsItem >= 0) mColors::Run(doc, ColorsItem, nullptr);
         std::string error;
@@ -142,6 +144,7 @@ class tst_fFilter : public QObject {
     void applyKeptOpenRecordsOneStep();
     void resetValuesAfterPreview();
     void afterBoxCoalescesABurst();
+    void afterBoxIsInDevicePixels();
     void picking_data();
     void picking();
     void chooserOnASwatch_data();
@@ -449,6 +452,29 @@ void tst_fFilter::afterBoxCoalescesABurst() {
     QCOMPARE(Cells(dlg.DIBAfter()), Cells(want.DIB));
     QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 1);
+}
+
+// CTest runs this at QT_SCALE_FACTOR 2 too: the after picture fills the box's device pixels,
+// each of its pixels on one of them, so it is as sharp as the screen.
+void tst_fFilter::afterBoxIsInDevicePixels() {
+    cMain m(m_fixture, -1, QSize(400, 300));
+    QVERIFY(m.Opened);
+    fFilter dlg(m.Main, &m.Main);
+    dlg.Initialize(0);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.FlushAfter();
+    const double ratio = dlg.devicePixelRatioF();
+    const QRect inner = dlg.iAft->contentsRect(), at = dlg.AfterRect();
+    const cDIB& after = dlg.DIBAfter();
+    QCOMPARE(QSize(after.Width(), after.Height()), at.size());
+    QCOMPARE(at.width(), mDevicePixels::ToDevice(inner.width(), ratio)); // 4:3 in a square
+    const QImage shot = dlg.iAft->grab(inner).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.width(), at.width());
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x)
+            QCOMPARE(shot.pixel(at.x() + x, at.y() + y) & 0xFFFFFF,
+                     after.Row(after.Height() - 1 - y)[x] & 0xFFFFFF);
 }
 
 void tst_fFilter::picking_data() {
