@@ -22,6 +22,9 @@ struct cCommand {
     std::function<void(fMain&)> Run{}; // and runs this (a member: &fMain::Open)
     std::function<bool(const fMain&)> Enabled{}; // none: always enabled
     std::function<bool(const fMain&)> Checked{}; // none: not checkable
+    // One of the checkable entries of this name of which one at most is checked (the Colors
+    // items, the work modes): drawn as a radio item.
+    const char* Group = nullptr;
     // A caption that follows the window (the recent files); "" hides the item. For a button
     // in no menu, its tooltip.
     std::function<std::string(const fMain&)> Label{};

@@ -23,7 +23,8 @@ const std::vector<cCommand>& fMain::Commands() {
             .Caption = caption,
             .Run = [item](fMain& w) { w.RunColors(item); },
             .Enabled = &fMain::HasPicture,
-            .Checked = [item](const fMain& w) { return mColors::CheckedItem(w.m_doc) == item; }};
+            .Checked = [item](const fMain& w) { return mColors::CheckedItem(w.m_doc) == item; },
+            .Group = "Colors"};
     };
     const auto workMode = [](const char* name, const char* caption, int button, int mode) {
         return cCommand{
@@ -33,6 +34,7 @@ const std::vector<cCommand>& fMain::Commands() {
             .Button = button,
             .Run = [mode](fMain& w) { w.SetWorkMode(mode); },
             .Checked = [mode](const fMain& w) { return w.m_canvas->WorkMode() == mode; },
+            .Group = "WorkMode",
             .ViewOnly = true};
     };
     // The recent files, 1 to 8 (Alt+F, then the digit); an item past the list's end is hidden.

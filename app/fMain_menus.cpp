@@ -8,6 +8,7 @@
 #include "view/ucToolbar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenuBar>
@@ -46,6 +47,7 @@ void fMain::BuildActions() {
         return find(path, find);
     };
 
+    QHash<QString, QActionGroup*> groups;
     for (const cCommand& c : Commands()) {
         QMenu* menu = c.Menu ? menuOf(QString::fromUtf8(c.Menu)) : nullptr;
         if (!c.Name) {
@@ -57,6 +59,13 @@ void fMain::BuildActions() {
         action->setObjectName(QString::fromUtf8(c.Name));
         if (c.Shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(c.Shortcut)));
         action->setCheckable(c.Checked || c.Setting);
+        // Optional: before a picture is there, no Colors item is checked.
+        if (c.Group) {
+            QActionGroup*& group = groups[QString::fromUtf8(c.Group)];
+            if (!group) group = new QActionGroup(this);
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+            group->addAction(action);
+        }
         if (c.Setting) {
             bool on = c.SettingDefault;
             mSettings::LoadOption(c.Setting, on);

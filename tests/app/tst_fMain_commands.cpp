@@ -16,6 +16,7 @@
 #include "view/ucToolbar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,9 @@ void tst_fMain_commands::EnablingRules() {
         QAction* item = w.Menu("Colors")->actions()[i];
         QCOMPARE(item->isEnabled(), image);
         QCOMPARE(item->isChecked(), i == checked);
+        // One of a kind: drawn as radio items.
+        QVERIFY(item->actionGroup() && item->actionGroup()->isExclusive());
+        QCOMPARE(item->actionGroup(), w.Action("TrueColor")->actionGroup());
     }
     for (QAction* a : w.Menu("Filter")->actions())
         if (!a->isSeparator()) QCOMPARE(a->isEnabled(), trueColour);
@@ -363,6 +367,12 @@ void tst_fMain_commands::FitAndWorkModesStayInStepWithTheQuickBar() {
     QCOMPARE(w.Canvas().WorkMode(), int(ucCanvas::kScrollMode));
     QVERIFY(w.Action("ScrollMode")->isChecked());
     QVERIFY(!w.Action("CropMode")->isChecked());
+    QVERIFY(w.Quick().IsButtonChecked(6));
+    // Radio items of one group; the checked one chosen again stays checked.
+    QVERIFY(w.Action("ScrollMode")->actionGroup()->isExclusive());
+    QCOMPARE(w.Action("ScrollMode")->actionGroup(), w.Action("CropMode")->actionGroup());
+    w.Action("ScrollMode")->trigger();
+    QVERIFY(w.Action("ScrollMode")->isChecked());
     QVERIFY(w.Quick().IsButtonChecked(6));
 }
 
