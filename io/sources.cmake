@@ -8,6 +8,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/cAnimation_webp.cpp
   io/cDecodeTarget.cpp
   io/cInputFile.cpp
+  io/cJpegScan.cpp
   io/cPreviewDecoder.cpp
   io/mCells.cpp
   io/mCodecLibs.cpp

@@ -1,0 +1,194 @@
+// The JPEG scanner: the states its parallel index finds, cut into any number of chunks, are
+// those of a walk of the data from its start, for every sampling, with restart markers and
+// without, and on damaged data; files it doesn't read and data cut short are refused.
+#include "io/cJpegScan.h"
+#include "tests/io/mTestJpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace mTestJpeg;
+
+std::int64_t Mcus(const cJpegScan& scan) {
+    return std::int64_t(scan.McuCols()) * scan.McuRows();
+}
+
+// The state at every MCU's start, walking from the first, as far as the data decodes, and the
+// state after the last MCU when they all do.
+std::vector<cJpegScan::cState> Walk(const cJpegScan& scan) {
+    std::vector<cJpegScan::cState> states{cJpegScan::cState()};
+    for (cJpegScan::cState s; s.Mcu < Mcus(scan) && scan.Mcu(s);) states.push_back(s);
+    return states;
+}
+
+void ExpectSame(const cJpegScan::cState& a, const cJpegScan::cState& b, int components) {
+    EXPECT_EQ(a.Mcu, b.Mcu);
+    EXPECT_EQ(a.Bit, b.Bit) << "MCU " << a.Mcu;
+    for (int c = 0; c < components; ++c) EXPECT_EQ(a.Dc[c], b.Dc[c]) << "MCU " << a.Mcu;
+}
+
+Bytes WithRestarts(int w, int h, int hSample, int vSample, int mcus) {
+    std::mt19937 rng(3);
+    Bytes rgb(std::size_t(w) * h * 3);
+    for (auto& v : rgb) v = std::uint8_t(rng() & 0x3F) + 96;
+    return Compress(rgb, w, h, 3, JCS_RGB, [&](jpeg_compress_struct& c) {
+        c.comp_info[0].h_samp_factor = hSample;
+        c.comp_info[0].v_samp_factor = vSample;
+        c.restart_interval = unsigned(mcus);
+    });
+}
+
+struct cCase {
+    const char* name;
+    Bytes file;
+    bool restarts = false;
+};
+
+std::vector<cCase> Cases() {
+    constexpr int w = 611, h = 397; // not a multiple of any MCU
+    return {{"4:2:0", EncodeColour(w, h, 2, 2, JCS_YCbCr, 0)},
+            {"4:2:2", EncodeColour(w, h, 2, 1, JCS_YCbCr, 0)},
+            {"4:4:4", EncodeColour(w, h, 1, 1, JCS_YCbCr, 0)},
+            {"4:4:0", EncodeColour(w, h, 1, 2, JCS_YCbCr, 0)},
+            {"grey", EncodeColour(w, h, 1, 1, JCS_GRAYSCALE, 0)},
+            {"4:2:0, a restart every 2 rows", EncodeColour(w, h, 2, 2, JCS_YCbCr, 2), true},
+            {"4:4:4, a restart every 5 MCUs", WithRestarts(w, h, 1, 1, 5), true},
+            {"4:2:0, a restart every 100 MCUs", WithRestarts(w, h, 2, 2, 100), true},
+            {"grey, 9 x 5", EncodeColour(9, 5, 1, 1, JCS_GRAYSCALE, 0)},
+            {"4:2:0, 1 x 1", EncodeColour(1, 1, 2, 2, JCS_YCbCr, 0)}};
+}
+
+TEST(cJpegScan, TheIndexFoundInChunksIsTheWalkFromTheStart) {
+    for (const cCase& c : Cases()) {
+        cJpegScan scan;
+        std::string error;
+        ASSERT_TRUE(scan.Open(cByteSource(c.file.data(), c.file.size()), error))
+            << c.name << ": " << error;
+        const std::vector<cJpegScan::cState> walk = Walk(scan);
+        const int n = int(scan.ScanComponents().size());
+        ASSERT_EQ(std::int64_t(walk.size()), Mcus(scan) + 1) << c.name;
+        // Whole and half the picture; one chunk, a few, and more chunks than the data has blocks
+        // near the top, so that chunks start at every kind of place.
+        for (int upTo : {scan.McuRows(), scan.McuRows() / 2})
+            for (int chunks : {1, 7, 64, 301}) {
+                SCOPED_TRACE(std::string(c.name) + ", rows to " + std::to_string(upTo) + ", " +
+                             std::to_string(chunks) + " chunks");
+                cJpegScan indexed;
+                ASSERT_TRUE(indexed.Open(cByteSource(c.file.data(), c.file.size()), error));
+                ASSERT_TRUE(indexed.Index(upTo, chunks));
+                for (const cJpegScan::cState& s : indexed.Indexed())
+                    ExpectSame(s, walk[std::size_t(s.Mcu)], n);
+                // An index that reaches the rows wanted (with restart markers, short intervals
+                // need none; chunks shorter than the index's step may leave it sparse).
+                if (!c.restarts && chunks < 10 && upTo * scan.McuCols() > 16) {
+                    ASSERT_FALSE(indexed.Indexed().empty());
+                    EXPECT_GE(indexed.Indexed().back().Mcu + 40,
+                              std::int64_t(upTo) * scan.McuCols());
+                }
+                for (int row = 0; row < scan.McuRows(); ++row) {
+                    cJpegScan::cState s;
+                    ASSERT_TRUE(indexed.RowStart(row, s)) << "row " << row;
+                    ExpectSame(s, walk[std::size_t(row) * scan.McuCols()], n);
+                }
+            }
+    }
+}
+
+// The walk of a whole MCU: the AC codes of each block lie between its DC code and the next
+// block, and the last block ends where the next MCU starts.
+TEST(cJpegScan, BlocksTileTheData) {
+    const Bytes file = EncodeColour(64, 48, 2, 2, JCS_YCbCr, 0);
+    cJpegScan scan;
+    std::string error;
+    ASSERT_TRUE(scan.Open(cByteSource(file.data(), file.size()), error)) << error;
+    ASSERT_EQ(scan.BlocksPerMcu(), 6);
+    cJpegScan::cState s;
+    for (std::int64_t m = 0; m < Mcus(scan); ++m) {
+        cJpegScan::cBlock blocks[cJpegScan::kMaxBlocks];
+        const std::uint64_t start = s.Bit;
+        ASSERT_TRUE(scan.Mcu(s, blocks));
+        EXPECT_GT(blocks[0].AcBegin, start);
+        for (int b = 1; b < 6; ++b) EXPECT_GT(blocks[b].AcBegin, blocks[b - 1].AcEnd);
+        EXPECT_EQ(blocks[5].AcEnd, s.Bit);
+    }
+}
+
+TEST(cJpegScan, FilesOfOtherKindsAreRefused) {
+    constexpr int w = 40, h = 24;
+    Bytes rgb(std::size_t(w) * h * 3, 128);
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"progressive", EncodeColour(w, h, 2, 2, JCS_YCbCr, 0, true)},
+        {"arithmetic",
+         Compress(rgb, w, h, 3, JCS_RGB, [](jpeg_compress_struct& c) { c.arith_code = TRUE; })},
+        {"CMYK", Compress(Bytes(std::size_t(w) * h * 4, 7), w, h, 4, JCS_CMYK,
+                          [](jpeg_compress_struct&) {})},
+        {"not a JPEG", Bytes{'B', 'M', 0, 0}},
+        {"markers cut", Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00}},
+    };
+    for (const auto& c : cases) {
+        cJpegScan scan;
+        std::string error;
+        EXPECT_FALSE(scan.Open(cByteSource(c.file.data(), c.file.size()), error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+// Data cut short, garbage in it, a frame far larger than its data: refused or failed, never
+// read outside (the sanitizer build watches), and wherever the index finds states they are the
+// walk's, whose decoding they must repeat exactly, garbage or not.
+TEST(cJpegScan, DamagedDataFailsOrDecodesAsTheWalkDoes) {
+    const Bytes good = EncodeColour(301, 203, 2, 2, JCS_YCbCr, 0);
+    const std::size_t sos = [&] {
+        for (std::size_t i = 0; i + 1 < good.size(); ++i)
+            if (good[i] == 0xFF && good[i + 1] == 0xDA) return i;
+        return std::size_t(0);
+    }();
+    ASSERT_GT(sos, 0u);
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (std::size_t keep : {sos + 20, (sos + good.size()) / 2, good.size() - 3}) {
+        Bytes cut(good.begin(), good.begin() + std::ptrdiff_t(keep));
+        files.push_back({"cut at " + std::to_string(keep), cut});
+        cut.insert(cut.end(), {0xFF, 0xD9});
+        files.push_back({"cut at " + std::to_string(keep) + ", then an end", cut});
+    }
+    std::mt19937 rng(9);
+    for (int k = 0; k < 12; ++k) {
+        Bytes bad = good;
+        const std::size_t at = sos + 20 + rng() % (good.size() - sos - 40);
+        for (std::size_t i = at; i < std::min(bad.size() - 2, at + 1 + rng() % 400); ++i)
+            bad[i] = std::uint8_t(rng());
+        files.push_back({"garbage at " + std::to_string(at), bad});
+    }
+    Bytes ones = good;
+    std::fill(ones.begin() + std::ptrdiff_t(sos) + 20, ones.end() - 2, std::uint8_t(0xFF));
+    files.push_back({"0xFF to the end", ones});
+    Bytes huge = good; // 65535 x 65535 on the same data
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = huge[i + 6] = huge[i + 7] = huge[i + 8] = 0xFF;
+            break;
+        }
+    files.push_back({"65535 x 65535", huge});
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name);
+        cJpegScan scan;
+        std::string error;
+        if (!scan.Open(cByteSource(file.data(), file.size()), error)) continue;
+        const std::vector<cJpegScan::cState> walk = Walk(scan);
+        const bool whole = std::int64_t(walk.size()) == Mcus(scan) + 1;
+        EXPECT_EQ(scan.Index(scan.McuRows(), 16), whole);
+        for (const cJpegScan::cState& s : scan.Indexed()) {
+            ASSERT_LT(std::size_t(s.Mcu), walk.size());
+            ExpectSame(s, walk[std::size_t(s.Mcu)], 3);
+        }
+    }
+}
+
+} // namespace
