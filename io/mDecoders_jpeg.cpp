@@ -1,6 +1,8 @@
 // The JPEG reader (libjpeg-turbo), decoding straight into the target's memory.
 #include "image/mParallel.h"
+#include "io/cJpegScan.h"
 #include "io/mDecoders.h"
+#include "io/mJpegRestream.h"
 #include "io/mPixelLimit.h"
 
 #include <csetjmp>
@@ -320,6 +322,37 @@ int ReadPart(jpeg_decompress_struct* cinfo, ErrorManager* err, int left, int top
     return 1;
 }
 
+// The part as ReadPart reads it, from a file of its MCU rows and columns alone with an MCU of
+// margin on each side (mJpegRestream): the rows above it are only walked, on every core, not
+// decoded. False when the file is not one the scan reads or its data fails (the caller then
+// reads the part from the file itself, which says why).
+bool ReadRestreamed(const cByteSource& Bytes, J_COLOR_SPACE Space, int Scale, int left, int top,
+                    int width, int height, std::uint8_t* out) try {
+    cJpegScan scan;
+    std::string error;
+    if (!scan.Open(Bytes, error)) return false;
+    const int mw = scan.McuWidth(), mh = scan.McuHeight();
+    const int r0 = std::max(0, top * Scale / mh - 1);
+    const int r1 = std::min(scan.McuRows(), ((top + height) * Scale + mh - 1) / mh + 1);
+    const int c0 = std::max(0, left * Scale / mw - 1);
+    const int c1 = std::min(scan.McuCols(), ((left + width) * Scale + mw - 1) / mw + 1);
+    std::vector<std::uint8_t> file;
+    if (!scan.Index(r1) || !mJpegRestream::Make(scan, r0, r1, c0, c1, file, error)) return false;
+    const cByteSource part(file.data(), file.size());
+    cDecompressor d;
+    if (!ReadHeader(&d.cinfo, &d.err, &d.progress, &d.source, &part)) return false;
+    d.cinfo.jpeg_color_space = Space;
+    d.cinfo.out_color_space = JCS_EXT_BGRX;
+    d.cinfo.scale_num = 1;
+    d.cinfo.scale_denom = unsigned(Scale);
+    jpeg_calc_output_dimensions(&d.cinfo);
+    std::vector<JSAMPLE> row(std::size_t(d.cinfo.output_width) * 4);
+    return ReadPart(&d.cinfo, &d.err, left - c0 * mw / Scale, top - r0 * mh / Scale, width, height,
+                    row.data(), out) == 1;
+} catch (const std::bad_alloc&) {
+    return false;
+}
+
 bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
     cDecompressor d;
     jpeg_decompress_struct& cinfo = d.cinfo;
@@ -445,8 +478,11 @@ bool mDecoders::JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& 
         Error = "out of memory";
         return false;
     }
-    const int read = ReadPart(&cinfo, &d.err, int(left), int(top), int(width), int(height),
-                              row.data(), Out.Bits.data());
+    const bool restreamed = ReadRestreamed(Bytes, cinfo.jpeg_color_space, Part.Scale, int(left),
+                                           int(top), int(width), int(height), Out.Bits.data());
+    const int read = restreamed ? 1
+                                : ReadPart(&cinfo, &d.err, int(left), int(top), int(width),
+                                           int(height), row.data(), Out.Bits.data());
     if (read != 1) {
         Error = read < 0 ? std::string("damaged JPEG file (") + d.err.message + ")"
                          : std::string("truncated JPEG file");

@@ -36,6 +36,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/mGDIpEx_tiff.cpp
   io/mGDIpEx_webp.cpp
   io/mImageFile.cpp
+  io/mJpegRestream.cpp
   io/mJpegTransform.cpp
   io/mMetadata.cpp
   io/mNameTail.cpp
