@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#ifdef __SSE2__
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -34,9 +36,48 @@ inline std::uint32_t Mean4(std::uint32_t a, std::uint32_t b, std::uint32_t c, st
     return rlo | (rhi << 8);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// MeanRow's pairs on eight cells of each row, the two 128-bit halves apart.
+[[gnu::target("avx2")]] inline __m256i PairsAvx2(const std::uint32_t* a, const std::uint32_t* b) {
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i lo =
+        _mm256_add_epi16(_mm256_unpacklo_epi8(va, zero), _mm256_unpacklo_epi8(vb, zero));
+    const __m256i hi =
+        _mm256_add_epi16(_mm256_unpackhi_epi8(va, zero), _mm256_unpackhi_epi8(vb, zero));
+    const __m256i s =
+        _mm256_add_epi16(_mm256_unpacklo_epi64(lo, hi), _mm256_unpackhi_epi64(lo, hi));
+    const __m256i odd = _mm256_and_si256(_mm256_srli_epi16(s, 2), one);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(s, one), odd), 2);
+}
+// Eight cells out from sixteen of each row, as MeanRow does four (the halves work apart, so
+// the packed cells come out in the order 0 1 4 5 2 3 6 7 and are put back in order). Returns
+// the cells made.
+[[gnu::target("avx2")]] int MeanRowAvx2(const std::uint32_t* r0, const std::uint32_t* r1,
+                                        std::uint32_t* out, int n) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i left = PairsAvx2(r0 + 2 * x, r1 + 2 * x);
+        const __m256i right = PairsAvx2(r0 + 2 * x + 8, r1 + 2 * x + 8);
+        const __m256i packed = _mm256_packus_epi16(left, right);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return x;
+}
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init(); // static initialisers may run before the library's own detection
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 // Mean4 of each 2 x 2 square of rows r0 and r1 for the cells [0, n) of out.
 void MeanRow(const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t* out, int n) {
     int x = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (kHasAvx2) x = MeanRowAvx2(r0, r1, out, n);
+#endif
 #ifdef __SSE2__
     // Four cells out from eight of each row: bytes widened to 16 bits, the rows added, then
     // each cell added to its right-hand neighbour.
@@ -99,6 +140,11 @@ void HalveRows(const cDIB& Source, int k, int W, int H, cDIB& Half, int y0, int 
     }
 }
 
+// Levels made in one pass: a band takes 2^kBandLevels rows of the pass's source, and what it
+// makes of them stays in the core's own cache for the next level.
+constexpr int kBandLevels = 4;
+constexpr std::int64_t kMinBandBytes = 1 << 20;
+
 } // namespace
 
 bool cPyramid::Build(const cDIB& Picture, const std::atomic<bool>* Stop) {
@@ -116,29 +162,30 @@ bool cPyramid::Build(const cDIB& Picture, const std::atomic<bool>* Stop) {
         }
         m_levels.push_back(std::move(half));
     }
-    // Two levels a pass: a band makes the rows of the first level that its rows of the second
-    // are made from, while they are still in the cache.
     const int count = int(m_levels.size());
-    for (int k = 0; k < count; k += 2) {
+    // Rows [y0, y1) of level k (those that it has).
+    auto halve = [&](int k, int y0, int y1) {
+        cDIB& half = *m_levels[std::size_t(k) - 1];
+        const cDIB& source = k == 1 ? Picture : *m_levels[std::size_t(k) - 2];
+        HalveRows(source, k - 1, w, h, half, y0, std::min(y1, half.Height()));
+    };
+    // Passes of kBandLevels levels in bands: a band makes its rows of each level of the pass
+    // from its own rows of the level before, while they are still in the cache, so no band
+    // waits for another.
+    for (int from = 0; from < count; from += kBandLevels) {
         if (Stop && Stop->load(std::memory_order_relaxed)) return false;
-        const cDIB& source = k == 0 ? Picture : *m_levels[std::size_t(k) - 1];
-        cDIB& half = *m_levels[std::size_t(k)];
-        cDIB* quarter = k + 1 < count ? m_levels[std::size_t(k) + 1].get() : nullptr;
-        const cDIB& last = quarter ? *quarter : half;
+        const int to = std::min(count, from + kBandLevels), depth = to - from;
+        const std::int64_t bandBytes = (std::int64_t{4} * Side(w, from)) << depth;
         mParallel::ForRows(
-            last.Height(),
-            [&](int y0, int y1) {
-                if (!quarter) {
-                    HalveRows(source, k, w, h, half, y0, y1);
-                    return;
-                }
-                HalveRows(source, k, w, h, half, 2 * y0, std::min(2 * y1, half.Height()));
-                HalveRows(half, k + 1, w, h, *quarter, y0, y1);
+            Side(h, to),
+            [&](int b0, int b1) {
+                for (int b = b0; b < b1; ++b)
+                    for (int k = from + 1; k <= to; ++k)
+                        halve(k, b << (to - k), (b + 1) << (to - k));
             },
-            // Bands of at least 1 MiB of source, so the small levels run on few threads.
-            {},
-            std::max(mParallel::BandRowsFor(4 * source.Width()),
-                     (1 << 20) / std::max(source.Width(), 1) / 16));
+            // Bands of at least kMinBandBytes of the pass's source: a small level runs on few
+            // threads.
+            {}, int(std::max<std::int64_t>(1, kMinBandBytes / bandBytes)));
     }
     m_count = count;
     return true;
