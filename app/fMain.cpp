@@ -74,6 +74,9 @@ fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     // The canvas shows the document's image and relays its progress to the bar; its crop
     // frame asks for a crop, which runs as any other command.
     m_canvas->SetDIB(m_doc.DIB);
+    // The view's levels are built off this thread; every change of the document holds the
+    // canvas (RunCommand, CropTo, TakeLoadedDocument, ShowNextFrame).
+    m_canvas->SetBackgroundLevels(true);
     connect(m_canvas, &ucCanvas::DIBProgress, this, [this](int p) { m_bar.Progress(p); });
     connect(m_canvas, &ucCanvas::DIBProgressEnd, this, [this] { m_bar.ProgressEnd(); });
     connect(m_canvas, &ucCanvas::CropRequested, this, &fMain::CropTo);
@@ -101,6 +104,7 @@ fMain::~fMain() {
     m_preloader.Discard();
     DeleteUndoSnapshots();
     m_doc.DIB.SetProgressListener(nullptr);
+    m_canvas->SetBackgroundLevels(false); // the document goes before the canvas
 }
 
 QString fMain::LastFilename() const {
@@ -193,6 +197,7 @@ bool fMain::LoadPictureToCanvas(const cPicture& Picture) {
 }
 
 void fMain::TakeLoadedDocument(cDocument& Loaded) {
+    const ucCanvas::cHold hold(*m_canvas);
     StopAnimation(false);
     const int prevW = m_doc.DIB.Width(), prevH = m_doc.DIB.Height();
     m_doc.Swap(Loaded); // what the file said beside the pixels comes along, for Save

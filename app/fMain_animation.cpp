@@ -73,6 +73,7 @@ void fMain::ShowNextFrame() {
         return;
     }
     int ms = 0;
+    const ucCanvas::cHold hold(*m_canvas);
     // The first frame is the picture the load showed: only its delay counts.
     if (!m_player.Take(m_framesShown == 0 ? m_firstFrame : m_doc.DIB, ms)) {
         m_frameDue = !m_player.Ended();

@@ -84,6 +84,7 @@ void fMain::RunDialog(eDialog Dialog, int FilterID) {
 }
 
 void fMain::CropTo(int x1, int y1, int x2, int y2) {
+    const ucCanvas::cHold hold(*m_canvas);
     StopAnimation(true);
     if (mGeometry::Crop(m_doc, x1, y1, x2, y2)) EndOfOperation(eChange::Shape);
 }

@@ -5,6 +5,7 @@
 #include "app/cCommand.h"
 #include "app/mSettings.h"
 #include "view/mResources.h"
+#include "view/ucCanvas.h"
 #include "view/ucToolbar.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QMimeData>
+
+#include <optional>
 
 namespace {
 
@@ -108,7 +111,12 @@ void fMain::RunCommand(const cCommand& c) {
             if (!c.Enabled || c.Enabled(*this)) RunCommand(c);
         }))
         return;
-    if (!c.ViewOnly) StopAnimation(true);
+    // A command that may change the picture (in a dialog too) holds the canvas while it runs.
+    std::optional<ucCanvas::cHold> hold;
+    if (!c.ViewOnly) {
+        hold.emplace(*m_canvas);
+        StopAnimation(true);
+    }
     if (c.Setting) {
         bool& on = m_options[c.Setting];
         on = !on;

@@ -172,13 +172,15 @@ bool cPyramid::Build(const cDIB& Picture, const std::atomic<bool>* Stop) {
     // Passes of kBandLevels levels in bands: a band makes its rows of each level of the pass
     // from its own rows of the level before, while they are still in the cache, so no band
     // waits for another.
+    auto stopped = [Stop] { return Stop && Stop->load(std::memory_order_relaxed); };
     for (int from = 0; from < count; from += kBandLevels) {
-        if (Stop && Stop->load(std::memory_order_relaxed)) return false;
+        if (stopped()) return false;
         const int to = std::min(count, from + kBandLevels), depth = to - from;
         const std::int64_t bandBytes = (std::int64_t{4} * Side(w, from)) << depth;
         mParallel::ForRows(
             Side(h, to),
             [&](int b0, int b1) {
+                if (stopped()) return; // the levels are not kept
                 for (int b = b0; b < b1; ++b)
                     for (int k = from + 1; k <= to; ++k)
                         halve(k, b << (to - k), (b + 1) << (to - k));
@@ -187,6 +189,7 @@ bool cPyramid::Build(const cDIB& Picture, const std::atomic<bool>* Stop) {
             // threads.
             {}, int(std::max<std::int64_t>(1, kMinBandBytes / bandBytes)));
     }
+    if (stopped()) return false;
     m_count = count;
     return true;
 }

@@ -10,7 +10,7 @@
 // mean is weighted by what each half covers. Levels are cDIBs, bottom-up like the picture,
 // and stop at the first level of 1 x 1. Build runs in row bands on the pool, meant for a
 // thread other than the interface's; the picture must not change while it runs (Stop ends
-// it early, between levels).
+// it early).
 #pragma once
 
 #include "image/cDIB.h"

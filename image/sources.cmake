@@ -6,6 +6,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   image/cDIBPal.cpp
   image/cDIBSave.cpp
   image/cPyramid.cpp
+  image/cPyramidBuilder.cpp
   image/mAreaAverage.cpp
   image/mFreshMemory.cpp
   image/mParallel.cpp

@@ -5,17 +5,22 @@
 // pool the first time it is asked for after Invalidate() or for another view, then kept, so a
 // repaint only copies what is seen. A view too large to keep (more than kMaxKept pixels) is
 // made anew for the part seen at each call. A zoom step 1/n with n even is drawn from the
-// picture's pyramid of halvings, made once per change of the picture. The result is a cDIB
-// like the picture (bottom-up cells, the fourth byte 0xFF), so what is done to a picture for
-// the screen (its colours converted) can be done to it; Fresh says when its pixels are new.
-// Drawing only: the picture is never changed.
+// picture's pyramid of halvings once its levels have arrived: BuildLevels builds them off the
+// calling thread (image/cPyramidBuilder), LevelsArrived takes them, and until then the view is
+// made from the picture, as exact. The result is a cDIB like the picture (bottom-up cells, the
+// fourth byte 0xFF), so what is done to a picture for the screen (its colours converted) can
+// be done to it; Fresh says when its pixels are new. Drawing only: the picture is never
+// changed.
 #pragma once
 
 #include "image/cDIB.h"
+#include "image/cPyramidBuilder.h"
 #include "image/mAreaAverage.h"
 
 #include <QPoint>
 #include <QRect>
+
+#include <functional>
 
 class cSmoothView {
   public:
@@ -30,11 +35,20 @@ class cSmoothView {
         bool Fresh = false;
     };
     cPart Shrunk(const cDIB& Picture, const cAreaView& View, const QRect& Seen);
-    // The picture changed: the kept view (and the pyramid) are made again when next asked for.
-    void Invalidate() {
-        m_kept = false;
-        m_pyramidBuilt = false;
-    }
+    // The picture changed: the kept view and the levels are made again, a build of the levels
+    // stopped (and waited for).
+    void Invalidate();
+
+    // Starts building Picture's levels; Done(Generation) is called on the build's thread when
+    // they are whole. Picture must not change until StopLevels or Invalidate.
+    void BuildLevels(const cDIB& Picture, std::function<void(unsigned Generation)> Done);
+    // The levels of build Generation are whole: views of their picture are drawn from them
+    // from now on. False, and nothing taken, for a build stopped or made stale since.
+    bool LevelsArrived(unsigned Generation);
+    // Stops a build of the levels, waiting for it; levels already taken stay.
+    void StopLevels();
+    // No levels are held nor being built for the picture since it last changed.
+    bool LevelsWanted() const { return m_levelsWanted; }
 
   private:
     cDIB m_image;
@@ -42,9 +56,11 @@ class cSmoothView {
     QPoint m_at;
     bool m_kept = false;
     const cDIB* m_picture = nullptr;
-    // The picture's halvings, made the first time a zoom step 1/n with n even asks: the view
-    // is then exact from a level of a quarter (or less) of the pixels.
-    cPyramid m_pyramid;
-    bool m_pyramidBuilt = false;
-    const cDIB* m_pyramidOf = nullptr;
+    int m_keptLevel = 0; // the level the kept view was made from (0: the picture)
+    // The picture's halvings: a zoom step 1/n with n even is exact from a level of a quarter
+    // (or less) of the pixels.
+    cPyramidBuilder m_builder;
+    const cPyramid* m_levels = nullptr; // taken from m_builder
+    const cDIB* m_levelsOf = nullptr;   // the picture they are (being) built of
+    bool m_levelsWanted = true;
 };

@@ -37,6 +37,7 @@ class ucCanvas::cImageWindow : public QWidget {
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         m_canvas.PaintImage(painter, event->rect());
+        m_canvas.Painted();
     }
     void mousePressEvent(QMouseEvent* e) override {
         m_canvas.Press(e->button(), e->modifiers(), m_canvas.ToDevice(e->position()));
@@ -123,6 +124,30 @@ void ucCanvas::UpdateCursor() {
         m_image->setCursor(mResources::Cursor(mResources::kPickColor));
     else
         m_image->unsetCursor();
+}
+
+void ucCanvas::SetBackgroundLevels(bool On) {
+    m_backgroundLevels = On;
+    if (!On) m_smoothView.StopLevels();
+}
+
+void ucCanvas::HoldPicture(bool On) {
+    if (On && m_holds++ == 0) m_smoothView.StopLevels();
+    if (!On && --m_holds == 0 && m_smoothView.LevelsWanted()) m_image->update();
+}
+
+void ucCanvas::Painted() {
+    if (!m_backgroundLevels || m_holds || !m_smooth || !m_dib->hDIB() ||
+        !m_smoothView.LevelsWanted())
+        return;
+    m_smoothView.BuildLevels(*m_dib, [this](unsigned Generation) {
+        QMetaObject::invokeMethod(
+            this, [this, Generation] { LevelsArrived(Generation); }, Qt::QueuedConnection);
+    });
+}
+
+void ucCanvas::LevelsArrived(unsigned Generation) {
+    if (m_smoothView.LevelsArrived(Generation)) m_image->update();
 }
 
 void ucCanvas::Repaint() {

@@ -102,6 +102,26 @@ class ucCanvas : public QWidget {
     // Scroll mode clears the crop frame; the cursor follows the mode. No repaint.
     void SetWorkMode(int Mode);
 
+    // The picture's pyramid of halvings, which the zoom steps 1/n with n even are drawn from
+    // (cSmoothView), built off the interface thread after the first paint of each new or
+    // changed picture: off by default. Its owner then holds the canvas while it changes the
+    // picture, and while it may: no build reads the picture while it is held (a running one
+    // is stopped and waited for; the next starts at the first paint after the hold). Holds
+    // nest; a cHold holds for its lifetime. The levels arrive on the interface thread, and
+    // the image window is painted again then. Turned off, a build running is waited for.
+    void SetBackgroundLevels(bool On);
+    void HoldPicture(bool On);
+    class cHold {
+      public:
+        explicit cHold(ucCanvas& Canvas) : m_canvas(Canvas) { m_canvas.HoldPicture(true); }
+        ~cHold() { m_canvas.HoldPicture(false); }
+        cHold(const cHold&) = delete;
+        cHold& operator=(const cHold&) = delete;
+
+      private:
+        ucCanvas& m_canvas;
+    };
+
     // Paints the image window again (no layout) when the event loop next runs, the picture
     // taken as changed; repeated calls before then paint once.
     void Repaint();
@@ -177,6 +197,9 @@ class ucCanvas : public QWidget {
     friend class cImageWindow;
 
     void Layout();
+    // After a paint of the image window: the levels' build, when one is wanted.
+    void Painted();
+    void LevelsArrived(unsigned Generation);
     void UpdateCursor();
     void PaintImage(QPainter& painter, const QRect& area) const;
     // Source as the screen shows it, converted at least in Src (device coordinates).
@@ -216,6 +239,8 @@ class ucCanvas : public QWidget {
     QColor m_margin;
     bool m_cursorHidden = false;
     mutable cSmoothView m_smoothView;
+    bool m_backgroundLevels = false;
+    int m_holds = 0;
     int m_workMode = kScrollMode;
     bool m_fitMode = false;
     int m_hPos = 0, m_vPos = 0, m_hMax = 0, m_vMax = 0;
