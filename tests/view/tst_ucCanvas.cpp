@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(QRect)
 
@@ -30,6 +31,16 @@ std::unique_ptr<ucCanvas> MakeCanvas(int cw, int ch, int iw, int ih, int zoom = 
 
 struct sScroll {
     int hMax, vMax, hPos, vPos;
+};
+
+// Counts the paints of the widgets it filters.
+class cPaintCount : public QObject {
+  public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        Count += e->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 sScroll ScrollOf(const ucCanvas& c) {
@@ -67,6 +78,7 @@ class tst_ucCanvas : public QObject {
     void shrinkLayoutAndPoints();
     void progressIsRelayed();
     void documentMayGoBeforeTheCanvas();
+    void levelsArriveAndRepaint();
 };
 
 void tst_ucCanvas::layout_data() {
@@ -525,6 +537,57 @@ void tst_ucCanvas::documentMayGoBeforeTheCanvas() {
     }
     canvas.reset(); // touches nothing of the image that is gone
     QVERIFY(!canvas);
+}
+
+// With the levels built off the interface thread, a picture shown at 1/2 is drawn from the
+// picture itself while the canvas is held (no build runs), then painted again on its own once
+// the levels arrive, from its level. A change while a build runs drops that build: what is
+// drawn in the end is from the changed picture's levels.
+void tst_ucCanvas::levelsArriveAndRepaint() {
+    auto canvas = MakeCanvas(300, 200, 0, 0);
+    QVERIFY(canvas);
+    canvas->SetBackgroundLevels(true);
+    const cAreaView half{0, 0, 402, 268, 201, 134};
+    auto shown = [&] {
+        const QImage shot = canvas->ImageWindow()->grab().toImage();
+        std::vector<std::uint32_t> seen;
+        for (int y = 0; y < half.DstH; ++y)
+            for (int x = 0; x < half.DstW; ++x) seen.push_back(mViewTest::Rgb(shot, x, y));
+        return seen;
+    };
+    auto drawn = [&](bool FromLevels) {
+        cPyramid levels;
+        if (FromLevels) levels.Build(canvas->DIB());
+        std::vector<std::uint32_t> out(std::size_t(half.DstW) * std::size_t(half.DstH));
+        mAreaAverage::Draw(canvas->DIB(), levels, half, {0, 0, half.DstW, half.DstH}, out.data(),
+                           half.DstW);
+        for (std::uint32_t& cell : out) cell &= 0x00FFFFFFu;
+        return out;
+    };
+    {
+        const ucCanvas::cHold hold(*canvas);
+        mAreaReference::FineDetail(canvas->DIB(), 401, 267, 1);
+        canvas->SetShrink(2);
+        canvas->Resize();
+        QCOMPARE(canvas->ImageWindow()->size(), QSize(201, 134));
+        QVERIFY(drawn(false) != drawn(true)); // else this test could not tell them apart
+        QVERIFY(shown() == drawn(false));
+    }
+    cPaintCount paints;
+    canvas->ImageWindow()->installEventFilter(&paints);
+    QTRY_VERIFY(paints.Count >= 2); // the hold's end, then the levels' arrival
+    QVERIFY(shown() == drawn(true));
+
+    canvas->Repaint();
+    canvas->ImageWindow()->repaint(); // a build of the picture as it is starts
+    {
+        const ucCanvas::cHold hold(*canvas);
+        mAreaReference::FineDetail(canvas->DIB(), 401, 267, 2);
+        canvas->Repaint();
+    }
+    paints.Count = 0;
+    QTRY_VERIFY(paints.Count >= 2);
+    QVERIFY(shown() == drawn(true));
 }
 
 QTEST_MAIN(tst_ucCanvas)
