@@ -18,6 +18,7 @@ cSmoothView::cPart cSmoothView::Shrunk(const cDIB& Picture, const cAreaView& Vie
     const cPyramid none; // no levels yet: from the picture itself
     const cPyramid& levels = m_levels && m_levelsOf == &Picture ? *m_levels : none;
     const int level = mAreaAverage::ExactLevel(levels, View);
+    m_levelsServe = mAreaAverage::TilingShift(View) > 0;
     const bool keep = (long long)View.DstW * View.DstH <= kMaxKept;
     if (keep && m_kept && m_picture == &Picture && m_view == View && m_keptLevel == level)
         return {&m_image, m_at, false};
@@ -37,13 +38,6 @@ cSmoothView::cPart cSmoothView::Shrunk(const cDIB& Picture, const cAreaView& Vie
     return {&m_image, m_at, true};
 }
 
-void cSmoothView::Invalidate() {
-    m_builder.Stop();
-    m_kept = false;
-    m_levels = nullptr;
-    m_levelsWanted = true;
-}
-
 void cSmoothView::BuildLevels(const cDIB& Picture, std::function<void(unsigned)> Done) {
     // The levels are rebuilt where they lie: none are drawn from meanwhile.
     m_levels = nullptr;
@@ -59,8 +53,8 @@ bool cSmoothView::LevelsArrived(unsigned Generation) {
     return true;
 }
 
-void cSmoothView::StopLevels() {
-    // A build stopped before its levels were taken is made again after.
-    if (m_builder.Pending()) m_levelsWanted = true;
+void cSmoothView::DropLevels() {
     m_builder.Stop();
+    m_levels = nullptr;
+    m_levelsWanted = true;
 }

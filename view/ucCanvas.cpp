@@ -81,6 +81,7 @@ ucCanvas::ucCanvas(QWidget* parent) : QWidget(parent) {
 ucCanvas::~ucCanvas() = default;
 
 void ucCanvas::SetDIB(cDIB& dib) {
+    m_smoothView.DropLevels();
     m_smoothView.Invalidate();
     if (m_dib->ProgressListener() == &m_relay) m_dib->SetProgressListener(nullptr);
     m_dib = &dib;
@@ -128,17 +129,18 @@ void ucCanvas::UpdateCursor() {
 
 void ucCanvas::SetBackgroundLevels(bool On) {
     m_backgroundLevels = On;
-    if (!On) m_smoothView.StopLevels();
+    if (!On) m_smoothView.DropLevels();
 }
 
 void ucCanvas::HoldPicture(bool On) {
-    if (On && m_holds++ == 0) m_smoothView.StopLevels();
-    if (!On && --m_holds == 0 && m_smoothView.LevelsWanted()) m_image->update();
+    if (On && m_holds++ == 0) m_smoothView.DropLevels();
+    if (!On && --m_holds == 0 && m_smoothView.LevelsWanted() && m_smoothView.LevelsServe())
+        m_image->update();
 }
 
 void ucCanvas::Painted() {
     if (!m_backgroundLevels || m_holds || !m_smooth || !m_dib->hDIB() ||
-        !m_smoothView.LevelsWanted())
+        !m_smoothView.LevelsWanted() || !m_smoothView.LevelsServe())
         return;
     m_smoothView.BuildLevels(*m_dib, [this](unsigned Generation) {
         QMetaObject::invokeMethod(

@@ -103,12 +103,13 @@ class ucCanvas : public QWidget {
     void SetWorkMode(int Mode);
 
     // The picture's pyramid of halvings, which the zoom steps 1/n with n even are drawn from
-    // (cSmoothView), built off the interface thread after the first paint of each new or
-    // changed picture: off by default. Its owner then holds the canvas while it changes the
-    // picture, and while it may: no build reads the picture while it is held (a running one
-    // is stopped and waited for; the next starts at the first paint after the hold). Holds
-    // nest; a cHold holds for its lifetime. The levels arrive on the interface thread, and
-    // the image window is painted again then. Turned off, a build running is waited for.
+    // (cSmoothView), built off the interface thread after the first such paint of each new or
+    // changed picture: off by default. Its owner then holds the canvas whenever it changes the
+    // picture, for as long as it may: a hold stops a running build and waits for it, and the
+    // levels are of the picture as it was (the next build starts at the first paint after the
+    // hold). Holds nest; a cHold holds for its lifetime. The levels arrive on the interface
+    // thread, and the image window is painted again then. Turned off, a build running is
+    // waited for.
     void SetBackgroundLevels(bool On);
     void HoldPicture(bool On);
     class cHold {

@@ -60,7 +60,7 @@ void tst_cSmoothView::staleLevelsAreNeverDrawn() {
     QVERIFY(smooth.LevelsWanted());
     const unsigned stale = BuildAndWait(smooth, picture);
     QVERIFY(!smooth.LevelsWanted());
-    smooth.Invalidate(); // what a change of the picture starts with
+    smooth.DropLevels(); // what a change of the picture starts with
     mAreaReference::FineDetail(picture, 301, 201, 2);
     QVERIFY(smooth.LevelsWanted());
     QVERIFY(!smooth.LevelsArrived(stale));
@@ -74,16 +74,18 @@ void tst_cSmoothView::staleLevelsAreNeverDrawn() {
     QVERIFY(Made(smooth, picture, half) == Drawn(picture, levels, half));
 }
 
-// A fitted view no level tiles is the same to the bit before and after the levels arrive; a
-// zoom step 1/2 is made again from its level, which differs from the picture's by rounding
-// only; and a stop while held leaves taken levels in use.
+// A fitted view no level tiles wants no levels, and is the same to the bit before and after
+// they arrive; a zoom step 1/2 wants them, and is made again from its level, which differs
+// from the picture's by rounding only; dropped, the levels are no longer drawn from.
 void tst_cSmoothView::levelsChangeOnlyTheViewsTheyServe() {
     cDIB picture;
     mAreaReference::FineDetail(picture, 401, 267, 3);
     const cAreaView fitted{0, 0, 401, 267, 150, 100}, half{0, 0, 402, 268, 201, 134};
     cSmoothView smooth;
     const std::vector<std::uint32_t> fittedBefore = Made(smooth, picture, fitted);
+    QVERIFY(!smooth.LevelsServe());
     const std::vector<std::uint32_t> halfBefore = Made(smooth, picture, half); // kept
+    QVERIFY(smooth.LevelsServe());
     QVERIFY(smooth.LevelsArrived(BuildAndWait(smooth, picture)));
     QVERIFY(smooth.Shrunk(picture, half, QRect(0, 0, 201, 134)).Fresh);
     const std::vector<std::uint32_t> halfAfter = Made(smooth, picture, half);
@@ -99,9 +101,10 @@ void tst_cSmoothView::levelsChangeOnlyTheViewsTheyServe() {
     QCOMPARE(gap, 0); // level 1 is the exact mean of each 2 x 2, rounded once
     QVERIFY(gapBefore <= 1);
     QVERIFY(Made(smooth, picture, fitted) == fittedBefore);
-    smooth.StopLevels();
     QVERIFY(!smooth.LevelsWanted());
-    QVERIFY(Made(smooth, picture, half) == halfAfter);
+    smooth.DropLevels();
+    QVERIFY(smooth.LevelsWanted());
+    QVERIFY(Made(smooth, picture, half) == halfBefore);
 }
 
 QTEST_MAIN(tst_cSmoothView)

@@ -578,13 +578,14 @@ void tst_ucCanvas::levelsArriveAndRepaint() {
     QTRY_VERIFY(paints.Count >= 2); // the hold's end, then the levels' arrival
     QVERIFY(shown() == drawn(true));
 
-    canvas->Repaint();
-    canvas->ImageWindow()->repaint(); // a build of the picture as it is starts
-    {
+    auto change = [&](std::uint32_t Seed) {
         const ucCanvas::cHold hold(*canvas);
-        mAreaReference::FineDetail(canvas->DIB(), 401, 267, 2);
+        mAreaReference::FineDetail(canvas->DIB(), 401, 267, Seed);
         canvas->Repaint();
-    }
+    };
+    change(2);
+    canvas->ImageWindow()->repaint(); // a build of the picture as it is starts
+    change(3);
     paints.Count = 0;
     QTRY_VERIFY(paints.Count >= 2);
     QVERIFY(shown() == drawn(true));
