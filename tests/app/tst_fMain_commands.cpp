@@ -8,6 +8,8 @@
 #include "app/mSteps.h"
 #include "app/mZoomSteps.h"
 #include "image/cDIBSave.h"
+#include "image/cPyramid.h"
+#include "image/mAreaAverage.h"
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
 #include "tests/mTestPictures.h"
@@ -78,6 +80,7 @@ class tst_fMain_commands : public QObject {
     void ColorsItemsThatReduceNothing();
     void ZoomLimits();
     void ZoomFromFitMode();
+    void AHalfViewEndsOnTheLevelsOfTheLastChange();
     void FitAndWorkModesStayInStepWithTheQuickBar();
     void Keys_data();
     void Keys();
@@ -343,6 +346,41 @@ void tst_fMain_commands::ZoomFromFitMode() {
     w.Action("ZoomOut")->trigger();
     QVERIFY(!w.Canvas().FitMode());
     QCOMPARE(-w.Canvas().Shrink(), mZoomSteps::Below(fitted));
+}
+
+// At 1/2 the window draws from the picture's first level once it is built off the interface
+// thread; commands run one after another as soon as a build starts end on the view of the
+// last one's picture, from its own level.
+void tst_fMain_commands::AHalfViewEndsOnTheLevelsOfTheLastChange() {
+    fMain& w = m_fixture.NewWindow();
+    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"), 301, 201)));
+    w.Action("OneToOne")->trigger();
+    w.Action("ZoomOut")->trigger();
+    QCOMPARE(w.Canvas().Shrink(), 2);
+    const cAreaView half{0, 0, 302, 202, 151, 101};
+    QCOMPARE(w.Canvas().ImageWindow()->size(), QSize(half.DstW, half.DstH));
+    auto shown = [&] {
+        const QImage shot = w.Canvas().ImageWindow()->grab().toImage();
+        Pixels seen;
+        for (int y = 0; y < half.DstH; ++y)
+            for (int x = 0; x < half.DstW; ++x) seen.push_back(shot.pixel(x, y) & 0xFFFFFFu);
+        return seen;
+    };
+    auto fromLevels = [&] {
+        cPyramid levels;
+        levels.Build(w.Document().DIB);
+        Pixels out(std::size_t(half.DstW) * std::size_t(half.DstH));
+        mAreaAverage::Draw(w.Document().DIB, levels, half, {0, 0, half.DstW, half.DstH}, out.data(),
+                           half.DstW);
+        for (std::uint32_t& cell : out) cell &= 0xFFFFFFu;
+        return out;
+    };
+    for (const char* command : {"Negative", "Blur", "Negative"}) {
+        w.Canvas().ImageWindow()->repaint(); // the levels' build starts
+        Trigger(w.Action(command));
+    }
+    const Pixels want = fromLevels();
+    QTRY_VERIFY(shown() == want);
 }
 
 void tst_fMain_commands::FitAndWorkModesStayInStepWithTheQuickBar() {
