@@ -6,6 +6,7 @@
 #include "app/mDocumentFile.h"
 #include "app/mSaveNames.h"
 #include "dialogs/fPrint.h"
+#include "image/mFreshMemory.h"
 #include "io/fDialogEx.h"
 #include "io/mDialogEx.h"
 #include "io/mFileFilter.h"
@@ -108,6 +109,7 @@ bool fMain::OpenFile(const QString& sFilename) {
 
 void fMain::OpenLoaded(cDocument& Loaded) {
     TakeLoadedDocument(Loaded);
+    mFreshMemory::ReturnFreePages();
     DeleteUndoSnapshots();
     // Before the window is first shown (the file named at start), or over the first view of a
     // picture still decoding, the first snapshot waits until the picture has been painted:

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace {
@@ -52,4 +53,10 @@ void mFreshMemory::Touch(std::uint8_t* p, std::size_t Size) {
     InPages(p, Size, [](std::uint8_t* from, std::size_t n) {
         for (std::size_t at = 0; at < n; at += kPage) from[at] = 0;
     });
+}
+
+void mFreshMemory::ReturnFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

@@ -39,4 +39,8 @@ void Clear(std::uint8_t* p, std::size_t Size);
 // are undefined until its owner writes them all.
 void Touch(std::uint8_t* p, std::size_t Size);
 
+// Gives the system back the free pages malloc keeps: after a load, the decoders' work
+// buffers, freed on the pool's threads, stay in those threads' arenas otherwise.
+void ReturnFreePages();
+
 } // namespace mFreshMemory
