@@ -10,8 +10,10 @@
 #include "image/cDIB.h"
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
+#include "io/cAnimation.h"
 #include "io/mMetadata.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -27,6 +29,11 @@ class cDocument {
     mMetadata::cMetadata Metadata;
     // The JPEG file the pixels are a lossless turn of (app/mLosslessJpeg).
     cJpegSource JpegSource;
+    // The file named holds later images than the picture (an animation): saving over it keeps
+    // only the picture. Cleared when Filename comes to name another file.
+    bool FileAnimated = false;
+    // Its frames, read with the picture when the open asked for them, until a player takes them.
+    std::unique_ptr<cAnimation> Animation;
 
     bool HasImage() const { return DIB.hDIB() != 0; }
     // Exchanges the pictures and all that describes them; the progress listeners stay.
@@ -42,6 +49,8 @@ class cDocument {
         std::swap(Filename, Other.Filename);
         std::swap(Metadata, Other.Metadata);
         std::swap(JpegSource, Other.JpegSource);
+        std::swap(FileAnimated, Other.FileAnimated);
+        std::swap(Animation, Other.Animation);
     }
     // "True color": the document becomes 24 bits and drops its palette; the pixels do not
     // change. (A stale grey palette would make a later "16 colors" give greys.)

@@ -4,7 +4,7 @@ cOpening::cOpening(std::string Filename, Loader Load) : m_filename(std::move(Fil
     if (!Load)
         Load = [](cDocument& Doc, const std::string& File, std::string& Error,
                   mDocumentFile::cOpenReport& Report) {
-            return mDocumentFile::Open(Doc, File, Error, {}, &Report);
+            return mDocumentFile::Open(Doc, File, Error, {.KeepFrames = true}, &Report);
         };
     m_thread = std::thread([this, Load = std::move(Load)] {
         m_loaded = Load(m_doc, m_filename, m_error, m_report);

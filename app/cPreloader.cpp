@@ -23,7 +23,7 @@ void cPreloader::Start(const std::string& sFilename) {
     cJob* job = m_job.get();
     const std::string snapshot = m_snapshotFile;
     m_thread = std::thread([job, sFilename, snapshot, done = m_onDone] {
-        job->Loaded = mDocumentFile::Open(job->Doc, sFilename, job->Error);
+        job->Loaded = mDocumentFile::Open(job->Doc, sFilename, job->Error, {.KeepFrames = true});
         if (job->Loaded) {
             std::string ignored;
             job->SnapshotWritten =

@@ -106,6 +106,7 @@ bool cUndoHistory::LoadSnapshot(int n, cDocument& Doc, std::string& Error) {
     }
     loaded.Filename = Doc.Filename;
     loaded.Metadata = Doc.Metadata;
+    loaded.FileAnimated = Doc.FileAnimated;
     loaded.JpegSource = m_sources[std::size_t(n)];
     Doc.Swap(loaded);
     m_spare.Swap(loaded.DIB);

@@ -192,6 +192,7 @@ bool fMain::LoadPictureToCanvas(const cPicture& Picture) {
     loaded.DIBbpp = loaded.DIB.CreateFromStdPicture(Picture, loaded.DIBPal, loaded.DIBDither);
     if (loaded.DIBbpp == 0) return false;
     loaded.Filename = m_doc.Filename;
+    loaded.FileAnimated = m_doc.FileAnimated;
     TakeLoadedDocument(loaded);
     return true;
 }

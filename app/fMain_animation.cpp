@@ -1,10 +1,10 @@
-// fMain's animations: once a picture is open, a GIF, WebP or AVIF animation of it plays in the
-// canvas. cAnimationPlayer decodes a few frames ahead on its own thread; here a single-shot
-// timer shows each frame for its delay by swapping it into the document's image (the
-// interface thread alone touches the document). A frame not decoded in time is shown the
-// moment it is. A palette picture's later frames make the document true colour. While a modal
-// window is up (a tool dialog previews on the document, Properties reads it) no frame is
-// shown: the timer looks again shortly.
+// fMain's animations: once a picture is open, a GIF, WebP, AVIF or JPEG XL animation of it plays
+// in the canvas, from the frames its open read with the picture. cAnimationPlayer decodes a few
+// frames ahead on its own thread; here a single-shot timer shows each frame for its delay by
+// swapping it into the document's image (the interface thread alone touches the document). A frame
+// not decoded in time is shown the moment it is. A palette picture's later frames make the document
+// true colour. While a modal window is up (a tool dialog previews on the document, Properties reads
+// it) no frame is shown: the timer looks again shortly.
 #include "app/fMain.h"
 
 #include "view/ucCanvas.h"
@@ -15,19 +15,18 @@
 #include <utility>
 
 void fMain::StartAnimationSoon() {
-    // After the picture is painted: finding out whether it is an animation reads the file. An
-    // edit or another open meanwhile (StopAnimation) drops the start: frames would overwrite
-    // the edit, or restart once per picture walked past.
+    // After the picture is painted: the player's first frames take the cores. An edit or
+    // another open meanwhile (StopAnimation) drops the start: frames would overwrite the edit,
+    // or restart once per picture walked past.
     QTimer::singleShot(0, this, [this, wanted = m_animationStarts] {
         if (wanted == m_animationStarts) StartAnimation();
     });
 }
 
 void fMain::StartAnimation() {
-    if (m_doc.Filename.empty() || m_doc.Filename.front() != '/') return;
-    auto animation = std::make_unique<cAnimation>();
-    std::string error;
-    if (!animation->Open(m_doc.Filename, error) || animation->Width() != m_doc.DIB.Width() ||
+    // The frames the open read with the picture: a still is never read again.
+    std::unique_ptr<cAnimation> animation = std::move(m_doc.Animation);
+    if (!animation || animation->Width() != m_doc.DIB.Width() ||
         animation->Height() != m_doc.DIB.Height())
         return;
     if (!m_frameTimer) {

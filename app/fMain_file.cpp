@@ -164,6 +164,7 @@ fMain::eSaveEnd fMain::Save() {
         return eSaveEnd::Failed;
     m_saved = true;
     m_doc.Filename = bmp;
+    m_doc.FileAnimated = false;
     RefreshFileText();
     return eSaveEnd::Written;
 }
@@ -193,6 +194,7 @@ fMain::eSaveEnd fMain::SaveAs() {
     if (type == mDocumentFile::FileType::JPEG) m_ownQuality = m_dialogJPEGquality;
     m_saved = true;
     m_doc.Filename = chosen.toStdString();
+    m_doc.FileAnimated = false; // the file now holds the one picture written
     RefreshFileText();
     return eSaveEnd::Written;
 }

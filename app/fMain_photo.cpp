@@ -185,14 +185,14 @@ std::optional<fMain::eSaveEnd> fMain::SaveKeepingFormat() {
     if (!WriteDocument(QString::fromStdString(m_doc.Filename), type, m_ownQuality))
         return eSaveEnd::Failed;
     m_saved = true;
+    m_doc.FileAnimated = false; // the file now holds the one picture written
     RefreshFileText();
     return eSaveEnd::Written;
 }
 
 bool fMain::MayReplaceAnimation(const QString& sFilename) {
-    cAnimation animation;
-    std::string error;
-    if (!animation.Open(sFilename.toStdString(), error)) return true; // one picture, or none
+    // What the open found: the file is not read again.
+    if (!m_doc.FileAnimated) return true;
     return AskYesNo(this,
                     QStringLiteral("%1 is an animation. Saving keeps only the frame shown. "
                                    "Replace it?")

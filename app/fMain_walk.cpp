@@ -37,7 +37,7 @@ void fMain::WalkTo(const std::string& next) {
         break;
     case cPreloader::Taken::NotPreloaded:
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ok = mDocumentFile::Open(loaded, next, error);
+        ok = mDocumentFile::Open(loaded, next, error, {.KeepFrames = true});
         QApplication::restoreOverrideCursor();
         break;
     }

@@ -36,6 +36,8 @@ bool Take(cDocument& Doc, cDIB& dib, cDIBPal& pal, cDIBDither& dither, int depth
     Doc.DIBbpp = depth;
     Doc.Filename = sFilename;
     Doc.Metadata = std::move(info.Metadata);
+    Doc.FileAnimated = info.HadLaterImages;
+    Doc.Animation = std::move(info.Animation);
     mLosslessJpeg::NoteOpened(Doc, info.Kind == mFileBytes::Kind::JPEG,
                               r90 || flipH || flipV ? mJpegTransform::Upright(stored)
                                                     : mJpegTransform::Turn::None);
@@ -70,7 +72,8 @@ bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error,
     cDIBPal pal;
     cDIBDither dither;
     mImageFile::cLoadInfo info;
-    const int depth = mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error, &info);
+    const int depth =
+        mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error, &info, Options.KeepFrames);
     return Take(Doc, dib, pal, dither, depth, info, sFilename, Options, Report);
 }
 

@@ -44,6 +44,9 @@ std::string SaveExtensions();
 
 struct cOpenOptions {
     bool KeepOrientation = false; // open as stored, ignoring the EXIF orientation
+    // An animation's frames into Doc.Animation, from the bytes the load read (the window's
+    // player), so the file is read once.
+    bool KeepFrames = false;
 };
 
 // What Open found, for those who report it (pixmoor-cli's --info and its notices).

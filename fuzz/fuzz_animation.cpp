@@ -3,11 +3,16 @@
 #include "fuzz/mFuzz.h"
 #include "io/cAnimation.h"
 
+#include <cstring>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     mFuzz::Setup();
     cAnimation animation;
     std::string error;
-    if (!animation.OpenBytes(std::vector<std::uint8_t>(data, data + size), error)) return 0;
+    cBigBuffer bytes;
+    if (!bytes.Allocate(size)) return 0;
+    if (size) std::memcpy(bytes.data(), data, size);
+    if (!animation.OpenBytes(std::move(bytes), error)) return 0;
     cDIB frame;
     unsigned sum = 0;
     for (int pass = 0; pass < 2; ++pass) {

@@ -33,15 +33,12 @@ bool cAnimation::Open(const std::string& sFilename, std::string& Error) {
         Error = "not an animation";
         return false;
     }
-    bytes.resize(file.Size());
-    if (!file.ReadAt(0, bytes.data(), bytes.size())) {
-        Error = "unreadable file";
-        return false;
-    }
-    return OpenBytes(std::move(bytes), Error);
+    cBigBuffer whole;
+    if (!file.ReadAll(whole, Error, bytes.data(), bytes.size())) return false;
+    return OpenBytes(std::move(whole), Error);
 }
 
-bool cAnimation::OpenBytes(std::vector<std::uint8_t> bytes, std::string& Error) {
+bool cAnimation::OpenBytes(cBigBuffer bytes, std::string& Error) {
     m_frames.reset();
     switch (mFileBytes::Sniff(bytes.data(), bytes.size())) {
     case mFileBytes::Kind::GIF:

@@ -10,16 +10,17 @@
 //   }
 //
 // Only the file's bytes and the frame being composed are held, so memory does not follow the
-// number of frames. A frame's delay under 20 ms is taken as 100 ms, as browsers do. Not
+// number of frames. A load that read the file whole hands its bytes over (OpenBytes), so an
+// open reads the file once. A frame's delay under 20 ms is taken as 100 ms, as browsers do. Not
 // thread-safe: one thread reads an animation.
 #pragma once
 
 #include "image/cDIB.h"
+#include "io/cBigBuffer.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class cAnimation {
   public:
@@ -41,8 +42,8 @@ class cAnimation {
     // False with a reason when the file can't be read, is damaged, or is not an animation of
     // two frames or more of a format read here.
     bool Open(const std::string& sFilename, std::string& Error);
-    // The same from a file's bytes.
-    bool OpenBytes(std::vector<std::uint8_t> Bytes, std::string& Error);
+    // The same from a file's bytes, which the frames keep.
+    bool OpenBytes(cBigBuffer Bytes, std::string& Error);
     bool IsOpen() const { return bool(m_frames); }
     int Width() const { return m_frames ? m_frames->Width : 0; }
     int Height() const { return m_frames ? m_frames->Height : 0; }
@@ -64,11 +65,7 @@ class cAnimation {
 
 // The readers, one file a format (io/cAnimation_<format>.cpp): null with a reason when the
 // bytes are not an animation of two frames or more.
-std::unique_ptr<cAnimation::cFrames> OpenGifFrames(std::vector<std::uint8_t> Bytes,
-                                                   std::string& Error);
-std::unique_ptr<cAnimation::cFrames> OpenWebpFrames(std::vector<std::uint8_t> Bytes,
-                                                    std::string& Error);
-std::unique_ptr<cAnimation::cFrames> OpenAvifFrames(std::vector<std::uint8_t> Bytes,
-                                                    std::string& Error);
-std::unique_ptr<cAnimation::cFrames> OpenJxlFrames(std::vector<std::uint8_t> Bytes,
-                                                   std::string& Error);
+std::unique_ptr<cAnimation::cFrames> OpenGifFrames(cBigBuffer Bytes, std::string& Error);
+std::unique_ptr<cAnimation::cFrames> OpenWebpFrames(cBigBuffer Bytes, std::string& Error);
+std::unique_ptr<cAnimation::cFrames> OpenAvifFrames(cBigBuffer Bytes, std::string& Error);
+std::unique_ptr<cAnimation::cFrames> OpenJxlFrames(cBigBuffer Bytes, std::string& Error);

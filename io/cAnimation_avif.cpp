@@ -15,7 +15,7 @@ namespace {
 
 class cAvifFrames : public cAnimation::cFrames {
   public:
-    cAvifFrames(const mCodecLibs::cAVIF& avif, std::vector<std::uint8_t> bytes)
+    cAvifFrames(const mCodecLibs::cAVIF& avif, cBigBuffer bytes)
         : m_avif(avif), m_bytes(std::move(bytes)) {}
     ~cAvifFrames() override {
         if (m_decoder) m_avif.avifDecoderDestroy(m_decoder);
@@ -85,15 +85,14 @@ class cAvifFrames : public cAnimation::cFrames {
 
   private:
     const mCodecLibs::cAVIF& m_avif;
-    std::vector<std::uint8_t> m_bytes;
+    cBigBuffer m_bytes;
     avifDecoder* m_decoder = nullptr;
     std::vector<std::uint8_t> m_rgb;
 };
 
 } // namespace
 
-std::unique_ptr<cAnimation::cFrames> OpenAvifFrames(std::vector<std::uint8_t> Bytes,
-                                                    std::string& Error) {
+std::unique_ptr<cAnimation::cFrames> OpenAvifFrames(cBigBuffer Bytes, std::string& Error) {
     const mCodecLibs::cAVIF* avif = mCodecLibs::AVIF(Error);
     if (!avif) return nullptr;
     auto frames = std::make_unique<cAvifFrames>(*avif, std::move(Bytes));

@@ -14,7 +14,7 @@ namespace {
 
 class cGifFrames : public cAnimation::cFrames {
   public:
-    explicit cGifFrames(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    explicit cGifFrames(cBigBuffer bytes) : m_bytes(std::move(bytes)) {}
 
     // Counts the images and reads the loop count, then stands before the first image.
     bool Open(std::string& Error) {
@@ -166,7 +166,7 @@ class cGifFrames : public cAnimation::cFrames {
         }
     }
 
-    std::vector<std::uint8_t> m_bytes;
+    cBigBuffer m_bytes;
     mGifMemory::cReader m_reader{};
     std::unique_ptr<GifFileType, mGifMemory::cCloser> m_gif;
     int m_sw = 0, m_sh = 0;
@@ -178,8 +178,7 @@ class cGifFrames : public cAnimation::cFrames {
 
 } // namespace
 
-std::unique_ptr<cAnimation::cFrames> OpenGifFrames(std::vector<std::uint8_t> Bytes,
-                                                   std::string& Error) {
+std::unique_ptr<cAnimation::cFrames> OpenGifFrames(cBigBuffer Bytes, std::string& Error) {
     auto frames = std::make_unique<cGifFrames>(std::move(Bytes));
     if (!frames->Open(Error)) return nullptr;
     return frames;

@@ -12,7 +12,7 @@ namespace {
 
 class cJxlFrames : public cAnimation::cFrames {
   public:
-    cJxlFrames(const mCodecLibs::cJXL& jxl, std::vector<std::uint8_t> bytes)
+    cJxlFrames(const mCodecLibs::cJXL& jxl, cBigBuffer bytes)
         : m_jxl(jxl), m_bytes(std::move(bytes)) {}
     ~cJxlFrames() override {
         if (m_decoder) m_jxl.JxlDecoderDestroy(m_decoder);
@@ -106,7 +106,7 @@ class cJxlFrames : public cAnimation::cFrames {
     }
 
     const mCodecLibs::cJXL& m_jxl;
-    std::vector<std::uint8_t> m_bytes;
+    cBigBuffer m_bytes;
     JxlDecoder* m_decoder = nullptr;
     JxlBasicInfo m_info{};
     std::uint8_t* m_cells = nullptr; // the frame being written
@@ -114,8 +114,7 @@ class cJxlFrames : public cAnimation::cFrames {
 
 } // namespace
 
-std::unique_ptr<cAnimation::cFrames> OpenJxlFrames(std::vector<std::uint8_t> Bytes,
-                                                   std::string& Error) {
+std::unique_ptr<cAnimation::cFrames> OpenJxlFrames(cBigBuffer Bytes, std::string& Error) {
     const mCodecLibs::cJXL* jxl = mCodecLibs::JXL(Error);
     if (!jxl) return nullptr;
     auto frames = std::make_unique<cJxlFrames>(*jxl, std::move(Bytes));

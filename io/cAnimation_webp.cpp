@@ -10,7 +10,7 @@ namespace {
 
 class cWebpFrames : public cAnimation::cFrames {
   public:
-    explicit cWebpFrames(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    explicit cWebpFrames(cBigBuffer bytes) : m_bytes(std::move(bytes)) {}
     ~cWebpFrames() override {
         if (m_decoder) WebPAnimDecoderDelete(m_decoder);
     }
@@ -65,15 +65,14 @@ class cWebpFrames : public cAnimation::cFrames {
         return false;
     }
 
-    std::vector<std::uint8_t> m_bytes;
+    cBigBuffer m_bytes;
     WebPAnimDecoder* m_decoder = nullptr;
     int m_timestamp = 0; // the end of the last frame read, in ms
 };
 
 } // namespace
 
-std::unique_ptr<cAnimation::cFrames> OpenWebpFrames(std::vector<std::uint8_t> Bytes,
-                                                    std::string& Error) {
+std::unique_ptr<cAnimation::cFrames> OpenWebpFrames(cBigBuffer Bytes, std::string& Error) {
     auto frames = std::make_unique<cWebpFrames>(std::move(Bytes));
     if (!frames->Open(Error)) return nullptr;
     return frames;

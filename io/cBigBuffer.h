@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class cBigBuffer {
   public:
@@ -14,6 +15,15 @@ class cBigBuffer {
     ~cBigBuffer() { Free(); }
     cBigBuffer(const cBigBuffer&) = delete;
     cBigBuffer& operator=(const cBigBuffer&) = delete;
+    cBigBuffer(cBigBuffer&& Other) noexcept { *this = std::move(Other); }
+    cBigBuffer& operator=(cBigBuffer&& Other) noexcept {
+        if (this != &Other) {
+            Free();
+            m_data = std::exchange(Other.m_data, nullptr);
+            m_size = std::exchange(Other.m_size, 0);
+        }
+        return *this;
+    }
 
     // Replaces the buffer by one of n bytes (contents undefined); false when it can't be had.
     // Touch false leaves the pages to whoever fills the buffer (in parallel, as Read does).

@@ -60,18 +60,22 @@ bool cInputFile::ReadAt(std::size_t At, std::uint8_t* Into, std::size_t n) const
     return true;
 }
 
-bool cInputFile::ReadAll(cBigBuffer& Bytes, std::string& Error) const {
+bool cInputFile::ReadAll(cBigBuffer& Bytes, std::string& Error, const std::uint8_t* Head,
+                         std::size_t HeadSize) const {
     if (!Bytes.Allocate(m_size, false)) {
         Error = "out of memory";
         return false;
     }
-    // Read in 4 MiB pieces on every core: the copies and the page faults of the new buffer
+    const std::size_t known = Head ? std::min(HeadSize, m_size) : 0;
+    if (known) std::memcpy(Bytes.data(), Head, known);
+    // The rest in 4 MiB pieces on every core: the copies and the page faults of the new buffer
     // then run side by side.
     constexpr std::size_t kPiece = std::size_t{4} << 20;
+    const std::size_t rest = m_size - known;
     std::atomic<bool> failed{false};
-    mParallel::ForRows(static_cast<int>((m_size + kPiece - 1) / kPiece), [&](int p0, int p1) {
-        const std::size_t at = std::size_t(p0) * kPiece;
-        const std::size_t end = std::min(m_size, std::size_t(p1) * kPiece);
+    mParallel::ForRows(static_cast<int>((rest + kPiece - 1) / kPiece), [&](int p0, int p1) {
+        const std::size_t at = known + std::size_t(p0) * kPiece;
+        const std::size_t end = std::min(m_size, known + std::size_t(p1) * kPiece);
         if (!failed && !ReadAt(at, Bytes.data() + at, end - at)) failed = true;
     });
     if (failed) {

@@ -28,8 +28,10 @@ class cInputFile {
     // Reads n bytes from offset At; false on an error or when the file ends before them.
     // Safe to call from several threads at once.
     bool ReadAt(std::size_t At, std::uint8_t* Into, std::size_t n) const;
-    // The whole file, read on every core; false with a reason.
-    bool ReadAll(cBigBuffer& Bytes, std::string& Error) const;
+    // The whole file, read on every core; false with a reason. Its first HeadSize bytes, read
+    // before, are taken from Head instead of being read again.
+    bool ReadAll(cBigBuffer& Bytes, std::string& Error, const std::uint8_t* Head = nullptr,
+                 std::size_t HeadSize = 0) const;
 
   private:
     int m_fd = -1;

@@ -62,6 +62,9 @@ bool WEBP(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std
 // The same taking the bytes in pieces (from the open file: no copy of it in memory, but for an
 // animation's).
 bool WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
+// Whether the first bytes of a WebP file (the RIFF header and its VP8X chunk) say it is an
+// animation; false when they say nothing.
+bool WEBPAnimated(const std::uint8_t* head, std::size_t size);
 bool AVIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 bool HEIF(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std::string& Error);
 // The same reading the open file as libheif needs it (no copy of it in memory); metadata comes
@@ -71,6 +74,9 @@ bool JXL(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std:
 // The same taking the bytes in pieces as libjxl asks for them (from the open file: no copy of it
 // in memory); metadata comes with the picture.
 bool JXLFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
+// Whether the first bytes of a JPEG XL file hold its header and it says animation; false when
+// they say nothing (or libjxl can't be loaded).
+bool JXLAnimated(const std::uint8_t* head, std::size_t size);
 
 // The decoder of `kind`; false ("not a picture file") for Unknown.
 bool ByKind(mFileBytes::Kind kind, const std::uint8_t* data, std::size_t size,

@@ -217,3 +217,18 @@ bool mDecoders::JXLFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::st
     Target.SetMetadata(std::move(meta));
     return true;
 }
+
+bool mDecoders::JXLAnimated(const std::uint8_t* head, std::size_t size) {
+    std::string error;
+    const mCodecLibs::cJXL* jxl = mCodecLibs::JXL(error);
+    if (!jxl) return false;
+    std::unique_ptr<JxlDecoder, decltype(jxl->JxlDecoderDestroy)> decoder(
+        jxl->JxlDecoderCreate(nullptr), jxl->JxlDecoderDestroy);
+    JxlBasicInfo info{};
+    return decoder &&
+           jxl->JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) == JXL_DEC_SUCCESS &&
+           jxl->JxlDecoderSetInput(decoder.get(), head, size) == JXL_DEC_SUCCESS &&
+           jxl->JxlDecoderProcessInput(decoder.get()) == JXL_DEC_BASIC_INFO &&
+           jxl->JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS &&
+           info.have_animation;
+}

@@ -130,3 +130,8 @@ bool mDecoders::WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::s
     if (frames > 1) Target.NoteLaterImages();
     return true;
 }
+
+bool mDecoders::WEBPAnimated(const std::uint8_t* head, std::size_t size) {
+    WebPBitstreamFeatures features;
+    return WebPGetFeatures(head, size, &features) == VP8_STATUS_OK && features.has_animation;
+}

@@ -38,6 +38,22 @@ bool ReadsAsItGoes(mFileBytes::Kind kind) {
            kind == mFileBytes::Kind::HEIF;
 }
 
+// Whether the first bytes say the file is an animation of a format otherwise read as it goes.
+bool AnimatedByHead(mFileBytes::Kind kind, const std::uint8_t* head, std::size_t size) {
+    if (kind == mFileBytes::Kind::WEBP) return mDecoders::WEBPAnimated(head, size);
+    if (kind == mFileBytes::Kind::JXL) return mDecoders::JXLAnimated(head, size);
+    return false;
+}
+
+// The frames of the animation a load found, playing from the bytes it read; none when the
+// player can't read them.
+std::unique_ptr<cAnimation> FramesOf(cBigBuffer Bytes) {
+    auto animation = std::make_unique<cAnimation>();
+    std::string error;
+    if (!animation->OpenBytes(std::move(Bytes), error)) return nullptr;
+    return animation;
+}
+
 bool DecodeFromFile(mFileBytes::Kind kind, const cInputFile& file, cDecodeTarget& target,
                     std::string& Error) {
     switch (kind) {
@@ -79,7 +95,8 @@ bool mImageFile::LoadImageFile(const std::string& sFilename, cPicture& Picture,
 }
 
 int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal,
-                              cDIBDither& Dither, std::string& Error, cLoadInfo* Info) {
+                              cDIBDither& Dither, std::string& Error, cLoadInfo* Info,
+                              bool KeepFrames) {
     cInputFile file;
     if (!file.Open(sFilename, Error)) {
         DIB.Destroy();
@@ -98,7 +115,9 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
                                                std::size_t(signature[2]) << 8 | signature[3]
                                          : 0;
     if (kind == mFileBytes::Kind::HEIF && brands > head) kind = mFileBytes::Kind::Unknown;
-    if (ReadsAsItGoes(kind)) {
+    // Frames to keep: Info asked for them.
+    KeepFrames = KeepFrames && Info;
+    if (ReadsAsItGoes(kind) && !(KeepFrames && AnimatedByHead(kind, signature, head))) {
         cDecodeTarget target(DIB, Pal, Dither);
         const int depth =
             mDecoders::Complete(DecodeFromFile(kind, file, target, Error), target, Error);
@@ -107,16 +126,26 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
         const bool again = depth == 0 && kind == mFileBytes::Kind::TIFF && !target.NeededMemory();
         if (!again) {
             if (Info) *Info = Describe(kind, file.Size(), target, depth != 0);
+            // An animation whose first bytes did not tell (a JPEG XL header past them) is read
+            // again, whole, for its frames.
+            if (depth && KeepFrames && Info->HadLaterImages) {
+                cBigBuffer whole;
+                std::string unread;
+                if (file.ReadAll(whole, unread)) Info->Animation = FramesOf(std::move(whole));
+            }
             return depth;
         }
         Error.clear();
     }
     cBigBuffer bytes;
-    if (!file.ReadAll(bytes, Error)) {
+    if (!file.ReadAll(bytes, Error, signature, head)) {
         DIB.Destroy();
         return 0;
     }
-    return LoadImageData(bytes.data(), bytes.size(), sFilename, DIB, Pal, Dither, Error, Info);
+    const int depth =
+        LoadImageData(bytes.data(), bytes.size(), sFilename, DIB, Pal, Dither, Error, Info);
+    if (depth && KeepFrames && Info->HadLaterImages) Info->Animation = FramesOf(std::move(bytes));
+    return depth;
 }
 
 int mImageFile::LoadImageData(const std::uint8_t* Data, std::size_t Size,

@@ -10,10 +10,12 @@
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
 #include "image/cPicture.h"
+#include "io/cAnimation.h"
 #include "io/mFileBytes.h"
 #include "io/mMetadata.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace mImageFile {
@@ -25,6 +27,9 @@ struct cLoadInfo {
     bool HadTransparency = false;  // composed onto black
     bool HadLaterImages = false;   // an animation: only the first image is kept
     mMetadata::cMetadata Metadata; // EXIF, XMP, ICC, resolution, orientation as stored
+    // An animation's frames, ready to play from the bytes the load read, when asked for and
+    // the file is one the player reads (HadLaterImages says whether it is an animation).
+    std::unique_ptr<cAnimation> Animation;
     // After a load refused for want of memory (the only field set then): the bytes it needs.
     std::uint64_t NeededMemory = 0;
 };
@@ -37,9 +42,11 @@ bool LoadImageFile(const std::string& sFilename, cPicture& Picture, std::string&
 // into DIB's own memory with no picture in between (the fast road for large files). The
 // depth (1, 4, 8 or 24), or 0 with a reason (and Info->NeededMemory set when it is the
 // memory), DIB then holding no image; pass fresh objects
-// and take them over on success to keep the old document on a failure.
+// and take them over on success to keep the old document on a failure. With KeepFrames an
+// animation comes back in Info->Animation, its frames read from the same bytes: a GIF, WebP,
+// AVIF or JPEG XL animation is then read whole, once.
 int LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither,
-                  std::string& Error, cLoadInfo* Info = nullptr);
+                  std::string& Error, cLoadInfo* Info = nullptr, bool KeepFrames = false);
 
 // The same from a file's bytes already in memory (standard input); the name, when there is
 // one, decides only when the content says nothing.

@@ -8,6 +8,7 @@
 #include "tests/cModalAnswer.h"
 #include "tests/cWindowFixture.h"
 #include "tests/mAnswerFileDialog.h"
+#include "tests/mBytesRead.h"
 #include "view/ucCanvas.h"
 
 #include <QAction>
@@ -63,6 +64,52 @@ class tst_fMain_animation : public QObject {
   private slots:
     void initTestCase() { QVERIFY(m_fixture.SetUp()); }
     void cleanup() { m_fixture.Close(); }
+
+    // Opening an animation reads it once: its frames play from the bytes the open read, and
+    // a still is not read again to find out it is none.
+    void AnOpenReadsTheFileOnce_data() {
+        QTest::addColumn<int>("frames");
+        QTest::newRow("animation") << 3;
+        QTest::newRow("still") << 1;
+    }
+    void AnOpenReadsTheFileOnce() {
+        QFETCH(int, frames);
+        if (mBytesRead::SoFar() < 0) QSKIP("no count of the bytes read");
+        QTemporaryDir made, alone;
+        QString list;
+        for (int k = 0; k < frames; ++k) {
+            cDocument doc;
+            QVERIFY(doc.DIB.Create(160, 120, 0));
+            std::uint32_t noise = std::uint32_t(k + 1);
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 160; ++x)
+                    doc.DIB.Row(y)[x] = (noise = noise * 1664525u + 1013904223u) >> 8;
+            doc.DIBbpp = 24;
+            const QString name = made.filePath(QString("%1.gif").arg(k));
+            std::string error;
+            QVERIFY(mDocumentFile::Save(doc, name.toStdString(), 90, error));
+            list += " '" + name + "'";
+        }
+        const QString gif = alone.filePath("a.gif"); // alone: no next picture is preloaded
+        QCOMPARE(std::system(qPrintable(
+                     QString("gifsicle -w -d2 --loopcount=forever -o '%1'%2").arg(gif, list))),
+                 0);
+        const long long size = QFileInfo(gif).size();
+        fMain& w = m_fixture.NewWindow();
+        const long long before = mBytesRead::SoFar();
+        QVERIFY(w.OpenFile(gif));
+        if (frames > 1) {
+            QTRY_VERIFY(w.AnimationPlaying());
+            const std::uint32_t first = w.Document().DIB.Row(0)[0];
+            QTRY_VERIFY(w.Document().DIB.Row(0)[0] != first); // a later frame shown
+        } else {
+            QCoreApplication::processEvents(); // where the animation would have started
+            QVERIFY(!w.AnimationPlaying());
+        }
+        const long long read = mBytesRead::SoFar() - before;
+        QVERIFY2(read >= size && read < size + size / 2,
+                 qPrintable(QString("read %1 of a file of %2").arg(read).arg(size)));
+    }
 
     // While a modal window is up (Properties here, ViewOnly so the animation plays on behind
     // it), no frame is written into the document; once it closes, playback goes on.
@@ -236,6 +283,11 @@ class tst_fMain_animation : public QObject {
         QVERIFY(mDocumentFile::Open(back, folder.filePath(written).toStdString(), error));
         QCOMPARE(back.DIB.Row(0)[0] & 0xFFFFFF, kRed);
         QCOMPARE(back.DIBbpp, written.endsWith(".bmp") ? 24 : 8);
+        // Written over, the file is the one frame: saving it again asks nothing.
+        if (keepFormat && saveAs.isEmpty()) {
+            w.Action("Save")->trigger();
+            QCOMPARE(asked, 1);
+        }
     }
 
     // Stopping on a frame to copy it is no change: nothing asks about changes on leaving it.

@@ -5,6 +5,7 @@
 
 #include "app/cDocument.h"
 #include "app/mDocumentFile.h"
+#include "tests/mBytesRead.h"
 #include "tests/mTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -73,44 +74,61 @@ std::vector<int> ReadAll(cAnimation& a, int Tolerance) {
     return delays;
 }
 
+struct cMaker {
+    const char* Frames; // the frames' file type
+    const char* Animation;
+    std::string (*Command)(const std::vector<std::string>& f, const std::string& out);
+    int Loops, Tolerance;
+};
+
+// Each format's own tool, making an animation of three frames shown 50, 10 and 300 ms.
+const cMaker kMakers[] = {
+    {".gif", "anim.gif",
+     [](const std::vector<std::string>& f, const std::string& out) {
+         return "gifsicle -O2 --loopcount=3 -d5 '" + f[0] + "' -d1 '" + f[1] + "' -d30 '" + f[2] +
+                "' -o '" + out + "'";
+     },
+     3, 0},
+    {".png", "anim.webp",
+     [](const std::vector<std::string>& f, const std::string& out) {
+         return "img2webp -lossless -loop 2 -d 50 '" + f[0] + "' -d 10 '" + f[1] + "' -d 300 '" +
+                f[2] + "' -o '" + out + "'";
+     },
+     2, 0},
+    {".png", "anim.avif",
+     [](const std::vector<std::string>& f, const std::string& out) {
+         return "avifenc -l --timescale 100 --duration 5 '" + f[0] + "' --duration 1 '" + f[1] +
+                "' --duration 30 '" + f[2] + "' '" + out + "'";
+     },
+     0, 2},
+    {".gif", "anim.jxl",
+     [](const std::vector<std::string>& f, const std::string& out) {
+         return "gifsicle -O2 --loopcount=3 -d5 '" + f[0] + "' -d1 '" + f[1] + "' -d30 '" + f[2] +
+                "' -o '" + out + ".gif' && cjxl -d 0 '" + out + ".gif' '" + out + "'";
+     },
+     0, 0}, // cjxl keeps the GIF's delays but not its loop count
+};
+
+// Three frames of random pixels, files larger than any other this process reads meanwhile.
+std::vector<std::string> WriteNoiseFrames(const mTestFiles::cTempDir& Dir, const char* Extension) {
+    std::vector<std::string> names;
+    for (int k = 0; k < 3; ++k) {
+        cDocument doc;
+        mTestFiles::RandomTrueColour(doc.DIB, 96, 64, std::uint32_t(k + 1));
+        doc.DIBbpp = 24;
+        names.push_back(Dir / ("noise" + std::to_string(k) + Extension));
+        std::string error;
+        EXPECT_TRUE(mDocumentFile::Save(doc, names.back(), 100, error)) << error;
+    }
+    return names;
+}
+
 } // namespace
 
 // Each format's own tool, given frames shown 50, 10 and 300 ms: the frames come back as
 // written (within a lossy codec's tolerance), the 10 ms taken as 100, with the loop count, and
 // again after a rewind.
 TEST(cAnimation, FramesDelaysAndLoopsOfEachFormat) {
-    struct cMaker {
-        const char* Frames; // the frames' file type
-        const char* Animation;
-        std::string (*Command)(const std::vector<std::string>& f, const std::string& out);
-        int Loops, Tolerance;
-    };
-    const cMaker kMakers[] = {
-        {".gif", "anim.gif",
-         [](const std::vector<std::string>& f, const std::string& out) {
-             return "gifsicle -O2 --loopcount=3 -d5 '" + f[0] + "' -d1 '" + f[1] + "' -d30 '" +
-                    f[2] + "' -o '" + out + "'";
-         },
-         3, 0},
-        {".png", "anim.webp",
-         [](const std::vector<std::string>& f, const std::string& out) {
-             return "img2webp -lossless -loop 2 -d 50 '" + f[0] + "' -d 10 '" + f[1] +
-                    "' -d 300 '" + f[2] + "' -o '" + out + "'";
-         },
-         2, 0},
-        {".png", "anim.avif",
-         [](const std::vector<std::string>& f, const std::string& out) {
-             return "avifenc -l --timescale 100 --duration 5 '" + f[0] + "' --duration 1 '" + f[1] +
-                    "' --duration 30 '" + f[2] + "' '" + out + "'";
-         },
-         0, 2},
-        {".gif", "anim.jxl",
-         [](const std::vector<std::string>& f, const std::string& out) {
-             return "gifsicle -O2 --loopcount=3 -d5 '" + f[0] + "' -d1 '" + f[1] + "' -d30 '" +
-                    f[2] + "' -o '" + out + ".gif' && cjxl -d 0 '" + out + ".gif' '" + out + "'";
-         },
-         0, 0}, // cjxl keeps the GIF's delays but not its loop count
-    };
     for (const cMaker& m : kMakers) {
         SCOPED_TRACE(m.Animation);
         mTestFiles::cTempDir dir;
@@ -166,5 +184,53 @@ TEST(cAnimation, StillsAndDamage) {
         int ms = 0, n = 0;
         while (a.Next(frame, ms, error) && n < 10) ++n;
         EXPECT_LE(n, 3) << cut;
+    }
+}
+
+// The window's open reads an animation once and hands over its frames, ready to play from the
+// bytes it read; a still gives no frames and is read once too; pixmoor-cli's open keeps no
+// frames but knows the file is an animation.
+TEST(cAnimation, AnOpenReadsTheFileOnce) {
+    if (mBytesRead::SoFar() < 0) GTEST_SKIP() << "no count of the bytes read";
+    mDocumentFile::cOpenOptions window;
+    window.KeepFrames = true;
+    mTestFiles::cTempDir dir;
+    std::vector<std::string> files;
+    for (const cMaker& m : kMakers) {
+        files.push_back(dir / m.Animation);
+        Shell(m.Command(WriteNoiseFrames(dir, m.Frames), files.back()));
+    }
+    files.push_back(WriteNoiseFrames(dir, ".gif")[0]); // a still
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const bool still = &file == &files.back();
+        const long long size = static_cast<long long>(mTestFiles::ReadAll(file).size());
+        std::string error;
+        cDocument first;
+        ASSERT_TRUE(mDocumentFile::Open(first, file, error, window)) << error; // codecs loaded
+        cDocument doc;
+        const long long before = mBytesRead::SoFar();
+        ASSERT_TRUE(mDocumentFile::Open(doc, file, error, window)) << error;
+        const long long read = mBytesRead::SoFar() - before;
+        EXPECT_GE(read, size);
+        EXPECT_LT(read, size + size / 2);
+        EXPECT_EQ(doc.FileAnimated, !still);
+        ASSERT_EQ(bool(doc.Animation), !still);
+        if (still) continue;
+        EXPECT_EQ(doc.Animation->FrameCount(), 3);
+        cDIB frame;
+        int ms = 0, played = 0;
+        while (doc.Animation->Next(frame, ms, error)) {
+            EXPECT_EQ(frame.Width(), doc.DIB.Width());
+            EXPECT_EQ(frame.Height(), doc.DIB.Height());
+            ++played;
+        }
+        EXPECT_EQ(played, 3);
+        EXPECT_LT(mBytesRead::SoFar() - before - read, 4096); // played from the bytes read
+
+        cDocument cli;
+        ASSERT_TRUE(mDocumentFile::Open(cli, file, error)) << error;
+        EXPECT_TRUE(cli.FileAnimated);
+        EXPECT_FALSE(cli.Animation);
     }
 }
