@@ -5,6 +5,7 @@
 #include "image/mParallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -75,43 +76,75 @@ void ConvertRows24(const cDIB& DIB, int y0, int y1, std::int64_t S, std::uint8_t
     }
 }
 
-// Rows go out in chunks of about this many bytes, converted by every core into one buffer
-// while the chunk before goes out from the other.
-constexpr std::int64_t kChunkBytes = std::int64_t{512} << 10;
+// Rows go out in chunks of about this many bytes through a ring of this many: the calling thread
+// writes each chunk in turn while the other workers convert the ones after it into the free
+// slots, so converting and writing overlap with no hand-off per chunk, and the ring is all the
+// memory the file takes.
+constexpr std::int64_t kChunkBytes = std::int64_t{256} << 10;
+constexpr int kRingSlots = 4;
+// Every write but the last starts and ends on a page of the file: the system then fills whole
+// large pages, a third faster than pieces that straddle them. The bytes of a chunk past its last
+// page boundary go out with the next chunk, copied into the room before it.
+constexpr std::size_t kFilePage = 4096;
 
-bool WritePixels24(cAtomicFile& file, const cDIB& DIB, std::int64_t S) {
+// A progress counter on its own cache line.
+struct alignas(64) cCounter {
+    std::atomic<int> Value{0};
+};
+
+// Writes the header (at most a page) and the pixel rows; a failure is the file's, for Commit.
+void WritePixels24(cAtomicFile& file, const std::uint8_t* header, std::size_t headerBytes,
+                   const cDIB& DIB, std::int64_t S) {
     const int h = DIB.Height();
     const int chunkRows = static_cast<int>(std::clamp<std::int64_t>(kChunkBytes / S, 1, h));
     const int chunks = (h + chunkRows - 1) / chunkRows;
-    const std::size_t chunkBytes = static_cast<std::size_t>(S * chunkRows);
-    std::unique_ptr<std::uint8_t[]> buffers[2];
-    for (auto& buffer : buffers) {
-        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(chunkBytes);
-        mFreshMemory::Touch(buffer.get(), chunkBytes);
-    }
+    const int slots = std::min(kRingSlots, chunks);
+    const std::size_t slotBytes = kFilePage + static_cast<std::size_t>(S * chunkRows);
+    const auto ring = std::make_unique_for_overwrite<std::uint8_t[]>(slotBytes * slots);
+    mFreshMemory::Touch(ring.get(), slotBytes * slots);
+    auto slot = [&](int k) { return ring.get() + slotBytes * std::size_t(k % slots) + kFilePage; };
     auto rows = [&](int k) { return std::min(h, (k + 1) * chunkRows) - k * chunkRows; };
-    // Bands of a quarter of a chunk at least: a chunk is small, and waking every core for it
-    // costs more than its conversion.
-    const int bandRows = std::max(mParallel::BandRowsFor(DIB.Width()), chunkRows / 4);
+
+    cCounter converted[kRingSlots]; // chunk k + 1 in slot k % slots once chunk k is in it
+    cCounter written;               // chunks written; all of them once a write has failed
+    std::atomic<int> next{0};       // the first chunk nobody has taken
+    std::atomic<bool> failed{false};
     auto convert = [&](int k) {
-        std::uint8_t* out = buffers[k % 2].get();
-        mParallel::ForRows(
-            rows(k),
-            [&](int r0, int r1) {
-                ConvertRows24(DIB, k * chunkRows + r0, k * chunkRows + r1, S, out + r0 * S);
-            },
-            {}, bandRows);
+        ConvertRows24(DIB, k * chunkRows, k * chunkRows + rows(k), S, slot(k));
+        mParallel::Publish(converted[k % slots].Value, k + 1);
     };
-    convert(0);
-    bool ok = true;
-    for (int k = 0; k < chunks && ok; ++k)
-        mParallel::RunWorkers(k + 1 < chunks ? 2 : 1, [&](int worker) {
-            if (worker == 0)
-                ok = file.Write(buffers[k % 2].get(), static_cast<std::size_t>(S * rows(k)));
-            else
-                convert(k + 1);
-        });
-    return ok;
+    mParallel::RunWorkers(mParallel::PipelineDepth(2), [&](int worker) {
+        if (worker > 0) {
+            for (int k; (k = next.fetch_add(1)) < chunks;) {
+                mParallel::WaitAtLeast(written.Value, k - slots + 1); // its slot is free
+                if (failed.load()) return;
+                convert(k);
+            }
+            return;
+        }
+        std::uint8_t carry[kFilePage]; // bytes after the last page written
+        std::size_t carried = headerBytes;
+        std::memcpy(carry, header, headerBytes);
+        for (int k = 0; k < chunks; ++k) {
+            // A chunk nobody has taken is the writer's own (every chunk, when no worker runs
+            // before the writer has finished); one taken is being converted by its worker,
+            // whose slot is free.
+            if (int free = k; next.compare_exchange_strong(free, k + 1)) convert(k);
+            mParallel::WaitAtLeast(converted[k % slots].Value, k + 1);
+            std::uint8_t* from = slot(k) - carried;
+            std::memcpy(from, carry, carried);
+            const std::size_t bytes = carried + static_cast<std::size_t>(S * rows(k));
+            const std::size_t whole = k + 1 < chunks ? bytes / kFilePage * kFilePage : bytes;
+            carried = bytes - whole;
+            std::memcpy(carry, from + whole, carried);
+            if (!file.Write(from, whole)) {
+                failed.store(true);
+                mParallel::Publish(written.Value, chunks);
+                return;
+            }
+            mParallel::Publish(written.Value, k + 1);
+        }
+    });
 }
 
 } // namespace
@@ -156,8 +189,9 @@ bool cDIBSave::Save_BMP(const std::string& sFilename, const cDIB& DIB, const cDI
     const bool opened =
         How == Creation::Private ? file.OpenPrivate(sFilename, Error) : file.Open(sFilename, Error);
     if (!opened) return false;
-    bool ok = file.Write(header, static_cast<std::size_t>(54 + P));
-    if (ok && bpp <= 8) ok = file.Write(Dither.PalIDPtr(), static_cast<std::size_t>(S * h));
-    if (ok && bpp == 24) ok = WritePixels24(file, DIB, S);
+    if (bpp == 24)
+        WritePixels24(file, header, 54, DIB, S);
+    else if (file.Write(header, static_cast<std::size_t>(54 + P)))
+        file.Write(Dither.PalIDPtr(), static_cast<std::size_t>(S * h));
     return file.Commit(Error);
 }

@@ -176,14 +176,14 @@ int OthersRunningNow() {
     return std::max(0, running - 1);
 }
 
-// The fewest others running over a few looks a tenth of a millisecond apart. On a busy machine
-// one look often catches a burst of threads that are gone a moment later (builds start a
-// compiler a file), and a pipeline cut to one stage by it ran three times as long as the runs
-// around it, its task clock equal to its wall time.
-int OthersRunning() {
+// The fewest others running over a few looks a tenth of a millisecond apart, or the first count
+// at most `few`. On a busy machine one look often catches a burst of threads that are gone a
+// moment later (builds start a compiler a file), and a pipeline cut to one stage by it ran three
+// times as long as the runs around it, its task clock equal to its wall time.
+int OthersRunning(int few) {
     constexpr int kLooks = 5;
     int fewest = OthersRunningNow();
-    for (int i = 1; i < kLooks && fewest > 0; ++i) {
+    for (int i = 1; i < kLooks && fewest > few; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         fewest = std::min(fewest, OthersRunningNow());
     }
@@ -225,7 +225,8 @@ int PipelineDepth(int limit) {
     const int threads = std::max(1, std::min({limit, ThreadCount(), kMaxDepth}));
     if (g_explicit.load()) return threads;
     const int cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(cores - OthersRunning(), 1, threads);
+    // Looking again pays only while the cores seen free are fewer than the threads wanted.
+    return std::clamp(cores - OthersRunning(std::max(0, cores - threads)), 1, threads);
 }
 
 int BandRowsFor(int width) {

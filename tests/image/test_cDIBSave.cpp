@@ -1,11 +1,16 @@
 #include "image/cDIBSave.h"
 
+#include "tests/mThreadCount.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -211,22 +216,66 @@ TEST_F(SaveBMP, TwentyFourBitRowsOfEveryWidthAroundTheFourPixelGroups) {
     }
 }
 
-TEST_F(SaveBMP, TwentyFourBitRowsGoOutInOrderOverManyChunks) {
-    // Large enough for several of the chunks that are converted while the one before is
-    // written, the last one short.
-    constexpr int w = 1001, h = 3001;
-    ASSERT_TRUE(dib.Create(w, h, 0));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) dib.Row(y)[x] = std::uint32_t(y) << 12 ^ std::uint32_t(x);
-    const std::vector<std::uint8_t> b = Save(24);
-    const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
-    ASSERT_EQ(b.size(), 54 + stride * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; x += 97) {
-            const std::size_t at = 54 + stride * std::size_t(y) + 3 * std::size_t(x);
-            ASSERT_EQ(b[at] | b[at + 1] << 8 | b[at + 2] << 16, dib.Row(y)[x] & 0xFFFFFF)
-                << x << "," << y;
+// A picture of many chunks, the last one short: rows whose bytes straddle the file's pages at
+// every offset, which go out from the chunks as they are converted, by one thread or several.
+class SaveBMPChunks : public SaveBMP {
+  protected:
+    static constexpr int w = 1001, h = 3001;
+    void SetUp() override {
+        SaveBMP::SetUp();
+        ASSERT_TRUE(dib.Create(w, h, 0));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                dib.Row(y)[x] = 0xA5000000u | (std::uint32_t(y) << 12 ^ std::uint32_t(x));
+    }
+    // The file, byte for byte, from the cells.
+    std::vector<std::uint8_t> Expected() const {
+        const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
+        std::vector<std::uint8_t> b(54 + stride * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    b[54 + stride * std::size_t(y) + 3 * std::size_t(x) + c] =
+                        std::uint8_t(dib.Row(y)[x] >> (8 * c));
+        return b;
+    }
+};
+
+TEST_F(SaveBMPChunks, RowsGoOutInOrderOnAnyNumberOfThreads) {
+    std::vector<std::uint8_t> expected = Expected();
+    for (int threads : {1, 2, 5}) {
+        ThreadCountScope scope(threads);
+        std::vector<std::uint8_t> b = Save(24);
+        ASSERT_EQ(b.size(), expected.size()) << threads;
+        std::copy_n(b.begin(), 54, expected.begin()); // the header is tested on its own
+        EXPECT_TRUE(b == expected) << threads << " threads";
+    }
+}
+
+TEST_F(SaveBMPChunks, AWriteFailingPartWayIsReportedAndLeavesNoPartOfTheFile) {
+    // A full disk after the first few chunks (EFBIG, its signal ignored), by one thread or
+    // several: the save fails with the reason and returns, an old file stays as it was and a
+    // private one is removed.
+    std::ofstream(dir / "a.bmp", std::ios::binary) << "old";
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{rlim_t{1} << 20, limit.rlim_max};
+    for (int threads : {1, 3})
+        for (cDIBSave::Creation how : {cDIBSave::Creation::Replace, cDIBSave::Creation::Private}) {
+            ThreadCountScope scope(threads);
+            const fs::path name = dir / (how == cDIBSave::Creation::Private ? "b.bmp" : "a.bmp");
+            std::string error;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            const bool saved = cDIBSave().Save_BMP(name.string(), dib, pal, ids, 24, error, how);
+            setrlimit(RLIMIT_FSIZE, &limit);
+            EXPECT_FALSE(saved) << threads;
+            EXPECT_NE(error.find("write failed"), std::string::npos) << error;
+            EXPECT_EQ(ReadAll(dir / "a.bmp"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+            EXPECT_FALSE(fs::exists(dir / "b.bmp"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
         }
+    std::signal(SIGXFSZ, handler);
 }
 
 TEST_F(SaveBMP, APrivateFileIsMadeAfreshNotThroughALink) {
