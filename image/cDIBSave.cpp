@@ -61,56 +61,80 @@ void PackCells(const std::uint32_t* src, int x0, int x1, std::uint8_t* d) {
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3") != 0;
 #endif
 
-// Converts memory rows [y0, y1) of the image to 24-bit BMP rows (stride S, zero padding).
-void ConvertRows24(const cDIB& DIB, int y0, int y1, std::int64_t S, std::uint8_t* out) {
-    const int w = DIB.Width();
-    for (int y = y0; y < y1; ++y) {
-        std::uint8_t* d = out + (y - y0) * S;
+// n cells from src as 3-byte pixels.
+void PackRow(const std::uint32_t* src, int n, std::uint8_t* d) {
 #if defined(__x86_64__)
-        if (kHasSsse3)
-            PackRowSsse3(DIB.Row(y), w, d);
-        else
+    if (kHasSsse3) return PackRowSsse3(src, n, d);
 #endif
-            PackCells(DIB.Row(y), 0, w, d);
-        std::memset(d + std::int64_t{3} * w, 0, static_cast<std::size_t>(S - std::int64_t{3} * w));
+    PackCells(src, 0, n, d);
+}
+
+// Bytes [a, b) of one 24-bit BMP row of w cells (stride S, zero padding) into d: the cells
+// cut by a or b byte by byte, the others whole.
+void PackRowBytes(const std::uint32_t* src, int w, std::int64_t a, std::int64_t b,
+                  std::uint8_t* d) {
+    const std::int64_t end = std::clamp<std::int64_t>(std::int64_t{3} * w, a, b);
+    auto byteAt = [&](std::int64_t at) {
+        return static_cast<std::uint8_t>(src[at / 3] >> at % 3 * 8);
+    };
+    std::int64_t at = a;
+    for (; at < end && at % 3 != 0; ++at) *d++ = byteAt(at);
+    if (const int x0 = static_cast<int>(at / 3), x1 = static_cast<int>(end / 3); x1 > x0) {
+        PackRow(src + x0, x1 - x0, d);
+        d += std::int64_t{3} * (x1 - x0);
+        at = std::int64_t{3} * x1;
+    }
+    for (; at < end; ++at) *d++ = byteAt(at);
+    std::memset(d, 0, static_cast<std::size_t>(b - end));
+}
+
+// Bytes [from, to) of the image's 24-bit BMP rows (stride S, memory row 0 first) into out.
+void ConvertBytes24(const cDIB& DIB, std::int64_t S, std::int64_t from, std::int64_t to,
+                    std::uint8_t* out) {
+    for (std::int64_t y = from / S; y * S < to; ++y) {
+        const std::int64_t row = y * S, a = std::max(from, row), b = std::min(to, row + S);
+        PackRowBytes(DIB.Row(static_cast<int>(y)), DIB.Width(), a - row, b - row, out + (a - from));
     }
 }
 
-// Rows go out in chunks of about this many bytes through a ring of this many: the calling thread
+// The file goes out in chunks of this many bytes through a ring of this many: the calling thread
 // writes each chunk in turn while the other workers convert the ones after it into the free
 // slots, so converting and writing overlap with no hand-off per chunk, and the ring is all the
-// memory the file takes.
+// memory the file takes. Chunks start on a multiple of their size in the file, rows cut where
+// they fall: the system then fills whole large pages, a fifth faster than writes that straddle
+// them.
 constexpr std::int64_t kChunkBytes = std::int64_t{256} << 10;
 constexpr int kRingSlots = 4;
-// Every write but the last starts and ends on a page of the file: the system then fills whole
-// large pages, a third faster than pieces that straddle them. The bytes of a chunk past its last
-// page boundary go out with the next chunk, copied into the room before it.
-constexpr std::size_t kFilePage = 4096;
 
 // A progress counter on its own cache line.
 struct alignas(64) cCounter {
     std::atomic<int> Value{0};
 };
 
-// Writes the header (at most a page) and the pixel rows; a failure is the file's, for Commit.
-void WritePixels24(cAtomicFile& file, const std::uint8_t* header, std::size_t headerBytes,
-                   const cDIB& DIB, std::int64_t S) {
-    const int h = DIB.Height();
-    const int chunkRows = static_cast<int>(std::clamp<std::int64_t>(kChunkBytes / S, 1, h));
-    const int chunks = (h + chunkRows - 1) / chunkRows;
+// Writes the header (shorter than a chunk) and the pixel rows; a failure is the file's, for
+// Commit.
+void WriteFile24(cAtomicFile& file, const std::uint8_t* header, std::int64_t headerBytes,
+                 const cDIB& DIB, std::int64_t S) {
+    const std::int64_t fileBytes = headerBytes + S * DIB.Height();
+    const int chunks = static_cast<int>((fileBytes + kChunkBytes - 1) / kChunkBytes);
     const int slots = std::min(kRingSlots, chunks);
-    const std::size_t slotBytes = kFilePage + static_cast<std::size_t>(S * chunkRows);
+    const std::size_t slotBytes = static_cast<std::size_t>(std::min(kChunkBytes, fileBytes));
     const auto ring = std::make_unique_for_overwrite<std::uint8_t[]>(slotBytes * slots);
     mFreshMemory::Touch(ring.get(), slotBytes * slots);
-    auto slot = [&](int k) { return ring.get() + slotBytes * std::size_t(k % slots) + kFilePage; };
-    auto rows = [&](int k) { return std::min(h, (k + 1) * chunkRows) - k * chunkRows; };
+    auto slot = [&](int k) { return ring.get() + slotBytes * std::size_t(k % slots); };
+    auto bytes = [&](int k) {
+        return std::min(fileBytes, (k + 1) * kChunkBytes) - k * kChunkBytes;
+    };
 
     cCounter converted[kRingSlots]; // chunk k + 1 in slot k % slots once chunk k is in it
     cCounter written;               // chunks written; all of them once a write has failed
     std::atomic<int> next{0};       // the first chunk nobody has taken
     std::atomic<bool> failed{false};
     auto convert = [&](int k) {
-        ConvertRows24(DIB, k * chunkRows, k * chunkRows + rows(k), S, slot(k));
+        const std::int64_t begin = k * kChunkBytes, pixels = std::max(begin, headerBytes);
+        if (k == 0) std::memcpy(slot(0), header, static_cast<std::size_t>(headerBytes));
+        ConvertBytes24(DIB, S, pixels - headerBytes, begin + bytes(k) - headerBytes,
+                       slot(k) + (pixels - begin));
         mParallel::Publish(converted[k % slots].Value, k + 1);
     };
     mParallel::RunWorkers(mParallel::PipelineDepth(2), [&](int worker) {
@@ -122,22 +146,13 @@ void WritePixels24(cAtomicFile& file, const std::uint8_t* header, std::size_t he
             }
             return;
         }
-        std::uint8_t carry[kFilePage]; // bytes after the last page written
-        std::size_t carried = headerBytes;
-        std::memcpy(carry, header, headerBytes);
         for (int k = 0; k < chunks; ++k) {
             // A chunk nobody has taken is the writer's own (every chunk, when no worker runs
             // before the writer has finished); one taken is being converted by its worker,
             // whose slot is free.
             if (int free = k; next.compare_exchange_strong(free, k + 1)) convert(k);
             mParallel::WaitAtLeast(converted[k % slots].Value, k + 1);
-            std::uint8_t* from = slot(k) - carried;
-            std::memcpy(from, carry, carried);
-            const std::size_t bytes = carried + static_cast<std::size_t>(S * rows(k));
-            const std::size_t whole = k + 1 < chunks ? bytes / kFilePage * kFilePage : bytes;
-            carried = bytes - whole;
-            std::memcpy(carry, from + whole, carried);
-            if (!file.Write(from, whole)) {
+            if (!file.Write(slot(k), static_cast<std::size_t>(bytes(k)))) {
                 failed.store(true);
                 mParallel::Publish(written.Value, chunks);
                 return;
@@ -190,7 +205,7 @@ bool cDIBSave::Save_BMP(const std::string& sFilename, const cDIB& DIB, const cDI
         How == Creation::Private ? file.OpenPrivate(sFilename, Error) : file.Open(sFilename, Error);
     if (!opened) return false;
     if (bpp == 24)
-        WritePixels24(file, header, 54, DIB, S);
+        WriteFile24(file, header, 54, DIB, S);
     else if (file.Write(header, static_cast<std::size_t>(54 + P)))
         file.Write(Dither.PalIDPtr(), static_cast<std::size_t>(S * h));
     return file.Commit(Error);

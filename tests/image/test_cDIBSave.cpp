@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,39 +217,41 @@ TEST_F(SaveBMP, TwentyFourBitRowsOfEveryWidthAroundTheFourPixelGroups) {
     }
 }
 
-// A picture of many chunks, the last one short: rows whose bytes straddle the file's pages at
-// every offset, which go out from the chunks as they are converted, by one thread or several.
+// Pictures of many chunks, the last one short, which go out from the chunks as they are
+// converted, by one thread or several: 1027 x 3001 has chunk ends inside cells at either byte
+// and in the padding; rows of 90001 cells are longer than a chunk.
 class SaveBMPChunks : public SaveBMP {
   protected:
-    static constexpr int w = 1001, h = 3001;
-    void SetUp() override {
-        SaveBMP::SetUp();
+    void Make(int w, int h) {
         ASSERT_TRUE(dib.Create(w, h, 0));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 dib.Row(y)[x] = 0xA5000000u | (std::uint32_t(y) << 12 ^ std::uint32_t(x));
     }
-    // The file, byte for byte, from the cells.
+    // The file's rows, byte for byte, from the cells, after a header of zeros.
     std::vector<std::uint8_t> Expected() const {
-        const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
-        std::vector<std::uint8_t> b(54 + stride * h, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+        const std::size_t w = std::size_t(dib.Width()), stride = (w * 3 + 3) / 4 * 4;
+        std::vector<std::uint8_t> b(54 + stride * std::size_t(dib.Height()), 0);
+        for (int y = 0; y < dib.Height(); ++y)
+            for (std::size_t x = 0; x < w; ++x)
                 for (int c = 0; c < 3; ++c)
-                    b[54 + stride * std::size_t(y) + 3 * std::size_t(x) + c] =
+                    b[54 + stride * std::size_t(y) + 3 * x + c] =
                         std::uint8_t(dib.Row(y)[x] >> (8 * c));
         return b;
     }
 };
 
 TEST_F(SaveBMPChunks, RowsGoOutInOrderOnAnyNumberOfThreads) {
-    std::vector<std::uint8_t> expected = Expected();
-    for (int threads : {1, 2, 5}) {
-        ThreadCountScope scope(threads);
-        std::vector<std::uint8_t> b = Save(24);
-        ASSERT_EQ(b.size(), expected.size()) << threads;
-        std::copy_n(b.begin(), 54, expected.begin()); // the header is tested on its own
-        EXPECT_TRUE(b == expected) << threads << " threads";
+    for (const auto& [w, h] : {std::pair{1027, 3001}, std::pair{90001, 5}}) {
+        Make(w, h);
+        std::vector<std::uint8_t> expected = Expected();
+        for (int threads : {1, 2, 5}) {
+            ThreadCountScope scope(threads);
+            std::vector<std::uint8_t> b = Save(24);
+            ASSERT_EQ(b.size(), expected.size()) << w;
+            std::copy_n(b.begin(), 54, expected.begin()); // the header is tested on its own
+            EXPECT_TRUE(b == expected) << w << " x " << h << ", " << threads << " threads";
+        }
     }
 }
 
@@ -256,6 +259,7 @@ TEST_F(SaveBMPChunks, AWriteFailingPartWayIsReportedAndLeavesNoPartOfTheFile) {
     // A full disk after the first few chunks (EFBIG, its signal ignored), by one thread or
     // several: the save fails with the reason and returns, an old file stays as it was and a
     // private one is removed.
+    Make(1027, 3001);
     std::ofstream(dir / "a.bmp", std::ios::binary) << "old";
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
