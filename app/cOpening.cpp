@@ -2,18 +2,22 @@
 
 cOpening::cOpening(std::string Filename, Loader Load) : m_filename(std::move(Filename)) {
     if (!Load)
-        Load = [](cDocument& Doc, const std::string& File, std::string& Error,
+        Load = [](cDocument& Doc, const std::string& File,
+                  const mDocumentFile::cOpenOptions& Options, std::string& Error,
                   mDocumentFile::cOpenReport& Report) {
-            return mDocumentFile::Open(Doc, File, Error, {.KeepFrames = true}, &Report);
+            return mDocumentFile::Open(Doc, File, Error, Options, &Report);
         };
     m_thread = std::thread([this, Load = std::move(Load)] {
-        m_loaded = Load(m_doc, m_filename, m_error, m_report);
+        m_loaded =
+            Load(m_doc, m_filename, {.KeepFrames = true, .Shown = &m_progress}, m_error, m_report);
+        m_progress.Close();
         std::function<void()> done;
         {
             std::lock_guard lock(m_mutex);
             m_done = true;
             done = std::move(m_whenDone);
         }
+        m_changed.notify_all();
         if (done) done();
     });
 }
@@ -25,6 +29,11 @@ cOpening::~cOpening() {
 bool cOpening::Done() const {
     std::lock_guard lock(m_mutex);
     return m_done;
+}
+
+bool cOpening::WaitFor(std::chrono::milliseconds For) const {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, For, [this] { return m_done; });
 }
 
 void cOpening::WhenDone(std::function<void()> Done) {

@@ -12,6 +12,8 @@
 #include "app/cDocument.h"
 #include "app/mDocumentFile.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,8 +21,9 @@
 
 class cOpening {
   public:
-    // The load itself: mDocumentFile::Open unless a test gives its own.
+    // The load itself: mDocumentFile::Open with the options given unless a test gives its own.
     using Loader = std::function<bool(cDocument& Doc, const std::string& Filename,
+                                      const mDocumentFile::cOpenOptions& Options,
                                       std::string& Error, mDocumentFile::cOpenReport& Report)>;
     explicit cOpening(std::string Filename, Loader Load = {});
     ~cOpening();
@@ -29,6 +32,14 @@ class cOpening {
 
     const std::string& Filename() const { return m_filename; }
     bool Done() const;
+    // Waits at most For for the load to end; true when it has.
+    bool WaitFor(std::chrono::milliseconds For) const;
+    // The rows of a true-colour picture as they are decoded, for a viewer (the cells stay where
+    // they are until Take).
+    cDecodeProgress& Progress() { return m_progress; }
+    // Waits until the decode has made its true-colour cells or the load has ended; true when
+    // it is still decoding into cells a viewer may follow.
+    bool WaitForCells() { return m_progress.WaitForCells() && !Done(); }
     // Done runs once the load has ended: on the loading thread, or here when it already has.
     void WhenDone(std::function<void()> Done);
     // Waits for the load. True with Doc the picture; false with Error (and Report's
@@ -41,7 +52,9 @@ class cOpening {
     bool m_loaded = false;
     std::string m_error;
     mDocumentFile::cOpenReport m_report;
+    cDecodeProgress m_progress;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed; // the load ended
     bool m_done = false;
     std::function<void()> m_whenDone;
     std::thread m_thread;

@@ -27,6 +27,7 @@
 #include "app/cSlideshow.h"
 #include "app/cUndoHistory.h"
 #include "app/mDocumentFile.h"
+#include "app/mFirstView.h"
 #include "app/mSettings.h"
 #include "app/mTrash.h"
 #include "image/cPicture.h"
@@ -56,6 +57,7 @@ class ucInfo;
 class ucPhotoInfo;
 class ucThumbStrip;
 class ucProgress;
+class ucFirstView;
 class ucToolbar;
 
 class fMain : public QMainWindow, public cDialogHost {
@@ -398,8 +400,16 @@ class fMain : public QMainWindow, public cDialogHost {
     // fit, or when mFirstView has none), and the status bar's size as it will be; false when
     // none is shown. DropFirstView takes it away, the status bar the document's again.
     bool ShowFirstView(const std::string& Filename);
+    // Else, for a large true-colour picture, its rows as they are decoded (the bar showing the
+    // decode); false when there are none to show (the decode then may have ended).
+    bool ShowRowsView(cOpening& Opening);
+    // The view a first view is laid out in (device pixels) and where it stood; false at a zoom
+    // with none.
+    bool FirstViewPlace(mFirstView::cPlace& Before, int& ViewW, int& ViewH) const;
+    // The status bar's size and zoom as they will be.
+    void ShowFirstViewTexts(const mFirstView::cFirstView& First, bool Colour);
     void DropFirstView();
-    QWidget* m_firstView = nullptr;
+    ucFirstView* m_firstView = nullptr;
     std::vector<std::function<void()>> m_waiting;
     std::unique_ptr<cOpening> m_opening;
 };

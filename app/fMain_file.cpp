@@ -14,6 +14,7 @@
 #include "io/mNameTail.h"
 #include "io/mPixelLimit.h"
 #include "view/mDrawDIB.h"
+#include "view/ucFirstView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrinterInfo>
+
+#include <chrono>
 
 namespace {
 
@@ -95,12 +98,17 @@ bool fMain::OpenFile(const QString& sFilename) {
     mDocumentFile::cOpenReport report;
     bool ok;
     {
-        // Decoded on a thread while the view it opens in is decoded alone and drawn.
+        // Decoded on a thread while the view it opens in is decoded alone and drawn, or while
+        // its rows are drawn as they come.
         cOpening opening(sFilename.toStdString());
-        if (ShowFirstView(opening.Filename())) m_firstView->repaint();
+        if (ShowFirstView(opening.Filename())) {
+            m_firstView->repaint();
+        } else if (ShowRowsView(opening)) {
+            while (!opening.WaitFor(std::chrono::milliseconds(40))) m_firstView->Refresh();
+        }
         ok = opening.Take(loaded, error, report);
+        if (m_firstView) DropFirstView();
     }
-    if (m_firstView) DropFirstView();
     if (ok) OpenLoaded(loaded);
     QApplication::restoreOverrideCursor();
     if (!ok) ReportLoadFailure(sFilename, report.NeededMemory);

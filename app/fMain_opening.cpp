@@ -1,5 +1,6 @@
-// A picture shown while it decodes: its first view over the canvas; for the file named at
-// start, the commands given meanwhile kept until the whole picture is the document.
+// A picture shown while it decodes: its first view over the canvas, or its rows as they come
+// with the bar showing the decode; for the file named at start, the commands given meanwhile
+// kept until the whole picture is the document.
 #include "app/fMain.h"
 #include "app/mFirstView.h"
 #include "app/mZoomSteps.h"
@@ -8,45 +9,89 @@
 #include "view/ucCanvas.h"
 #include "view/ucFirstView.h"
 #include "view/ucInfo.h"
+#include "view/ucProgress.h"
 
 #include <QMetaObject>
 
-bool fMain::ShowFirstView(const std::string& Filename) {
+namespace {
+
+// A picture with fewer pixels decodes about as fast as the window comes up: it waits to be
+// shown whole.
+constexpr std::int64_t kRowsViewPixels = std::int64_t{1} << 22;
+
+} // namespace
+
+bool fMain::FirstViewPlace(mFirstView::cPlace& Before, int& ViewW, int& ViewH) const {
     // A zoom other than 1:1 and fit has no first view.
-    const bool fit = m_canvas->FitMode();
-    if (!fit && (m_canvas->Zoom() != 1 || m_canvas->Shrink() != 1)) return false;
+    if (!m_canvas->FitMode() && (m_canvas->Zoom() != 1 || m_canvas->Shrink() != 1)) return false;
     const double ratio = m_canvas->devicePixelRatioF();
-    mFirstView::cPlace before;
     if (m_doc.HasImage())
-        m_canvas->GetScrollInfo(before.HMax, before.VMax, before.HPos, before.VPos);
+        m_canvas->GetScrollInfo(Before.HMax, Before.VMax, Before.HPos, Before.VPos);
+    ViewW = mDevicePixels::ToDevice(m_canvas->width(), ratio);
+    ViewH = mDevicePixels::ToDevice(m_canvas->height(), ratio);
+    return true;
+}
+
+void fMain::ShowFirstViewTexts(const mFirstView::cFirstView& First, bool Colour) {
+    // The status bar as the picture will have it (a greyscale one's depth comes with it).
+    if (Colour)
+        m_info->SetTextInfo(QStringLiteral("%1x%2x24bpp").arg(First.Width).arg(First.Height));
+    // Fitted, the scale the canvas will take (its rule: along the longer fitted side).
+    if (m_canvas->FitMode())
+        m_info->SetTextZoom(QString::fromStdString(mZoomSteps::FitText(
+            First.DstH < First.DstW ? mMath::Single(double(First.DstW) / First.Width)
+                                    : mMath::Single(double(First.DstH) / First.Height))));
+}
+
+bool fMain::ShowFirstView(const std::string& Filename) {
+    mFirstView::cPlace before;
+    int viewW = 0, viewH = 0;
+    if (!FirstViewPlace(before, viewW, viewH)) return false;
     mFirstView::cFirstView first;
-    if (!mFirstView::Make(Filename, mDevicePixels::ToDevice(m_canvas->width(), ratio),
-                          mDevicePixels::ToDevice(m_canvas->height(), ratio), fit, first, before))
-        return false;
+    if (!mFirstView::Make(Filename, viewW, viewH, m_canvas->FitMode(), first, before)) return false;
     m_firstView = new ucFirstView(m_canvas, first.Picture,
                                   QRect(first.DstX, first.DstY, first.DstW, first.DstH), first.Icc,
                                   m_canvas->MarginColor());
-    // The status bar as the picture will have it (a greyscale one's depth comes with it).
-    if (first.Colour)
-        m_info->SetTextInfo(QStringLiteral("%1x%2x24bpp").arg(first.Width).arg(first.Height));
-    // Fitted, the scale the canvas will take (its rule: along the longer fitted side).
-    if (fit)
-        m_info->SetTextZoom(QString::fromStdString(mZoomSteps::FitText(
-            first.DstH < first.DstW ? mMath::Single(double(first.DstW) / first.Width)
-                                    : mMath::Single(double(first.DstH) / first.Height))));
+    ShowFirstViewTexts(first, first.Colour);
+    return true;
+}
+
+bool fMain::ShowRowsView(cOpening& Opening) {
+    mFirstView::cPlace before;
+    int viewW = 0, viewH = 0;
+    if (!FirstViewPlace(before, viewW, viewH) || !Opening.WaitForCells()) return false;
+    mFirstView::cFirstView place;
+    {
+        const std::unique_lock<std::mutex> lock = Opening.Progress().Lock();
+        const cDecodeProgress::cShown shown = Opening.Progress().Shown();
+        if (!shown.Cells) return false;
+        place.Width = shown.Cells->Width();
+        place.Height = shown.Cells->Height();
+    }
+    if (std::int64_t{place.Width} * place.Height < kRowsViewPixels) return false;
+    mFirstView::Place(viewW, viewH, m_canvas->FitMode(), before, place);
+    const QRect src = m_canvas->FitMode() ? QRect(0, 0, place.Width, place.Height)
+                                          : QRect(place.Left, place.Top, place.DstW, place.DstH);
+    // The bar shows the decode, in thousandths.
+    m_progress->SetMax(1000);
+    m_firstView = new ucFirstView(
+        m_canvas, Opening.Progress(), QRect(place.DstX, place.DstY, place.DstW, place.DstH), src,
+        m_canvas->MarginColor(), [this](int permille) { m_progress->SetValue(permille); });
+    ShowFirstViewTexts(place, true);
     return true;
 }
 
 void fMain::DropFirstView() {
     delete m_firstView;
     m_firstView = nullptr;
+    m_progress->SetValue(0);
     // The status bar back to the document's (the new one's, or the old one's after a failure).
     RefreshImageText();
     RefreshZoomText();
 }
 
 bool fMain::ShowWhileOpening(std::unique_ptr<cOpening>& Opening) {
-    if (!ShowFirstView(Opening->Filename())) return false;
+    if (!ShowFirstView(Opening->Filename()) && !ShowRowsView(*Opening)) return false;
     m_opening = std::move(Opening);
     RefreshFileText();
     UpdateActions();

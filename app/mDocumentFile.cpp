@@ -72,8 +72,8 @@ bool Open(cDocument& Doc, const std::string& sFilename, std::string& Error,
     cDIBPal pal;
     cDIBDither dither;
     mImageFile::cLoadInfo info;
-    const int depth =
-        mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error, &info, Options.KeepFrames);
+    const int depth = mImageFile::LoadImageFile(sFilename, dib, pal, dither, Error, &info,
+                                                Options.KeepFrames, Options.Shown);
     return Take(Doc, dib, pal, dither, depth, info, sFilename, Options, Report);
 }
 

@@ -47,6 +47,8 @@ struct cOpenOptions {
     // An animation's frames into Doc.Animation, from the bytes the load read (the window's
     // player), so the file is read once.
     bool KeepFrames = false;
+    // A viewer of the rows as they are decoded (io/cDecodeProgress), on another thread.
+    cDecodeProgress* Shown = nullptr;
 };
 
 // What Open found, for those who report it (pixmoor-cli's --info and its notices).

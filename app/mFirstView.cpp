@@ -36,22 +36,15 @@ bool OneToOne(const cByteSource& Bytes, const mDecoders::cFrame& Frame, int View
               const mFirstView::cPlace& Before, mFirstView::cFirstView& View) {
     // A stored turn puts the view elsewhere in the stored rows.
     if (Frame.Metadata.Orientation > 1) return false;
-    mDecoders::cPart part;
-    Axis(Frame.Width, ViewW, Before.HPos, Before.HMax, part.Width, part.Left);
-    Axis(Frame.Height, ViewH, Before.VPos, Before.VMax, part.Height, part.Top);
+    mFirstView::Place(ViewW, ViewH, false, Before, View);
+    const mDecoders::cPart part{
+        .Left = View.Left, .Top = View.Top, .Width = View.DstW, .Height = View.DstH};
     cPicture picture;
     std::string error;
     if (!mDecoders::JPEGPart(Bytes, part, picture, error)) return false;
     cDIBPal pal;
     cDIBDither dither;
-    if (View.Picture.CreateFromStdPicture(picture, pal, dither) == 0) return false;
-    View.Left = part.Left;
-    View.Top = part.Top;
-    View.DstX = (ViewW - part.Width) / 2;
-    View.DstY = (ViewH - part.Height) / 2;
-    View.DstW = part.Width;
-    View.DstH = part.Height;
-    return true;
+    return View.Picture.CreateFromStdPicture(picture, pal, dither) != 0;
 }
 
 bool Fitted(const std::string& Path, int ViewW, int ViewH, mFirstView::cFirstView& View) {
@@ -67,12 +60,25 @@ bool Fitted(const std::string& Path, int ViewW, int ViewH, mFirstView::cFirstVie
             found = mThumbnailCache::ReadFresh(mThumbnailCache::CachePath(uri, size), uri,
                                                st.st_mtime, View.Picture);
     if (!found) return false;
-    cDIB::BestFit(View.Width, View.Height, ViewW, ViewH, View.DstX, View.DstY, View.DstW, View.DstH,
-                  false);
+    mFirstView::Place(ViewW, ViewH, true, {}, View);
     return true;
 }
 
 } // namespace
+
+void mFirstView::Place(int ViewWidth, int ViewHeight, bool Fit, const cPlace& Before,
+                       cFirstView& View) {
+    if (Fit) {
+        cDIB::BestFit(View.Width, View.Height, ViewWidth, ViewHeight, View.DstX, View.DstY,
+                      View.DstW, View.DstH, false);
+        View.Left = View.Top = 0;
+        return;
+    }
+    Axis(View.Width, ViewWidth, Before.HPos, Before.HMax, View.DstW, View.Left);
+    Axis(View.Height, ViewHeight, Before.VPos, Before.VMax, View.DstH, View.Top);
+    View.DstX = (ViewWidth - View.DstW) / 2;
+    View.DstY = (ViewHeight - View.DstH) / 2;
+}
 
 bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit,
                       cFirstView& View, const cPlace& Before) {

@@ -39,6 +39,11 @@ struct cPlace {
     int HPos = 0, HMax = 0, VPos = 0, VMax = 0;
 };
 
+// Where a View.Width x View.Height picture shows in a ViewWidth x ViewHeight view as the canvas
+// lays it out: at 1:1 (from the place Before) its part at Left, Top, DstW x DstH drawn at Dst;
+// fitted, the whole picture stretched over Dst.
+void Place(int ViewWidth, int ViewHeight, bool Fit, const cPlace& Before, cFirstView& View);
+
 // The first view of the file at Path in a ViewWidth x ViewHeight view (device pixels), at 1:1
 // from the place Before or fitted, into a fresh View. False when there is none to be had
 // quickly (View then holds nothing to show).

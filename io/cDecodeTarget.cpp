@@ -23,8 +23,10 @@ bool cDecodeTarget::Admits(std::int64_t Width, std::int64_t Height, std::uint64_
 std::uint8_t* cDecodeTarget::TrueColour(int Width, int Height, bool EveryCell) {
     m_depth = 24;
     if (m_dib) {
+        EndShown();
         const bool made =
             EveryCell ? m_dib->CreateUnfilled(Width, Height) : m_dib->Create(Width, Height, 0);
+        if (made && Shown()) m_shown->Begin(*m_dib, false);
         return made ? m_dib->lpBits() : nullptr;
     }
     try {
@@ -55,6 +57,7 @@ cPicture* cDecodeTarget::PalettePicture(int Width, int Height, int Bpp) {
 }
 
 int cDecodeTarget::Finish(bool Succeeded) {
+    EndShown();
     if (!Succeeded) {
         *m_picture = cPicture();
         if (m_dib) m_dib->Destroy();

@@ -11,6 +11,7 @@
 #include "image/cDIBDither.h"
 #include "image/cDIBPal.h"
 #include "image/cPicture.h"
+#include "io/cDecodeProgress.h"
 #include "io/mMetadata.h"
 
 #include <cstdint>
@@ -21,8 +22,13 @@
 class cDecodeTarget {
   public:
     explicit cDecodeTarget(cPicture& Picture) : m_picture(&Picture) {}
-    cDecodeTarget(cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither)
-        : m_picture(&m_own), m_dib(&DIB), m_pal(&Pal), m_dither(&Dither) {}
+    // Into a document's image; a viewer may follow the true-colour cells as they are written
+    // (Shown, not null).
+    cDecodeTarget(cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither, cDecodeProgress* Shown = nullptr)
+        : m_picture(&m_own), m_dib(&DIB), m_pal(&Pal), m_dither(&Dither), m_shown(Shown) {}
+    ~cDecodeTarget() { EndShown(); }
+    cDecodeTarget(const cDecodeTarget&) = delete;
+    cDecodeTarget& operator=(const cDecodeTarget&) = delete;
 
     // Whether a Width x Height picture may be opened, with Work bytes of the decoder's own
     // beside its cells (mPixelLimit), before anything is allocated. False with the reason in
@@ -34,6 +40,21 @@ class cDecodeTarget {
     // cleared unless the decoder says it writes every cell (EveryCell): the contents are then
     // undefined, which spares the image a pass over its memory.
     std::uint8_t* TrueColour(int Width, int Height, bool EveryCell = false);
+    // For a viewer of the true-colour cells (cDecodeProgress): the order the rows come in, when
+    // not top row first in one pass (said after TrueColour), and how far they have come, once
+    // written. A reader that writes rows already published holds Rewrite() meanwhile. Nothing
+    // of this costs anything without a viewer (Shown() null).
+    cDecodeProgress* Shown() const { return m_dib ? m_shown : nullptr; }
+    void RowOrder(bool FromBottom, int Passes) {
+        if (Shown() && m_dib->hDIB()) m_shown->Begin(*m_dib, FromBottom, Passes);
+    }
+    void Publish(int Rows, int Pass = 0) {
+        if (Shown()) m_shown->Publish(Rows, Pass);
+    }
+    std::unique_lock<std::mutex> Rewrite() {
+        return Shown() ? m_shown->Lock() : std::unique_lock<std::mutex>();
+    }
+
     // An all-zero palette picture (indices and table) to fill; null when it can't be had.
     cPicture* PalettePicture(int Width, int Height, int Bpp);
 
@@ -52,6 +73,7 @@ class cDecodeTarget {
     // HEIF, JPEG XL), whose orientation is the container's and already in the pixels, and for
     // readers that never hold the whole file (PNG), whose orientation is the opener's to apply.
     void SetMetadata(mMetadata::cMetadata Meta) {
+        if (Shown()) Shown()->SetLooks(Meta.Icc, Meta.Orientation > 1);
         m_metadata = std::move(Meta);
         m_hasMetadata = true;
     }
@@ -64,11 +86,16 @@ class cDecodeTarget {
     const mMetadata::cMetadata* Metadata() const { return m_hasMetadata ? &m_metadata : nullptr; }
 
   private:
+    void EndShown() {
+        if (Shown()) m_shown->End();
+    }
+
     cPicture* m_picture;
     cPicture m_own;
     cDIB* m_dib = nullptr;
     cDIBPal* m_pal = nullptr;
     cDIBDither* m_dither = nullptr;
+    cDecodeProgress* m_shown = nullptr;
     int m_depth = 0;
     bool m_transparency = false;
     bool m_laterImages = false;

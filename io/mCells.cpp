@@ -6,25 +6,29 @@
 #include <atomic>
 #include <cstddef>
 
+bool mCells::RunFromBGRA(std::uint8_t* cells, std::size_t n, bool alpha) {
+    if (!alpha) {
+        for (std::size_t i = 0; i < n; ++i) cells[4 * i + 3] = 0;
+        return false;
+    }
+    int all = 255;
+    for (std::size_t i = 0; i < n; ++i, cells += 4) {
+        const int a = cells[3];
+        all &= a;
+        cells[0] = Compose(cells[0], a), cells[1] = Compose(cells[1], a),
+        cells[2] = Compose(cells[2], a);
+        cells[3] = 0;
+    }
+    return all != 255;
+}
+
 bool mCells::FromBGRA(std::uint8_t* cells, int w, int h, bool alpha) {
     std::atomic<bool> seeThrough{false};
     mParallel::ForRows(
         h,
         [&](int y0, int y1) {
-            std::uint8_t* p = cells + std::size_t(y0) * w * 4;
-            const std::size_t n = std::size_t(y1 - y0) * w;
-            if (!alpha) {
-                for (std::size_t i = 0; i < n; ++i) p[4 * i + 3] = 0;
-                return;
-            }
-            int all = 255;
-            for (std::size_t i = 0; i < n; ++i, p += 4) {
-                const int a = p[3];
-                all &= a;
-                p[0] = Compose(p[0], a), p[1] = Compose(p[1], a), p[2] = Compose(p[2], a);
-                p[3] = 0;
-            }
-            if (all != 255) seeThrough = true;
+            if (RunFromBGRA(cells + std::size_t(y0) * w * 4, std::size_t(y1 - y0) * w, alpha))
+                seeThrough = true;
         },
         {}, mParallel::BandRowsFor(w));
     return seeThrough;

@@ -17,6 +17,8 @@ inline std::uint8_t Compose(int c, int a) {
 // `alpha`, and the fourth byte made 0 either way. Runs on every core. True when some pixel
 // was not opaque.
 bool FromBGRA(std::uint8_t* cells, int w, int h, bool alpha);
+// The same for n cells in a run, on the calling thread.
+bool RunFromBGRA(std::uint8_t* cells, std::size_t n, bool alpha);
 
 // The rows of w x h cells in reverse order, in place (a top-down picture into bottom-up
 // cells), on every core.

@@ -308,6 +308,14 @@ bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDec
     if (!cells) return Fail(Error, "out of memory");
     const int pieceRows = static_cast<int>(std::max<std::size_t>(1, kPieceBytes / S));
     std::atomic<bool> unread{false};
+    // A viewer follows the rows in the file's order, bottom row first unless the file is
+    // top-down.
+    target.RowOrder(!h.topDown, 1);
+    std::function<void(int)> shown;
+    if (target.Shown())
+        shown = [&](int row) {
+            if (!unread) target.Publish(row + 1);
+        };
     mParallel::ForRows(
         static_cast<int>(h.height),
         [&](int r0, int r1) {
@@ -341,7 +349,7 @@ bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDec
             }
             CellsPut();
         },
-        {}, mParallel::BandRowsFor(w));
+        shown, mParallel::BandRowsFor(w));
     return unread ? Fail(Error, "read failed") : true;
 }
 

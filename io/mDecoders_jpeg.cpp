@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -197,7 +198,7 @@ std::vector<std::uint8_t> HeadersOf(const cByteSource& bytes) {
 // Decodes into rows (top-down; CMYK through the one-row buffer cmyk): 1 complete, 0 cut
 // short, -1 failed (err.message says why).
 int ReadRows(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, JSAMPLE* cmyk,
-             bool isCmyk) {
+             bool isCmyk, cDecodeTarget* target) {
     if (setjmp(err->jump)) return -1;
     const int w = static_cast<int>(cinfo->image_width);
     jpeg_start_decompress(cinfo);
@@ -209,6 +210,7 @@ int ReadRows(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, J
         } else if (jpeg_read_scanlines(cinfo, &rows[y], cinfo->output_height - y) == 0) {
             break;
         }
+        target->Publish(int(cinfo->output_scanline));
     }
     return cinfo->output_scanline == cinfo->output_height ? 1 : 0;
 }
@@ -263,7 +265,8 @@ std::vector<int> BandStarts(int h, int n) {
 
 // Decodes rows [y0, y1) into rows, their fourth bytes cleared: 1 complete, 0 cut short, -1
 // failed.
-int ReadBand(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, int y0, int y1) {
+int ReadBand(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, int y0, int y1,
+             cDecodeTarget* shown) {
     if (setjmp(err->jump)) return -1;
     jpeg_start_decompress(cinfo);
     const std::size_t w = cinfo->output_width;
@@ -272,13 +275,15 @@ int ReadBand(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPROW* rows, i
         const JDIMENSION y = cinfo->output_scanline;
         if (jpeg_read_scanlines(cinfo, &rows[y], JDIMENSION(y1) - y) == 0) return 0;
         for (JDIMENSION r = y; r < cinfo->output_scanline; ++r) ClearRows(rows[r], w);
+        if (shown) shown->Publish(int(cinfo->output_scanline));
     }
     return 1;
 }
 
 // The banded decode of a picture already checked by the caller's decompressor; false when
 // any band failed (the caller then decodes the whole picture once more to say why).
-bool ReadBands(const cByteSource& bytes, JSAMPROW* rows, int h, int bands) {
+// The first band's rows are published as they come (the others end about when it does).
+bool ReadBands(const cByteSource& bytes, JSAMPROW* rows, int h, int bands, cDecodeTarget& target) {
     const std::vector<int> starts = BandStarts(h, bands);
     std::atomic<int> next{0};
     std::atomic<bool> ok{true};
@@ -290,7 +295,9 @@ bool ReadBands(const cByteSource& bytes, JSAMPROW* rows, int h, int bands) {
                 continue;
             }
             d.cinfo.out_color_space = JCS_EXT_BGRX;
-            if (ReadBand(&d.cinfo, &d.err, rows, starts[k], starts[k + 1]) != 1) ok = false;
+            if (ReadBand(&d.cinfo, &d.err, rows, starts[k], starts[k + 1],
+                         k == 0 ? &target : nullptr) != 1)
+                ok = false;
         }
     });
     return ok;
@@ -395,8 +402,11 @@ bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Er
         !isCmyk && !jpeg_has_multiple_scans(&cinfo) && std::int64_t{w} * h >= kBandedPixels
             ? mParallel::PipelineDepth(kMaxBands)
             : 1;
-    if (bands > 1 && ReadBands(Bytes, rows.data(), h, bands)) return true;
-    const int read = ReadRows(&cinfo, &d.err, rows.data(), cmyk.data(), isCmyk);
+    if (bands > 1 && ReadBands(Bytes, rows.data(), h, bands, Target)) {
+        Target.Publish(h);
+        return true;
+    }
+    const int read = ReadRows(&cinfo, &d.err, rows.data(), cmyk.data(), isCmyk, &Target);
     if (read < 0) {
         Error = std::string("damaged JPEG file (") + d.err.message + ")";
         return false;
@@ -405,16 +415,19 @@ bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Er
         Error = "truncated JPEG file";
         return false;
     }
-    if (!isCmyk) ClearReserved(cells, w, h);
+    if (!isCmyk) {
+        const std::unique_lock<std::mutex> shown = Target.Rewrite();
+        ClearReserved(cells, w, h);
+    }
     return true;
 }
 
 } // namespace
 
 bool mDecoders::JPEGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error) {
-    if (!DecodeJpeg(Bytes, Target, Error)) return false;
+    // The metadata first: a viewer of the rows as they come draws them through its profile.
     Target.ReadMetadata(HeadersOf(Bytes));
-    return true;
+    return DecodeJpeg(Bytes, Target, Error);
 }
 
 bool mDecoders::JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,

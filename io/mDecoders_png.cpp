@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -131,7 +132,14 @@ void OnPngWarning(png_structp, png_const_charp) {}
 struct PngLayout {
     png_uint_32 w, h;
     bool alpha;
+    int passes; // 7 for an interlaced file
 };
+
+// Transparency composed onto black as each row comes out of libpng, before an interlaced pass's
+// pixels are put in the picture, so every row written is final but for later passes.
+void ComposeRow(png_structp, png_row_infop row, png_bytep data) {
+    mCells::RunFromBGRA(data, row->width, true);
+}
 
 // The header and the transformations to our cells; false after png_error. Only plain data
 // here: libpng jumps back into this frame. `fit` and `holds` are the checks made on the
@@ -156,17 +164,34 @@ bool ReadHeader(png_structp png, png_infop info, PngSource* src, bool fit,
     if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
     png_set_bgr(png);
     if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    if (alpha) png_set_read_user_transform_fn(png, ComposeRow);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(w) * 4) png_error(png, "unexpected row layout");
-    *layout = {w, h, alpha};
+    *layout = {w, h, alpha, passes};
     return true;
 }
 
-// The pixels into the rows (top-down); false after png_error. Plain data only, as above.
-bool ReadRows(png_structp png, png_bytep* rows) {
+// The next row of the pass into row: a plain file's pixels, or an interlaced pass's pixels
+// each replicated over the block it stands for until later passes fill it (libpng's display
+// row), so the picture is never wrong, only coarser. False after png_error; plain data only.
+bool ReadRow(png_structp png, png_bytep row, bool interlaced) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
+    png_read_row(png, interlaced ? nullptr : row, interlaced ? row : nullptr);
+    return true;
+}
+
+// The pixels into the rows (top-down), each row published once written; a pass after the
+// first writes rows already shown, so it keeps a viewer out meanwhile.
+bool ReadRows(png_structp png, png_bytep* rows, const PngLayout& layout, cDecodeTarget& Target) {
+    const int h = int(layout.h);
+    for (int pass = 0; pass < layout.passes; ++pass)
+        for (int y = 0; y < h; ++y) {
+            const std::unique_lock<std::mutex> shown =
+                pass > 0 ? Target.Rewrite() : std::unique_lock<std::mutex>();
+            if (!ReadRow(png, rows[y], layout.passes > 1)) return false;
+            Target.Publish(y + 1, pass);
+        }
     return true;
 }
 
@@ -203,17 +228,15 @@ bool DecodeWithLibpng(const cByteSource& bytes, const std::vector<cChunk>& chunk
     if (ok) {
         const std::size_t w = layout.w, h = layout.h;
         for (std::size_t y = 0; y < h; ++y) rows[y] = cells + (h - 1 - y) * w * 4;
-        ok = ReadRows(png, rows.data());
+        Target.RowOrder(false, layout.passes);
+        ok = ReadRows(png, rows.data(), layout, Target);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
         Error = std::string("damaged PNG file (") + src.message + ")";
         return false;
     }
-    if (layout.alpha) {
-        mCells::FromBGRA(cells, static_cast<int>(layout.w), static_cast<int>(layout.h), true);
-        Target.NoteTransparency();
-    }
+    if (layout.alpha) Target.NoteTransparency();
     return true;
 }
 
@@ -395,25 +418,30 @@ class cImageData {
     std::vector<std::uint8_t> m_buffer = std::vector<std::uint8_t>(std::size_t{256} << 10);
 };
 
-// The stream's next piece as the inflater's input; false when there is none.
+// The stream's next piece as the inflater's input (none at its end); false when a read or a
+// CRC failed.
 bool Refill(inflate_state& z, cImageData& data) {
     const std::uint8_t* piece = nullptr;
     std::size_t got = 0;
-    if (!data.Next(piece, got) || got == 0) return false;
+    if (!data.Next(piece, got)) return false;
     z.next_in = const_cast<std::uint8_t*>(piece);
     z.avail_in = static_cast<std::uint32_t>(got);
     return true;
 }
 
 // Fills out with the next n bytes of the inflated stream; false on damaged data or when the
-// stream ends first.
+// stream ends first. The inflater may hold the stream's last bytes once all of it is read in:
+// it is called with no input too, until it gives nothing more.
 bool Inflate(inflate_state& z, cImageData& data, std::uint8_t* out, std::size_t n) {
     z.next_out = out;
     z.avail_out = static_cast<std::uint32_t>(n);
     while (z.avail_out > 0) {
         if (z.avail_in == 0 && !Refill(z, data)) return false;
+        const bool input = z.avail_in > 0;
+        const std::uint32_t room = z.avail_out;
         if (isal_inflate(&z) != ISAL_DECOMP_OK) return false;
         if (z.block_state == ISAL_BLOCK_FINISH && z.avail_out > 0) return false;
+        if (!input && z.avail_out == room) return false;
     }
     return true;
 }
@@ -423,9 +451,11 @@ bool EndsHere(inflate_state& z, cImageData& data) {
     std::uint8_t spare = 0;
     while (z.block_state != ISAL_BLOCK_FINISH) {
         if (z.avail_in == 0 && !Refill(z, data)) return false;
+        const bool input = z.avail_in > 0;
         z.next_out = &spare;
         z.avail_out = 1;
         if (isal_inflate(&z) != ISAL_DECOMP_OK || z.avail_out == 0) return false;
+        if (!input && z.block_state != ISAL_BLOCK_FINISH) return false;
     }
     const std::uint8_t* piece = nullptr;
     std::size_t got = 0;
@@ -500,6 +530,18 @@ int DecodePlain(const cByteSource& src, const std::vector<cChunk>& chunks, cDeco
     std::vector<std::atomic<int>> freed(std::size_t(ring.slots));
     for (auto& f : freed) f = 0;
     std::atomic<bool> failed{false};
+    // The batches converted so far from the top, for a viewer: published in order, though two
+    // converters may finish theirs out of order.
+    std::mutex shownLock;
+    std::vector<char> shown(target.Shown() ? std::size_t(ring.batches) : 0);
+    int shownBatches = 0;
+    auto show = [&](int k) {
+        if (shown.empty()) return;
+        const std::lock_guard lock(shownLock);
+        shown[std::size_t(k)] = 1;
+        while (shownBatches < ring.batches && shown[std::size_t(shownBatches)]) ++shownBatches;
+        target.Publish(std::min(h, shownBatches * ring.batchRows));
+    };
     auto release = [&](int k) {
         std::atomic<int>& f = freed[std::size_t(k % ring.slots)];
         f.fetch_add(1, std::memory_order_release);
@@ -525,6 +567,7 @@ int DecodePlain(const cByteSource& src, const std::vector<cChunk>& chunks, cDeco
             for (int r = 0, y = k * ring.batchRows; r < rowsOf(k); ++r, ++y)
                 ConvertRow(png, s + std::size_t(r) * ring.line + 1,
                            cells + std::size_t(h - 1 - y) * std::size_t(w) * 4, palette);
+        if (!failed) show(k);
         release(k);
         converted.fetch_add(1, std::memory_order_release);
         converted.notify_all();
@@ -573,11 +616,11 @@ bool mDecoders::PNGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::st
         Error = "not a PNG file";
         return false;
     }
+    // The metadata first: a viewer of the rows as they come draws them through its profile.
+    Target.ReadMetadata(WithoutImageData(Bytes, chunks));
     const int plain = DecodePlain(Bytes, chunks, Target, Error);
     if (plain < 0) return false;
-    if (plain == 0 && !DecodeWithLibpng(Bytes, chunks, Target, Error)) return false;
-    Target.ReadMetadata(WithoutImageData(Bytes, chunks));
-    return true;
+    return plain == 1 || DecodeWithLibpng(Bytes, chunks, Target, Error);
 }
 
 bool mDecoders::PNG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target,

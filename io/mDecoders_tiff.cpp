@@ -72,7 +72,7 @@ bool IsPlainRGB(TIFF* tif) {
            format == SAMPLEFORMAT_UINT && !TIFFIsTiled(tif);
 }
 
-bool ReadPlainRGB(TIFF* tif, std::uint8_t* cells, int w, int h) {
+bool ReadPlainRGB(TIFF* tif, std::uint8_t* cells, int w, int h, cDecodeTarget& Target) {
     uint32_t rps = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rps);
     rps = std::clamp<uint32_t>(rps, 1, static_cast<uint32_t>(h));
@@ -93,25 +93,44 @@ bool ReadPlainRGB(TIFF* tif, std::uint8_t* cells, int w, int h) {
                 d[4 * x + 3] = 0;
             }
         }
+        Target.Publish(int(y0 + rows));
     }
     return true;
 }
 
-// libtiff's RGBA reader (alpha already composed onto black), bottom row first, then
-// R, G, B, A bytes turned into B, G, R, 0.
-bool ReadViaRGBA(TIFF* tif, std::uint8_t* cells, int w, int h) {
+// libtiff's RGBA reader (alpha already composed onto black), R, G, B, A bytes turned into B, G,
+// R, 0: in bands of whole strips or tiles from the top, each written bottom row first where its
+// rows lie in the cells, and published.
+bool ReadViaRGBA(TIFF* tif, std::uint8_t* cells, int w, int h, cDecodeTarget& Target) {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif, message)) return false;
-    auto* raster = reinterpret_cast<uint32_t*>(cells);
-    if (!TIFFReadRGBAImageOriented(tif, static_cast<uint32_t>(w), static_cast<uint32_t>(h), raster,
-                                   ORIENTATION_BOTLEFT, 1))
-        return false;
-    const std::size_t n = std::size_t(w) * h;
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint32_t v = raster[i];
-        raster[i] = TIFFGetB(v) | (TIFFGetG(v) << 8) | (TIFFGetR(v) << 16);
+    TIFFRGBAImage image;
+    if (!TIFFRGBAImageBegin(&image, tif, 1, message)) return false;
+    image.req_orientation = ORIENTATION_BOTLEFT;
+    uint32_t piece = 0;
+    if (!TIFFGetFieldDefaulted(tif, TIFFIsTiled(tif) ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP,
+                               &piece))
+        piece = 0;
+    // About a megapixel a band, in whole pieces.
+    piece = std::clamp<uint32_t>(piece, 1, uint32_t(h));
+    const uint32_t pieces = std::max<uint32_t>(1, uint32_t((1 << 20) / w) / piece);
+    const int band = int(std::min<std::uint64_t>(std::uint64_t(piece) * pieces, uint32_t(h)));
+    bool ok = true;
+    for (int y0 = 0; y0 < h && ok; y0 += band) {
+        const int rows = std::min(band, h - y0);
+        auto* raster = reinterpret_cast<uint32_t*>(cells + std::size_t(h - y0 - rows) * w * 4);
+        image.row_offset = y0;
+        image.col_offset = 0;
+        ok = TIFFRGBAImageGet(&image, raster, uint32_t(w), uint32_t(rows)) != 0;
+        const std::size_t n = std::size_t(w) * rows;
+        for (std::size_t i = 0; i < n && ok; ++i) {
+            const uint32_t v = raster[i];
+            raster[i] = TIFFGetB(v) | (TIFFGetG(v) << 8) | (TIFFGetR(v) << 16);
+        }
+        if (ok) Target.Publish(y0 + rows);
     }
-    return true;
+    TIFFRGBAImageEnd(&image);
+    return ok;
 }
 
 } // namespace
@@ -154,8 +173,8 @@ bool mDecoders::TIFFFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::s
     }
     try {
         const int W = static_cast<int>(w), H = static_cast<int>(h);
-        if (IsPlainRGB(tif.get()) ? ReadPlainRGB(tif.get(), cells, W, H)
-                                  : ReadViaRGBA(tif.get(), cells, W, H))
+        if (IsPlainRGB(tif.get()) ? ReadPlainRGB(tif.get(), cells, W, H, Target)
+                                  : ReadViaRGBA(tif.get(), cells, W, H, Target))
             return true;
     } catch (const std::bad_alloc&) {
         src.message = "out of memory";

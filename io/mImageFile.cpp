@@ -69,15 +69,14 @@ bool DecodeFromFile(mFileBytes::Kind kind, const cInputFile& file, cDecodeTarget
         return mDecoders::HEIFFrom(cByteSource(file), target, Error);
     default: {
         // The metadata library reads what it needs of the open file: a TIFF's metadata may lie
-        // anywhere, and the WebP reader gives none.
-        if (!(kind == mFileBytes::Kind::TIFF
-                  ? mDecoders::TIFFFrom(cByteSource(file), target, Error)
-                  : mDecoders::WEBPFrom(cByteSource(file), target, Error)))
-            return false;
+        // anywhere, and the WebP reader gives none. First, for a viewer of the rows as they
+        // come, which draws them through the picture's profile.
         mMetadata::cMetadata meta;
         mMetadata::ReadFile(file.OpenPath(), meta);
         target.SetMetadata(std::move(meta));
-        return true;
+        return kind == mFileBytes::Kind::TIFF
+                   ? mDecoders::TIFFFrom(cByteSource(file), target, Error)
+                   : mDecoders::WEBPFrom(cByteSource(file), target, Error);
     }
     }
 }
@@ -96,7 +95,7 @@ bool mImageFile::LoadImageFile(const std::string& sFilename, cPicture& Picture,
 
 int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal,
                               cDIBDither& Dither, std::string& Error, cLoadInfo* Info,
-                              bool KeepFrames) {
+                              bool KeepFrames, cDecodeProgress* Shown) {
     cInputFile file;
     if (!file.Open(sFilename, Error)) {
         DIB.Destroy();
@@ -118,7 +117,7 @@ int mImageFile::LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& 
     // Frames to keep: Info asked for them.
     KeepFrames = KeepFrames && Info;
     if (ReadsAsItGoes(kind) && !(KeepFrames && AnimatedByHead(kind, signature, head))) {
-        cDecodeTarget target(DIB, Pal, Dither);
+        cDecodeTarget target(DIB, Pal, Dither, Shown);
         const int depth =
             mDecoders::Complete(DecodeFromFile(kind, file, target, Error), target, Error);
         // libtiff holds a file it reads in pieces to stricter rules than bytes in memory (the

@@ -11,6 +11,7 @@
 #include "image/cDIBPal.h"
 #include "image/cPicture.h"
 #include "io/cAnimation.h"
+#include "io/cDecodeProgress.h"
 #include "io/mFileBytes.h"
 #include "io/mMetadata.h"
 
@@ -44,9 +45,11 @@ bool LoadImageFile(const std::string& sFilename, cPicture& Picture, std::string&
 // memory), DIB then holding no image; pass fresh objects
 // and take them over on success to keep the old document on a failure. With KeepFrames an
 // animation comes back in Info->Animation, its frames read from the same bytes: a GIF, WebP,
-// AVIF or JPEG XL animation is then read whole, once.
+// AVIF or JPEG XL animation is then read whole, once. Shown, when given, follows the
+// true-colour cells as they are written (cDecodeProgress).
 int LoadImageFile(const std::string& sFilename, cDIB& DIB, cDIBPal& Pal, cDIBDither& Dither,
-                  std::string& Error, cLoadInfo* Info = nullptr, bool KeepFrames = false);
+                  std::string& Error, cLoadInfo* Info = nullptr, bool KeepFrames = false,
+                  cDecodeProgress* Shown = nullptr);
 
 // The same from a file's bytes already in memory (standard input); the name, when there is
 // one, decides only when the content says nothing.

@@ -6,6 +6,7 @@ list(APPEND PIXMOOR_CORE_SOURCES
   io/cAnimation_gif.cpp
   io/cAnimation_jxl.cpp
   io/cAnimation_webp.cpp
+  io/cDecodeProgress.cpp
   io/cDecodeTarget.cpp
   io/cInputFile.cpp
   io/cJpegScan.cpp

@@ -1,7 +1,8 @@
 // A picture still decoding when the window comes up: the window shows its first view at once,
-// the same pixels the whole picture then shows there; a command and a key given meanwhile wait
-// and then run on the whole picture, but Exit closes at once; a failed decode says so; an open in
-// the window decodes first the view where the canvas then shows the picture.
+// the same pixels the whole picture then shows there, or a large picture's rows as they come;
+// a command and a key given meanwhile wait and then run on the whole picture, but Exit closes
+// at once; a failed decode says so; an open in the window decodes first the view where the
+// canvas then shows the picture.
 #include "app/cOpening.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
@@ -10,6 +11,7 @@
 #include "tests/cWindowFixture.h"
 #include "tests/mTestPictures.h"
 #include "view/ucCanvas.h"
+#include "view/ucProgress.h"
 
 #include <QAction>
 #include <QFile>
@@ -31,10 +33,11 @@ struct cHeldOpening {
     explicit cHeldOpening(const QString& file) {
         std::shared_future<void> gate = Go.get_future().share();
         Opening = std::make_unique<cOpening>(
-            file.toStdString(), [gate](cDocument& Doc, const std::string& Name, std::string& Error,
-                                       mDocumentFile::cOpenReport& Report) {
+            file.toStdString(), [gate](cDocument& Doc, const std::string& Name,
+                                       const mDocumentFile::cOpenOptions& Options,
+                                       std::string& Error, mDocumentFile::cOpenReport& Report) {
                 gate.wait();
-                return mDocumentFile::Open(Doc, Name, Error, {}, &Report);
+                return mDocumentFile::Open(Doc, Name, Error, Options, &Report);
             });
     }
     ~cHeldOpening() { Release(); }
@@ -45,6 +48,40 @@ struct cHeldOpening {
 
   private:
     bool m_released = false;
+};
+
+// An opening whose decode, once released, stops when it has published half the picture's rows,
+// until Finish.
+struct cHalfwayOpening {
+    std::promise<void> Go, Halfway, Rest;
+    std::unique_ptr<cOpening> Opening;
+    explicit cHalfwayOpening(const QString& file, int height) {
+        std::shared_future<void> go = Go.get_future().share();
+        std::shared_future<void> rest = Rest.get_future().share();
+        Opening = std::make_unique<cOpening>(
+            file.toStdString(), [go](cDocument& Doc, const std::string& Name,
+                                     const mDocumentFile::cOpenOptions& Options, std::string& Error,
+                                     mDocumentFile::cOpenReport& Report) {
+                go.wait();
+                return mDocumentFile::Open(Doc, Name, Error, Options, &Report);
+            });
+        Opening->Progress().Observe([this, rest, height](const cDecodeProgress& p) {
+            if (m_stopped || p.Reached() < height / 2) return;
+            m_stopped = true;
+            Halfway.set_value();
+            rest.wait();
+        });
+        Go.set_value();
+        Halfway.get_future().wait();
+    }
+    ~cHalfwayOpening() { Finish(); }
+    void Finish() {
+        if (!m_finished) Rest.set_value();
+        m_finished = true;
+    }
+
+  private:
+    bool m_stopped = false, m_finished = false;
 };
 
 } // namespace
@@ -106,6 +143,55 @@ class tst_fMain_opening : public QObject {
         QCOMPARE(hPos, mMath::RoundHalfEven(hMax / 2.0) + 10);
     }
 
+    void ALargePngShowsItsRowsAsTheyComeAndACommandWaitsForTheWhole() {
+        const QString file = m_fixture.Path(QStringLiteral("big.png"));
+        const int W = 2600, H = 1700;
+        QVERIFY(WritePicture(file, W, H));
+        cDocument whole;
+        std::string error;
+        QVERIFY(mDocumentFile::Open(whole, file.toStdString(), error));
+        fMain& w = m_fixture.NewWindow();
+        const QImage before = w.Canvas().grab().toImage();
+        cHalfwayOpening held(file, H);
+        const int rows = int(held.Opening->Progress().Reached());
+        QVERIFY(w.ShowWhileOpening(held.Opening));
+        QVERIFY(w.Decoding());
+
+        // At 1:1 the middle of the picture, its rows decoded so far as the whole picture shows
+        // them, the rest the margin; the bar at the share decoded.
+        QTRY_VERIFY(w.Progress().Value() >= 1000 * rows / H);
+        QVERIFY(w.Progress().Value() < 1000);
+        const QImage partial = w.Canvas().grab().toImage();
+        w.Action("Negative")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.UndoPos(), 0);
+        held.Finish();
+        QTRY_VERIFY(!w.Decoding() && w.Document().HasImage());
+        QTRY_COMPARE(w.UndoPos(), 2);
+        QCOMPARE(w.Progress().Value(), 0);
+        // The view as the whole picture shows it, but for the negative run since.
+        const QImage final = w.Canvas().grab().toImage();
+        QCOMPARE(partial.size(), final.size());
+        int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
+        w.Canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
+        const int shownRows = rows - vPos; // the view's rows that show decoded rows
+        QVERIFY(shownRows > 0 && shownRows < partial.height());
+        const QRgb margin = w.Canvas().MarginColor().rgb();
+        int wrong = 0;
+        for (int y = 0; y < partial.height(); ++y)
+            for (int x = 0; x < partial.width(); ++x)
+                wrong +=
+                    partial.pixel(x, y) != (y < shownRows ? final.pixel(x, y) ^ 0xFFFFFFu : margin);
+        QCOMPARE(wrong, 0);
+        QVERIFY(before != partial);
+        // The negative ran on the whole picture.
+        Pixels expected = PixelsOf(whole.DIB);
+        for (std::uint32_t& p : expected) p = ~p & 0xFFFFFF;
+        Pixels got = PixelsOf(w.Document().DIB);
+        for (std::uint32_t& p : got) p &= 0xFFFFFF;
+        QVERIFY(got == expected);
+    }
+
     void AnOpenInTheWindowDecodesTheViewWhereTheCanvasPutsIt() {
         const QString first = m_fixture.Path(QStringLiteral("first.jpg"));
         const QString second = m_fixture.Path(QStringLiteral("second.jpg"));
@@ -163,13 +249,14 @@ class tst_fMain_opening : public QObject {
     }
 
     void NothingToShowAtOnceLeavesTheOpeningToTheCaller() {
-        // A picture the canvas holds whole has no first view: the caller waits for it.
+        // A picture the canvas holds whole has no first view, and too few rows to show as they
+        // come: the caller waits for it.
         const QString file = m_fixture.Path(QStringLiteral("small.jpg"));
         QVERIFY(WriteJpeg(file, 40, 30));
-        cHeldOpening held(file);
+        auto opening = std::make_unique<cOpening>(file.toStdString());
         fMain& w = m_fixture.NewWindow();
-        QVERIFY(!w.ShowWhileOpening(held.Opening));
-        QVERIFY(held.Opening);
+        QVERIFY(!w.ShowWhileOpening(opening));
+        QVERIFY(opening);
         QVERIFY(!w.Decoding());
     }
 
