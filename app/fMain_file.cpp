@@ -107,9 +107,10 @@ bool fMain::OpenFile(const QString& sFilename) {
             while (!opening.WaitFor(std::chrono::milliseconds(40))) m_firstView->Refresh();
         }
         ok = opening.Take(loaded, error, report);
+        // The picture in first, so the one before never shows again between the two.
+        if (ok) OpenLoaded(loaded);
         if (m_firstView) DropFirstView();
     }
-    if (ok) OpenLoaded(loaded);
     QApplication::restoreOverrideCursor();
     if (!ok) ReportLoadFailure(sFilename, report.NeededMemory);
     return ok;
