@@ -29,6 +29,7 @@
 #include <QPrinterInfo>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -107,8 +108,11 @@ bool fMain::OpenFile(const QString& sFilename) {
             while (!opening.WaitFor(std::chrono::milliseconds(40))) m_firstView->Refresh();
         }
         ok = opening.Take(loaded, error, report);
-        // The picture in first, so the one before never shows again between the two.
+        // The picture in before the view over it goes, so the one before never shows between;
+        // the picture is whole, so its first snapshot needn't wait for it to be painted.
+        ucFirstView* const shown = std::exchange(m_firstView, nullptr);
         if (ok) OpenLoaded(loaded);
+        m_firstView = shown;
         if (m_firstView) DropFirstView();
     }
     QApplication::restoreOverrideCursor();
