@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTreeView>
 
 #include <vector>
 
@@ -142,6 +144,15 @@ QString ShowFileDialog(QWidget* Owner, const QString& sInitial, const QString& s
             if (box) box->setText(cut);
             if (Preview) Preview->ShowJPEGOptions(mFileFilter::TakesQuality(pattern.toStdString()));
         });
+    }
+
+    // The list's size, type and date whole (as wide as they come), the name taking the rest.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     }
 
     // Centred on the screen with the pane beside the list.

@@ -17,13 +17,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -80,6 +83,7 @@ class tst_fDialogEx : public QObject {
     void initTestCase();
     void OpenStartsOnTheInitialFilesType();
     void TypeBoxShowsTheCaptions();
+    void TheListShowsSizeTypeAndDateWhole();
     void SaveAsAddsTheChosenExtension();
     void TypeChangeCutsTheTypedExtension();
     void QualityBoxKeepsToItsRange();
@@ -148,6 +152,34 @@ void tst_fDialogEx::TypeBoxShowsTheCaptions() {
                           "JPEG files (*.jpg)", "PNG files (*.png)", "TIFF files (*.tif)"}));
     // "Supported files" is a list of patterns: no single type.
     QCOMPARE(ext, QString());
+}
+
+// In the detailed list, the size, type and date columns are as wide as what they show (a
+// cut one reads "518...KiB").
+void tst_fDialogEx::TheListShowsSizeTypeAndDateWhole() {
+    fDialogEx pane(true, true, 90);
+    int index = 0;
+    QString ext;
+    bool checked = false;
+    cModalAnswer look = OnDialog([&](QFileDialog* d) {
+        const auto close = qScopeGuard([d] { d->reject(); });
+        d->setViewMode(QFileDialog::Detail);
+        auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) >= 2);
+        QHeaderView* header = list->header();
+        const QAbstractItemView* view = list; // where the widest cell's width is public
+        // Whatever widths an earlier session left in Qt's own settings of its dialog.
+        for (int c = 1; c <= 3; ++c) header->resizeSection(c, 20);
+        for (int c = 1; c <= 3; ++c)
+            QTRY_VERIFY2(view->sizeHintForColumn(c) <= header->sectionSize(c),
+                         qPrintable(QStringLiteral("column %1").arg(c)));
+        checked = true;
+    });
+    mDialogEx::ShowFileDialog(nullptr, m_dir.filePath("small.png"), kOpenFilter, index, "Open",
+                              true, &pane, ext);
+    QVERIFY(look.Answered());
+    QVERIFY(checked);
 }
 
 void tst_fDialogEx::SaveAsAddsTheChosenExtension() {
