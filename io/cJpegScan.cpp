@@ -85,8 +85,13 @@ inline bool Block(cReader& r, const cJpegScan::cHuffman& dc, const cJpegScan::cH
     for (int k = 1; k < 64;) {
         e = ac.Fast[r.Peek(kLook)];
         if (e) {
-            r.Skip(int(e & 0xFF));
-            k += int(e >> 8);
+            // The second symbol only while the first leaves the block open.
+            if (k + int((e >> 19) & 127) >= 64) {
+                r.Skip(int((e >> 6) & 63));
+                break;
+            }
+            r.Skip(int(e & 63));
+            k += int((e >> 12) & 127);
             continue;
         }
         const int sym = SlowCode(r, ac);
@@ -107,30 +112,46 @@ inline bool Block(cReader& r, const cJpegScan::cHuffman& dc, const cJpegScan::cH
 // The decoding tables of a Huffman table, with libjpeg's checks; false for a table libjpeg
 // refuses.
 bool Build(cJpegScan::cHuffman& h, bool Dc) {
+    // First each code of up to kLook bits alone: its length and symbol.
+    std::uint16_t single[1 << kLook] = {}; // (symbol << 8) | length, 0 for none
     int code = 0, k = 0;
-    std::fill(std::begin(h.Fast), std::end(h.Fast), std::uint16_t{0});
     for (int len = 1; len <= 16; ++len) {
         const int n = h.Counts[len - 1];
         h.Offset[len] = k - code;
         for (int i = 0; i < n; ++i, ++code, ++k) {
-            const int sym = h.Values[k];
-            if (Dc && sym > 15) return false;
-            if (len > kLook) continue;
-            int advance, bits = len;
-            if (Dc) {
-                advance = sym;
-            } else if (sym & 15) {
-                advance = (sym >> 4) + 1, bits += sym & 15;
-            } else {
-                advance = (sym >> 4) == 15 ? 16 : 64;
-            }
-            const int first = code << (kLook - len), count = 1 << (kLook - len);
-            for (int j = 0; j < count; ++j)
-                h.Fast[first + j] = std::uint16_t((advance << 8) | bits);
+            if (Dc && h.Values[k] > 15) return false;
+            if (len <= kLook)
+                std::fill_n(single + (code << (kLook - len)), 1 << (kLook - len),
+                            std::uint16_t((h.Values[k] << 8) | len));
         }
         h.MaxCode[len] = n ? code - 1 : -1;
         if (code >= (1 << len)) return false;
         code <<= 1;
+    }
+    // A symbol's bits with its value's and the coefficients it moves on.
+    auto skip = [](int e, int& bits) {
+        const int sym = e >> 8, size = sym & 15;
+        bits = (e & 0xFF) + size;
+        return size ? (sym >> 4) + 1 : (sym >> 4) == 15 ? 16 : 64;
+    };
+    for (int i = 0; i < (1 << kLook); ++i) {
+        const int e = single[i];
+        if (!e || Dc) {
+            h.Fast[i] = std::uint32_t(e ? ((e >> 8) << 8) | (e & 0xFF) : 0);
+            continue;
+        }
+        int bits = 0, bits2 = 0;
+        const int advance = skip(e, bits);
+        int total = bits, moved = advance;
+        const int rest = kLook - bits;
+        if (advance < 64 && rest > 0) {
+            const int e2 = single[(i << bits) & ((1 << kLook) - 1)];
+            if (e2 && (e2 & 0xFF) <= rest) {
+                const int advance2 = skip(e2, bits2);
+                if (bits2 <= rest) total += bits2, moved += advance2;
+            }
+        }
+        h.Fast[i] = std::uint32_t(total | bits << 6 | moved << 12 | advance << 19);
     }
     return true;
 }
@@ -164,9 +185,9 @@ std::uint32_t cJpegScan::Bits(std::uint64_t At, int N) const {
     return std::uint32_t((Load(m_data.data() + (At >> 3)) << (At & 7)) >> (64 - N));
 }
 
-bool cJpegScan::Open(const cByteSource& Bytes, std::string& Error) {
+bool cJpegScan::Open(const cByteSource& Bytes, std::string& Error, int UpToRow) {
     std::size_t at = 0;
-    return ReadHeaders(Bytes, at, Error) && ReadData(Bytes, at, Error);
+    return ReadHeaders(Bytes, at, Error) && ReadData(Bytes, at, UpToRow, Error);
 }
 
 bool cJpegScan::ReadHeaders(const cByteSource& Bytes, std::size_t& At, std::string& Error) {
@@ -312,8 +333,13 @@ bool cJpegScan::ReadHeaders(const cByteSource& Bytes, std::size_t& At, std::stri
     }
 }
 
-bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, std::string& Error) {
-    const std::size_t n = Bytes.Size() - At;
+bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, int UpToRow,
+                         std::string& Error) {
+    m_fileData = Bytes.Size() - At;
+    const double share = double(std::max(UpToRow, 0)) / m_height * 1.25;
+    const std::size_t n =
+        share >= 1 ? m_fileData
+                   : std::min(m_fileData, std::size_t(share * double(m_fileData)) + (256 << 10));
     const std::uint8_t* raw = Bytes.Data() ? Bytes.Data() + At : nullptr;
     cBigBuffer copy;
     constexpr std::size_t kPiece = std::size_t{1} << 20;
@@ -344,6 +370,7 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, std::string& 
     };
     struct cPieceGaps {
         std::size_t first = 0, end = SIZE_MAX;
+        bool cut = false;
         std::vector<cGap> gaps;
     };
     std::vector<cPieceGaps> found(std::size_t(std::max(pieces, 1)));
@@ -363,6 +390,10 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, std::string& 
                 const std::size_t q = std::size_t(static_cast<const std::uint8_t*>(ff) - raw);
                 std::size_t r = 1;
                 while (q + r < n && raw[q + r] == 0xFF) ++r;
+                if (q + r == n && n < m_fileData) { // the run goes on past what is read
+                    g.end = q, g.cut = true;
+                    break;
+                }
                 const int code = q + r < n ? raw[q + r] : -1;
                 if (code == 0) {
                     g.gaps.push_back({q + 1, r, -1});
@@ -378,6 +409,7 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, std::string& 
     });
     // Where the data ends, and where each piece's bytes and each restart interval go.
     std::size_t end = SIZE_MAX, removed = 0;
+    bool cut = n < m_fileData;
     std::vector<std::size_t> to(found.size());
     m_intervals.clear();
     for (std::size_t k = 0; k < found.size() && end == SIZE_MAX; ++k) {
@@ -391,11 +423,14 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, std::string& 
             removed += g.length;
         }
         end = found[k].end;
+        if (end != SIZE_MAX) cut = found[k].cut;
     }
-    if (end == SIZE_MAX) {
+    m_whole = end != SIZE_MAX && !cut;
+    if (end == SIZE_MAX && n == m_fileData) {
         Error = "the scan's data has no end";
         return false;
     }
+    if (end == SIZE_MAX) end = n;
     if (auto bad = std::find(m_intervals.begin(), m_intervals.end(), SIZE_MAX);
         bad != m_intervals.end())
         m_intervals.erase(bad, m_intervals.end());
@@ -590,7 +625,7 @@ bool cJpegScan::Index(int UpToRow, int Chunks) {
         // spare (RowStart walks on from the index's end when it falls short).
         const double share = std::min(1.0, double(want) / double(m_mcus) * 1.15);
         const std::uint64_t bytes = std::min<std::uint64_t>(
-            m_bits / 8, std::uint64_t(share * double(m_bits / 8)) + (64 << 10));
+            m_bits / 8, std::uint64_t(share * double(m_fileData)) + (64 << 10));
         const std::uint64_t n = Chunks > 0 ? std::uint64_t(Chunks)
                                            : std::clamp<std::uint64_t>(bytes * 8 / kMinChunkBits, 1,
                                                                        std::uint64_t(most));

@@ -52,16 +52,18 @@ class cJpegScan {
     };
     // A Huffman table as the file defines it, with its decoding tables.
     struct cHuffman {
-        static constexpr int kLook = 10; // bits looked up at once
+        static constexpr int kLook = 12; // bits looked up at once
         bool Defined = false;
         std::uint8_t Counts[16] = {}; // codes of each length 1..16
         std::uint8_t Values[256] = {};
         int NumValues = 0;
-        // Codes of up to kLook bits, by their next kLook bits: (advance << 8) | bits. AC tables:
-        // the coefficients the symbol moves on (run + 1, 16 for ZRL, 64 for EOB) and the bits
-        // of the code and its value; DC tables: the size of the difference and the code's bits.
-        // 0: a longer code.
-        std::uint16_t Fast[1 << kLook] = {};
+        // Codes of up to kLook bits, by the next kLook bits; 0 for a longer code. DC tables:
+        // (size of the difference << 8) | bits of the code. AC tables: the symbol and, when it
+        // fits in the rest of the kLook bits with its value, the next one too, for skipping:
+        //   bits  0-5  bits of both, code and value      12-18  coefficients both move on
+        //   bits  6-11 bits of the first                 19-25  coefficients the first moves on
+        // A symbol moves on run + 1 coefficients, 16 for ZRL, 64 for EOB.
+        std::uint32_t Fast[1 << kLook] = {};
         std::int32_t MaxCode[18] = {}; // largest code of each length, -1 for none
         std::int32_t Offset[18] = {};  // Values index of a length's codes, less its first code
     };
@@ -76,9 +78,12 @@ class cJpegScan {
         std::uint64_t AcBegin = 0, AcEnd = 0; // bits in Data()
     };
 
-    // Reads the markers up to the scan and the whole scan's data; false with a reason when the
-    // file is not of the kind this reads or can't be read.
-    bool Open(const cByteSource& Bytes, std::string& Error);
+    // Reads the markers up to the scan and the scan's data: all of it, or about as much as the
+    // picture's rows [0, UpToRow) take, with room to spare. False with a reason when the file
+    // is not of the kind this reads or can't be read.
+    bool Open(const cByteSource& Bytes, std::string& Error, int UpToRow = INT32_MAX);
+    // Whether the data read reaches the scan's end (else walks past what was read fail).
+    bool Whole() const { return m_whole; }
 
     // Indexes the states of MCU rows [0, UpToRow) (at least; the whole picture for
     // McuRows()), on the pool, the data cut into Chunks (0: by its size and the cores); false
@@ -116,7 +121,7 @@ class cJpegScan {
   private:
     struct cChunk;
     bool ReadHeaders(const cByteSource& Bytes, std::size_t& At, std::string& Error);
-    bool ReadData(const cByteSource& Bytes, std::size_t At, std::string& Error);
+    bool ReadData(const cByteSource& Bytes, std::size_t At, int UpToRow, std::string& Error);
     void Speculate(cChunk& Chunk) const;
     void RunOn(std::vector<cChunk>& Chunks, int K) const;
     void Intervals(cChunk& Chunk) const;
@@ -134,6 +139,8 @@ class cJpegScan {
 
     cBigBuffer m_data;        // unstuffed, with zero bytes after it
     std::uint64_t m_bits = 0; // its length in bits
+    bool m_whole = false;
+    std::size_t m_fileData = 0; // bytes from the scan's start to the file's end
     std::vector<std::uint64_t>
         m_intervals;              // byte where each restart interval after the first starts
     std::vector<cState> m_index;  // states at MCU starts, in order

@@ -337,14 +337,18 @@ bool ReadRestreamed(const cByteSource& Bytes, J_COLOR_SPACE Space, int Scale, in
                     int width, int height, std::uint8_t* out) try {
     cJpegScan scan;
     std::string error;
-    if (!scan.Open(Bytes, error)) return false;
+    if (!scan.Open(Bytes, error, (top + height) * Scale + 32)) return false; // and an MCU row
     const int mw = scan.McuWidth(), mh = scan.McuHeight();
     const int r0 = std::max(0, top * Scale / mh - 1);
     const int r1 = std::min(scan.McuRows(), ((top + height) * Scale + mh - 1) / mh + 1);
     const int c0 = std::max(0, left * Scale / mw - 1);
     const int c1 = std::min(scan.McuCols(), ((left + width) * Scale + mw - 1) / mw + 1);
     std::vector<std::uint8_t> file;
-    if (!scan.Index(r1) || !mJpegRestream::Make(scan, r0, r1, c0, c1, file, error)) return false;
+    // The data is read to about where the part ends; all of it when that falls short.
+    auto restream = [&] {
+        return scan.Index(r1) && mJpegRestream::Make(scan, r0, r1, c0, c1, file, error);
+    };
+    if (!restream() && (scan.Whole() || !scan.Open(Bytes, error) || !restream())) return false;
     const cByteSource part(file.data(), file.size());
     cDecompressor d;
     if (!ReadHeader(&d.cinfo, &d.err, &d.progress, &d.source, &part)) return false;

@@ -191,4 +191,34 @@ TEST(cJpegScan, DamagedDataFailsOrDecodesAsTheWalkDoes) {
     }
 }
 
+// A picture whose top half is noise and whose bottom half is flat, so that the top's rows take
+// most of the data.
+Bytes NoisyTop(int w, int h) {
+    std::mt19937 rng(17);
+    Bytes rgb(std::size_t(w) * h * 3, 128);
+    for (std::size_t i = 0; i < rgb.size() / 2; ++i) rgb[i] = std::uint8_t(rng());
+    return Compress(rgb, w, h, 3, JCS_RGB,
+                    [](jpeg_compress_struct& c) { jpeg_set_quality(&c, 95, TRUE); });
+}
+
+// Read to about where the rows wanted end, the scan walks as far as it read and no further;
+// read whole, it walks to the end.
+TEST(cJpegScan, DataReadInPartIsWalkedAsFarAsItGoes) {
+    const Bytes file = NoisyTop(1000, 800);
+    cJpegScan whole, part;
+    std::string error;
+    ASSERT_TRUE(whole.Open(cByteSource(file.data(), file.size()), error)) << error;
+    ASSERT_TRUE(part.Open(cByteSource(file.data(), file.size()), error, 100)) << error;
+    EXPECT_TRUE(whole.Whole());
+    EXPECT_FALSE(part.Whole());
+    const std::vector<cJpegScan::cState> walk = Walk(whole);
+    ASSERT_EQ(std::int64_t(walk.size()), Mcus(whole) + 1);
+    cJpegScan::cState s;
+    ASSERT_TRUE(part.RowStart(100 / part.McuHeight(), s));
+    ExpectSame(s, walk[std::size_t(100 / part.McuHeight()) * part.McuCols()], 3);
+    EXPECT_FALSE(part.RowStart(part.McuRows() - 1, s));
+    EXPECT_FALSE(part.Index(part.McuRows(), 8));
+    ASSERT_TRUE(whole.RowStart(whole.McuRows() - 1, s));
+}
+
 } // namespace

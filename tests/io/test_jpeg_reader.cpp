@@ -150,6 +150,32 @@ TEST(JPEGReader, APartDecodedAloneIsThatPartOfTheWholeDecode) {
         }
 }
 
+// A part low in a picture whose upper rows take most of its data: the scan reads too little
+// of it at first, and reads it again whole.
+TEST(JPEGReader, APartBelowDenseRowsIsThatPartOfTheWholeDecode) {
+    constexpr int w = 2400, h = 800;
+    std::mt19937 rng(17);
+    Bytes rgb(std::size_t(w) * h * 3, 128);
+    for (std::size_t i = 0; i < rgb.size() * 2 / 5; ++i) rgb[i] = std::uint8_t(rng());
+    const Bytes file = Compress(rgb, w, h, 3, JCS_RGB,
+                                [](jpeg_compress_struct& c) { jpeg_set_quality(&c, 95, TRUE); });
+    const Bytes whole = DecodeWhole(file);
+    mDecoders::cPart part;
+    part.Left = 300, part.Top = 200, part.Width = 200, part.Height = 60;
+    cPicture out;
+    std::string error;
+    ASSERT_TRUE(mDecoders::JPEGPart(cByteSource(file.data(), file.size()), part, out, error))
+        << error;
+    for (int y = 0; y < part.Height; ++y)
+        ASSERT_EQ(
+            0, std::memcmp(
+                   out.Bits.data() + std::size_t(y) * part.Width * 4,
+                   whole.data() +
+                       (std::size_t(h - 1 - part.Top - (part.Height - 1 - y)) * w + part.Left) * 4,
+                   std::size_t(part.Width) * 4))
+            << "row " << y;
+}
+
 // The reader takes the file in pieces: segments that libjpeg skips run across many of them,
 // and a picture read from the file is the one read from memory.
 TEST(JPEGReader, SegmentsLongerThanAPieceAreSkippedAndTheFileReadsAsMemoryDoes) {
