@@ -50,10 +50,10 @@ int BandRowsFor(int width);
 
 // The threads a pipeline starts, at most `limit`, ThreadCount() and six: as many as there are
 // cores free of other work at the start (at least one; the fewest others seen over half a
-// millisecond, so that a passing burst doesn't cut a pipeline to one stage), unless the thread
-// count was set (by PIXMOOR_THREADS or SetThreadCount). Every stage waits for the one before, so a
-// stage whose core another program shares holds up all that follow: on a busy machine fewer stages
-// finish sooner, and more steadily.
+// millisecond, so that a passing burst doesn't cut a pipeline to one stage; one look when that
+// finds enough free), unless the thread count was set (by PIXMOOR_THREADS or SetThreadCount).
+// Every stage waits for the one before, so a stage whose core another program shares holds up
+// all that follow: on a busy machine fewer stages finish sooner, and more steadily.
 int PipelineDepth(int limit);
 
 // Runs work(0), ..., work(n - 1) at the same time, worker 0 on the calling thread and the others
