@@ -34,12 +34,16 @@ if [ -x "$BIN/pixmoor" ]; then
     mkdir -p "$WORK/memory-$type"
     ln -f "$WORK/photo.$type" "$WORK/memory-$type/photo.$type" 2>/dev/null ||
       cp "$WORK/photo.$type" "$WORK/memory-$type/photo.$type"
+    # Its undo snapshots go to a folder of the run's own: ended by the time limit, the window
+    # leaves them for the next start to offer back.
+    rm -rf "$WORK/memory-tmp" && mkdir -p "$WORK/memory-tmp"
     kb=$(HOME="$WORK/memory-home" XDG_CONFIG_HOME="$WORK/memory-home/.config" \
-      PIXMOOR_INI="$WORK/memory-home/Pixmoor.ini" \
+      PIXMOOR_INI="$WORK/memory-home/Pixmoor.ini" TMPDIR="$WORK/memory-tmp" \
       xvfb-run -a -s '-screen 0 1600x1000x24' \
       /usr/bin/time -f %M timeout 4 "$BIN/pixmoor" "$WORK/memory-$type/photo.$type" 2>&1 >/dev/null | tail -1) || true
     bar_peak "the window showing the photo ($type)" 137.9 "$kb"
   done
+  rm -rf "$WORK/memory-tmp"
 fi
 if have_cli "BMP -> Negative -> BMP"; then
   bar_peak "pixmoor-cli BMP Negative BMP (4.5 B a pixel)" 108 \

@@ -9,7 +9,7 @@
 pixmoor_against_pixmoor() {
   local medians a b
   medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
-    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
+    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" TMPDIR="$WORK/startup-tmp" \
     xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
       "$BIN/pixmoor" "$2" -- "$BIN/pixmoor" "$3" \
       2>/dev/null | awk '/^median/ { print $2 }' || true)
@@ -23,9 +23,11 @@ pixmoor_against_pixmoor() {
 }
 echo "Start-up to the picture on the screen (6000 x 4000 JPEG, median of 5, runs in turn):"
 if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
-  mkdir -p "$WORK/startup-home"
+  # The undo snapshots of windows ended by the timer go to a folder of the bench's own, left
+  # for a next start to offer back otherwise.
+  mkdir -p "$WORK/startup-home" "$WORK/startup-tmp"
   medians=$(HOME="$WORK/startup-home" XDG_CONFIG_HOME="$WORK/startup-home/.config" \
-    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" \
+    PIXMOOR_INI="$WORK/startup-home/Pixmoor.ini" TMPDIR="$WORK/startup-tmp" \
     xvfb-run -a -s '-screen 0 1600x1000x24' "$BIN/startup-time" 5 \
       "$BIN/pixmoor" "$WORK/photo.jpg" -- feh "$WORK/photo.jpg" -- qimgv "$WORK/photo.jpg" \
       2>/dev/null | awk '/^median/ { print $2 }' || true)
@@ -63,6 +65,7 @@ if [ -x "$BIN/startup-time" ] && [ -x "$BIN/pixmoor" ]; then
   done
   pixmoor_against_pixmoor "start-up, 216 MP vs 2 MP JPEG at 1:1" "$WORK/pano.jpg" \
     "$WORK/two-mp.jpg" 1.5
+  rm -rf "$WORK/startup-tmp"
 else
   echo "  start-up: startup-time or pixmoor not built MISSED"
   failed=$((failed + 1))
