@@ -65,6 +65,9 @@ class cWebpFrames : public cAnimation::cFrames {
         return false;
     }
 
+    // The file's bytes in memory, as the load read them, not a mapping of the file: mapped
+    // pages count as resident once read just as these do, and a file cut by another program
+    // meanwhile would fault (SIGBUS) inside libwebp instead of failing a read.
     cBigBuffer m_bytes;
     WebPAnimDecoder* m_decoder = nullptr;
     int m_timestamp = 0; // the end of the last frame read, in ms
