@@ -1,6 +1,7 @@
 // The WebP reader (libwebp): lossy, lossless and with alpha, decoded straight into the cells
-// bottom row first, the file handed to libwebp's incremental decoder in pieces; an animation
-// gives its first frame as the player shows it (its decoder wants the whole file).
+// bottom row first, the file handed to libwebp's incremental decoder in pieces, the rows each
+// piece gives published; an animation gives its first frame as the player shows it (its
+// decoder wants the whole file).
 #include "image/mParallel.h"
 #include "io/mCells.h"
 #include "io/mDecoders.h"
@@ -27,7 +28,11 @@ struct IDecoderFree {
 // read in a few steps), doubling up to a size where reads cost nothing beside decoding.
 constexpr std::size_t kFirstPiece = 256, kLargestPiece = std::size_t{1} << 20;
 
-bool DecodeStill(const cByteSource& Bytes, std::uint8_t* cells, int w, int h) {
+// A still picture into cells (bottom row first, as libwebp writes with flip), the rows each
+// piece gives made cells at once (alpha composed when `alpha`) and published; false when the
+// file is damaged. SeeThrough: some pixel was not opaque.
+bool DecodeStill(const cByteSource& Bytes, std::uint8_t* cells, int w, int h, bool alpha,
+                 cDecodeTarget& Target, bool& SeeThrough) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return false;
     config.options.use_threads = mParallel::ThreadCount() > 1;
@@ -39,6 +44,15 @@ bool DecodeStill(const cByteSource& Bytes, std::uint8_t* cells, int w, int h) {
     config.output.u.RGBA.size = std::size_t(w) * 4 * h;
     std::unique_ptr<WebPIDecoder, IDecoderFree> decoder(WebPIDecode(nullptr, 0, &config));
     if (!decoder) return false;
+    // Rows [0, done) from the top are cells.
+    int done = 0;
+    const auto made = [&](int rows) {
+        if (rows <= done) return;
+        if (mCells::FromBGRA(cells + std::size_t(h - rows) * w * 4, w, rows - done, alpha))
+            SeeThrough = true;
+        done = rows;
+        Target.Publish(done);
+    };
     std::vector<std::uint8_t> piece;
     VP8StatusCode status = VP8_STATUS_NOT_ENOUGH_DATA;
     for (std::size_t at = 0, n = kFirstPiece; at < Bytes.Size(); at += piece.size()) {
@@ -46,9 +60,15 @@ bool DecodeStill(const cByteSource& Bytes, std::uint8_t* cells, int w, int h) {
         if (!Bytes.ReadAt(at, piece.data(), piece.size())) return false;
         status = WebPIAppend(decoder.get(), piece.data(), piece.size());
         if (status != VP8_STATUS_SUSPENDED) break;
+        // Suspended, libwebp's threads have finished the rows it says it has written.
+        int rows = 0;
+        if (WebPIDecGetRGB(decoder.get(), &rows, nullptr, nullptr, nullptr))
+            made(std::min(rows, h));
         n = std::min(n * 2, kLargestPiece);
     }
-    return status == VP8_STATUS_OK;
+    if (status != VP8_STATUS_OK) return false;
+    made(h);
+    return true;
 }
 
 // The first frame composed on the canvas; false when the file is damaged.
@@ -107,9 +127,9 @@ bool mDecoders::WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::s
         return false;
     }
     int frames = 1;
-    bool decoded = false;
+    bool decoded = false, seeThrough = false;
     if (!features.has_animation) {
-        decoded = DecodeStill(Bytes, cells, w, h);
+        decoded = DecodeStill(Bytes, cells, w, h, features.has_alpha, Target, seeThrough);
     } else if (Bytes.Data()) {
         decoded = DecodeFirstFrame(Bytes.Data(), Bytes.Size(), cells, w, h, frames);
     } else {
@@ -125,8 +145,8 @@ bool mDecoders::WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::s
         Error = "damaged WebP file";
         return false;
     }
-    if (mCells::FromBGRA(cells, w, h, features.has_alpha || features.has_animation))
-        Target.NoteTransparency();
+    if (features.has_animation) seeThrough = mCells::FromBGRA(cells, w, h, true);
+    if (seeThrough) Target.NoteTransparency();
     if (frames > 1) Target.NoteLaterImages();
     return true;
 }

@@ -163,6 +163,14 @@ void WriteJpeg(const std::string& path, const cDIB& dib) {
         << error;
 }
 
+// WebP at a quality (100: lossless).
+template <int Quality> void WriteWebp(const std::string& path, const cDIB& dib) {
+    std::string error;
+    ASSERT_TRUE(mGDIpEx::SaveDIBGDIp(dib, path, mGDIpEx::kWEBP, Quality, 24, 6, nullptr, nullptr,
+                                     24, error))
+        << error;
+}
+
 struct cCase {
     const char* Name;
     int W, H;
@@ -203,6 +211,8 @@ TEST(DecodeProgress, TheRowsShownAreTheRowsOfTheWholeDecode) {
          1, true},
         {"banded.jpg", 1503, 997, WriteJpeg, 1, false},
         {"one-pass.jpg", 203, 151, WriteJpeg, 1, false},
+        {"lossy.webp", 1201, 803, WriteWebp<90>, 1, false},
+        {"lossless.webp", 701, 403, WriteWebp<100>, 1, false},
     };
     mTestImages::cTempDir dir;
     for (const cCase& c : cases) {
@@ -228,7 +238,8 @@ TEST(DecodeProgress, EveryFixtureShowsOnlyRowsOfItsWholeDecode) {
     int followed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kDir)) {
         const std::string ext = entry.path().extension().string();
-        if (ext != ".png" && ext != ".tif" && ext != ".bmp" && ext != ".jpg") continue;
+        if (ext != ".png" && ext != ".tif" && ext != ".bmp" && ext != ".jpg" && ext != ".webp")
+            continue;
         SCOPED_TRACE(entry.path().filename().string());
         cDIB whole;
         if (!DecodeWhole(entry.path().string(), whole)) continue; // a palette picture
