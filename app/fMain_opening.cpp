@@ -60,24 +60,33 @@ bool fMain::ShowRowsView(cOpening& Opening) {
     mFirstView::cPlace before;
     int viewW = 0, viewH = 0;
     if (!FirstViewPlace(before, viewW, viewH) || !Opening.WaitForCells()) return false;
-    mFirstView::cFirstView place;
+    int width = 0, height = 0;
     {
         const std::unique_lock<std::mutex> lock = Opening.Progress().Lock();
         const cDecodeProgress::cShown shown = Opening.Progress().Shown();
         if (!shown.Cells) return false;
-        place.Width = shown.Cells->Width();
-        place.Height = shown.Cells->Height();
+        width = shown.Cells->Width();
+        height = shown.Cells->Height();
     }
-    if (std::int64_t{place.Width} * place.Height < kRowsViewPixels) return false;
-    mFirstView::Place(viewW, viewH, m_canvas->FitMode(), before, place);
-    const QRect src = m_canvas->FitMode() ? QRect(0, 0, place.Width, place.Height)
-                                          : QRect(place.Left, place.Top, place.DstW, place.DstH);
+    if (std::int64_t{width} * height < kRowsViewPixels) return false;
+    // Where the canvas will put the picture, for the canvas's size (again when it changes).
+    const auto place = [this, width, height, before](QRect& Dst, QRect& Src) {
+        mFirstView::cPlace now;
+        int w = 0, h = 0;
+        FirstViewPlace(now, w, h);
+        mFirstView::cFirstView at;
+        at.Width = width;
+        at.Height = height;
+        mFirstView::Place(w, h, m_canvas->FitMode(), before, at);
+        Dst = QRect(at.DstX, at.DstY, at.DstW, at.DstH);
+        Src = m_canvas->FitMode() ? QRect(0, 0, width, height)
+                                  : QRect(at.Left, at.Top, at.DstW, at.DstH);
+        ShowFirstViewTexts(at, true);
+    };
     // The bar shows the decode, in thousandths.
     m_progress->SetMax(1000);
-    m_firstView = new ucFirstView(
-        m_canvas, Opening.Progress(), QRect(place.DstX, place.DstY, place.DstW, place.DstH), src,
-        m_canvas->MarginColor(), [this](int permille) { m_progress->SetValue(permille); });
-    ShowFirstViewTexts(place, true);
+    m_firstView = new ucFirstView(m_canvas, Opening.Progress(), place, m_canvas->MarginColor(),
+                                  [this](int permille) { m_progress->SetValue(permille); });
     return true;
 }
 

@@ -30,11 +30,11 @@ ucFirstView::ucFirstView(QWidget* Canvas, cDIB& Picture, const QRect& Dst,
     Cover(Canvas);
 }
 
-ucFirstView::ucFirstView(QWidget* Canvas, cDecodeProgress& Progress, const QRect& Dst,
-                         const QRect& Src, const QColor& Margin,
-                         std::function<void(int Permille)> Advanced)
-    : QWidget(Canvas), m_dst(Dst), m_src(Src), m_margin(Margin), m_progress(&Progress),
+ucFirstView::ucFirstView(QWidget* Canvas, cDecodeProgress& Progress, Placer Place,
+                         const QColor& Margin, std::function<void(int Permille)> Advanced)
+    : QWidget(Canvas), m_margin(Margin), m_progress(&Progress), m_place(std::move(Place)),
       m_advanced(std::move(Advanced)) {
+    m_place(m_dst, m_src);
     connect(&m_poll, &QTimer::timeout, this, &ucFirstView::Refresh);
     m_poll.start(kPollMs);
     Cover(Canvas);
@@ -60,7 +60,10 @@ void ucFirstView::Refresh() {
 }
 
 bool ucFirstView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(watched)->rect());
+    if (event->type() == QEvent::Resize) {
+        setGeometry(static_cast<QWidget*>(watched)->rect());
+        if (m_place) m_place(m_dst, m_src);
+    }
     return false;
 }
 

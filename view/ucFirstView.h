@@ -24,11 +24,13 @@ class ucFirstView : public QWidget {
     // Takes Picture over (swapped out of the caller's).
     ucFirstView(QWidget* Canvas, cDIB& Picture, const QRect& Dst, std::vector<std::uint8_t> Icc,
                 const QColor& Margin);
-    // The picture Progress follows: its Src rectangle (rows from the top) drawn at Dst, looked
-    // at every few hundredths of a second and drawn again when it has come further; Advanced
-    // is told the share done then (thousandths). Progress must outlive the view.
-    ucFirstView(QWidget* Canvas, cDecodeProgress& Progress, const QRect& Dst, const QRect& Src,
-                const QColor& Margin, std::function<void(int Permille)> Advanced);
+    // The picture Progress follows: its Src rectangle (rows from the top) drawn at Dst, both
+    // as Place lays them out for the canvas's size (again when it changes), looked at every few
+    // hundredths of a second and drawn again when it has come further; Advanced is told the
+    // share done then (thousandths). Progress must outlive the view.
+    using Placer = std::function<void(QRect& Dst, QRect& Src)>;
+    ucFirstView(QWidget* Canvas, cDecodeProgress& Progress, Placer Place, const QColor& Margin,
+                std::function<void(int Permille)> Advanced);
 
     // For a caller that holds the interface thread: draws now what has come since it last drew.
     void Refresh();
@@ -46,6 +48,7 @@ class ucFirstView : public QWidget {
     std::vector<std::uint8_t> m_icc;
     QColor m_margin;
     cDecodeProgress* m_progress = nullptr;
+    Placer m_place;
     std::function<void(int)> m_advanced;
     std::int64_t m_seen = -1; // the progress last looked at
     QTimer m_poll;

@@ -157,8 +157,12 @@ class tst_fMain_opening : public QObject {
         QVERIFY(w.ShowWhileOpening(held.Opening));
         QVERIFY(w.Decoding());
 
-        // At 1:1 the middle of the picture, its rows decoded so far as the whole picture shows
-        // them, the rest the margin; the bar at the share decoded.
+        // At 1:1 the middle of the picture (laid out again when the window changes size), its
+        // rows decoded so far as the whole picture shows them, the rest the margin; the bar at
+        // the share decoded.
+        const QSize canvas = w.Canvas().size();
+        w.resize(w.width() + 37, w.height() + 23);
+        QTRY_VERIFY(w.Canvas().size() != canvas);
         QTRY_VERIFY(w.Progress().Value() >= 1000 * rows / H);
         QVERIFY(w.Progress().Value() < 1000);
         const QImage partial = w.Canvas().grab().toImage();
