@@ -345,7 +345,7 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, int UpToRow,
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     const int pieces = int((n + kPiece - 1) / kPiece);
     if (!raw) {
-        if (!copy.Allocate(n, false)) {
+        if (!copy.Allocate(n + kTail, false)) {
             Error = "out of memory";
             return false;
         }
@@ -435,26 +435,58 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, int UpToRow,
         bad != m_intervals.end())
         m_intervals.erase(bad, m_intervals.end());
     const std::size_t clean = end - removed;
-    if (!m_data.Allocate(clean + kTail)) {
+    // Bytes read from the file are unstuffed in their own buffer, which becomes the data: no
+    // second buffer as large. A piece's bytes move down by those left out before it, onto the
+    // end of the piece before, so that end is set aside before any piece moves; a file with
+    // more than a piece left out (no photo has) moves its pieces one after another.
+    const bool inPlace = raw == copy.data();
+    const bool together = !inPlace || removed <= kPiece;
+    std::vector<std::vector<std::uint8_t>> ends(found.size());
+    std::vector<std::size_t> endFrom(found.size(), SIZE_MAX);
+    auto stopOf = [&](std::size_t k) { return std::min({n, (k + 1) * kPiece, end}); };
+    if (inPlace && together)
+        for (std::size_t k = 0; k + 1 < found.size(); ++k) {
+            const std::size_t stop = stopOf(k);
+            const std::size_t from = std::max(found[k].first, to[k + 1]);
+            if (found[k + 1].first >= stopOf(k + 1) || from >= stop) continue;
+            endFrom[k] = from;
+            ends[k].assign(raw + from, raw + stop);
+        }
+    if (inPlace) {
+        m_data = std::move(copy);
+    } else if (!m_data.Allocate(clean + kTail)) {
         Error = "out of memory";
         return false;
     }
-    std::memset(m_data.data() + clean, 0, kTail);
-    mParallel::ForRows(pieces, [&](int p0, int p1) {
-        for (int k = p0; k < p1; ++k) {
-            const cPieceGaps& g = found[std::size_t(k)];
-            const std::size_t stop = std::min({n, std::size_t(k + 1) * kPiece, end});
-            std::size_t p = g.first, out = to[std::size_t(k)];
-            if (p >= stop) continue;
-            for (const cGap& gap : g.gaps) {
-                if (gap.at >= stop) break;
-                std::memcpy(m_data.data() + out, raw + p, gap.at - p);
-                out += gap.at - p;
-                p = gap.at + gap.length;
-            }
-            if (p < stop) std::memcpy(m_data.data() + out, raw + p, stop - p);
+    std::uint8_t* const data = m_data.data();
+    // Bytes [from, to) of piece k, to out: those set aside from there.
+    auto move = [&](std::size_t k, std::size_t from, std::size_t to, std::size_t out) {
+        const std::size_t aside = std::clamp(endFrom[k], from, to);
+        std::memmove(data + out, raw + from, aside - from);
+        if (aside < to)
+            std::memcpy(data + out + (aside - from), ends[k].data() + (aside - endFrom[k]),
+                        to - aside);
+    };
+    auto piece = [&](std::size_t k) {
+        const cPieceGaps& g = found[k];
+        const std::size_t stop = stopOf(k);
+        std::size_t p = g.first, out = to[k];
+        if (p >= stop) return;
+        for (const cGap& gap : g.gaps) {
+            if (gap.at >= stop) break;
+            move(k, p, gap.at, out);
+            out += gap.at - p;
+            p = gap.at + gap.length;
         }
-    });
+        if (p < stop) move(k, p, stop, out);
+    };
+    if (together)
+        mParallel::ForRows(pieces, [&](int p0, int p1) {
+            for (int k = p0; k < p1; ++k) piece(std::size_t(k));
+        });
+    else
+        for (int k = 0; k < pieces; ++k) piece(std::size_t(k));
+    std::memset(data + clean, 0, kTail);
     m_bits = std::uint64_t(clean) * 8;
     m_index.clear();
     m_indexedTo = 0;

@@ -3,6 +3,7 @@
 // without, and on damaged data; files it doesn't read and data cut short are refused.
 #include "io/cJpegScan.h"
 #include "tests/io/mTestJpeg.h"
+#include "tests/mTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,41 @@ TEST(cJpegScan, DataReadInPartIsWalkedAsFarAsItGoes) {
     EXPECT_FALSE(part.RowStart(part.McuRows() - 1, s));
     EXPECT_FALSE(part.Index(part.McuRows(), 8));
     ASSERT_TRUE(whole.RowStart(whole.McuRows() - 1, s));
+}
+
+// Read from the file, the data is unstuffed where it was read: the same states as from the
+// bytes in memory, whole or read in part, across many pieces of the read and with restart
+// markers (noise at full quality stuffs a byte in every few hundred).
+TEST(cJpegScan, DataReadFromTheFileIsTheDataInMemory) {
+    constexpr int w = 1500, h = 1000;
+    std::mt19937 rng(11);
+    Bytes rgb(std::size_t(w) * h * 3);
+    for (auto& v : rgb) v = std::uint8_t(rng());
+    mTestFiles::cTempDir dir;
+    for (int restart : {0, 7}) {
+        SCOPED_TRACE(restart);
+        const Bytes file = Compress(rgb, w, h, 3, JCS_RGB, [&](jpeg_compress_struct& c) {
+            jpeg_set_quality(&c, 100, TRUE);
+            c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+            c.restart_interval = unsigned(restart);
+        });
+        ASSERT_GT(file.size(), std::size_t{3} << 20); // a few pieces of the read
+        const std::string path = dir / "noise.jpg";
+        mTestFiles::WriteAll(path, file);
+        cInputFile input;
+        std::string error;
+        ASSERT_TRUE(input.Open(path, error)) << error;
+        for (int upTo : {h / 16 / 2, INT32_MAX}) {
+            cJpegScan inMemory, fromFile;
+            ASSERT_TRUE(inMemory.Open(cByteSource(file.data(), file.size()), error, upTo));
+            ASSERT_TRUE(fromFile.Open(cByteSource(input), error, upTo)) << error;
+            const std::vector<cJpegScan::cState> want = Walk(inMemory), got = Walk(fromFile);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_GT(want.size(), std::size_t(w / 8));
+            for (std::size_t i = 0; i < want.size(); i += 97) ExpectSame(got[i], want[i], 3);
+            ExpectSame(got.back(), want.back(), 3);
+        }
+    }
 }
 
 } // namespace
