@@ -14,8 +14,10 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -40,8 +42,30 @@ struct cSteps {
     bool FromBottom = false;
 };
 
+// The rows shown now that differ from what whole shows there (for an interlaced file, the pass
+// that shows, replicated over its blocks).
+int Mismatches(const cDecodeProgress& p, const cDecodeProgress::cShown& shown, const cDIB& whole) {
+    const int w = whole.Width(), h = whole.Height();
+    const std::int64_t reached = p.Reached();
+    const int pass = int(reached / h), rows = int(reached % h);
+    const bool interlaced = shown.Passes > 1;
+    int mismatches = 0;
+    for (int y = shown.Top; y < shown.Bottom; ++y) {
+        // Rows above `rows` of the current pass show it; the rest the pass before.
+        const int q = !interlaced ? 6 : (y < rows || pass >= 7 ? std::min(pass, 6) : pass - 1);
+        const std::uint32_t* got = shown.Cells->Row(h - 1 - y);
+        const std::uint32_t* src = whole.Row(h - 1 - (y & ~kMaskY[q]));
+        for (int x = 0; x < w; ++x)
+            if ((got[x] & 0xFFFFFF) != (src[x & ~kMaskX[q]] & 0xFFFFFF)) {
+                ++mismatches;
+                break;
+            }
+    }
+    return mismatches;
+}
+
 // Decodes path with a viewer following, checking every row shown at every publication against
-// whole (the pass that shows, replicated over its blocks, for an interlaced file).
+// whole.
 cSteps DecodeFollowed(const std::string& path, const cDIB& whole) {
     cSteps steps;
     cDecodeProgress progress;
@@ -50,22 +74,9 @@ cSteps DecodeFollowed(const std::string& path, const cDIB& whole) {
         ++steps.Reports;
         const cDecodeProgress::cShown shown = p.Shown();
         if (!shown.Cells) return;
-        const std::int64_t reached = p.Reached();
-        const int pass = int(reached / h), rows = int(reached % h);
         steps.Passes = shown.Passes;
         steps.FromBottom = steps.FromBottom || shown.Top > 0;
-        const bool interlaced = shown.Passes > 1;
-        for (int y = shown.Top; y < shown.Bottom; ++y) {
-            // Rows above `rows` of the current pass show it; the rest the pass before.
-            const int q = !interlaced ? 6 : (y < rows || pass >= 7 ? std::min(pass, 6) : pass - 1);
-            const std::uint32_t* got = shown.Cells->Row(h - 1 - y);
-            const std::uint32_t* src = whole.Row(h - 1 - (y & ~kMaskY[q]));
-            for (int x = 0; x < w; ++x)
-                if ((got[x] & 0xFFFFFF) != (src[x & ~kMaskX[q]] & 0xFFFFFF)) {
-                    ++steps.Mismatches;
-                    break;
-                }
-        }
+        steps.Mismatches += Mismatches(p, shown, whole);
     });
     cDIB dib;
     cDIBPal pal;
@@ -231,6 +242,49 @@ TEST(DecodeProgress, TheRowsShownAreTheRowsOfTheWholeDecode) {
         if (c.Batched) {
             EXPECT_LT(steps.Reports, c.H / 10);
         }
+    }
+}
+
+TEST(DecodeProgress, AViewerOnAnotherThreadSeesOnlyRowsOfTheWholeDecode) {
+    // As the window looks: from its own thread, whenever the count has grown, under the lock.
+    mTestImages::cTempDir dir;
+    struct cFile {
+        const char* Name;
+        bool Interlaced;
+    };
+    for (const cFile f : {cFile{"plain.png", false}, cFile{"interlaced.png", true}}) {
+        SCOPED_TRACE(f.Name);
+        cDIB picture;
+        RandomPicture(picture, 517, 611, 3);
+        const std::string path = dir / f.Name;
+        WritePng(path, picture, false, 8, f.Interlaced);
+        cDIB whole;
+        ASSERT_TRUE(DecodeWhole(path, whole));
+        cDecodeProgress progress;
+        std::atomic<bool> done{false};
+        int mismatches = 0;
+        std::thread viewer([&] {
+            for (std::int64_t seen = -1; !done;) {
+                if (progress.Reached() == seen) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                const std::unique_lock<std::mutex> lock = progress.Lock();
+                seen = progress.Reached();
+                const cDecodeProgress::cShown shown = progress.Shown();
+                if (shown.Cells) mismatches += Mismatches(progress, shown, whole);
+            }
+        });
+        cDIB dib;
+        cDIBPal pal;
+        cDIBDither dither;
+        std::string error;
+        EXPECT_EQ(
+            mImageFile::LoadImageFile(path, dib, pal, dither, error, nullptr, false, &progress),
+            24);
+        done = true;
+        viewer.join();
+        EXPECT_EQ(mismatches, 0);
     }
 }
 
