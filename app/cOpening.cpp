@@ -1,13 +1,15 @@
 #include "app/cOpening.h"
 
-cOpening::cOpening(std::string Filename, Loader Load) : m_filename(std::move(Filename)) {
+cOpening::cOpening(std::string Filename, Loader Load, std::function<void()> Before)
+    : m_filename(std::move(Filename)) {
     if (!Load)
         Load = [](cDocument& Doc, const std::string& File,
                   const mDocumentFile::cOpenOptions& Options, std::string& Error,
                   mDocumentFile::cOpenReport& Report) {
             return mDocumentFile::Open(Doc, File, Error, Options, &Report);
         };
-    m_thread = std::thread([this, Load = std::move(Load)] {
+    m_thread = std::thread([this, Load = std::move(Load), Before = std::move(Before)] {
+        if (Before) Before();
         m_loaded =
             Load(m_doc, m_filename, {.KeepFrames = true, .Shown = &m_progress}, m_error, m_report);
         m_progress.Close();

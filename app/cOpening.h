@@ -25,7 +25,9 @@ class cOpening {
     using Loader = std::function<bool(cDocument& Doc, const std::string& Filename,
                                       const mDocumentFile::cOpenOptions& Options,
                                       std::string& Error, mDocumentFile::cOpenReport& Report)>;
-    explicit cOpening(std::string Filename, Loader Load = {});
+    // Before, when given, runs on the loading thread ahead of the load: work the load would
+    // slow down (the first view's preparation).
+    explicit cOpening(std::string Filename, Loader Load = {}, std::function<void()> Before = {});
     ~cOpening();
     cOpening(const cOpening&) = delete;
     cOpening& operator=(const cOpening&) = delete;

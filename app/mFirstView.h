@@ -7,6 +7,7 @@
 // stretched over the fitted place: coarser, never wrong. Nothing comes of a file that is not a
 // colour or greyscale JPEG, a view the whole picture fits in, or (at 1:1) a picture stored turned.
 //
+//   std::thread(mFirstView::Prepare(path));      // at start, before the window is built
 //   mFirstView::cFirstView first;
 //   if (mFirstView::Make(path, viewW, viewH, fit, first)) ... draw first.Picture over first.Dst
 //
@@ -16,6 +17,7 @@
 #include "image/cDIB.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,15 @@ struct cPlace {
 // lays it out: at 1:1 (from the place Before) its part at Left, Top, DstW x DstH drawn at Dst;
 // fitted, the whole picture stretched over Dst.
 void Place(int ViewWidth, int ViewHeight, bool Fit, const cPlace& Before, cFirstView& View);
+
+// The slow part of a 1:1 first view of the file at Path in a fresh view, whatever its size, as
+// a job for the caller to run on a thread (main.cpp: before the load, which would slow it down):
+// for a large one-scan JPEG, its scan read and indexed to below the middle rows, where such a
+// view opens. The next Make takes it for Path (waiting for the job to end), or drops it for
+// another file. A picture of fewer than FromPixels pixels (which decodes about as fast as the
+// window comes up) or another kind of file costs the job a look at its header.
+std::function<void()> Prepare(const std::string& Path,
+                              std::int64_t FromPixels = std::int64_t{32} << 20);
 
 // The first view of the file at Path in a ViewWidth x ViewHeight view (device pixels), at 1:1
 // from the place Before or fitted, into a fresh View. False when there is none to be had

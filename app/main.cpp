@@ -5,6 +5,7 @@
 #include "app/cOpening.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
+#include "app/mFirstView.h"
 #include "app/mSettings.h"
 #include "app/mVersion.h"
 #include "image/mTempFiles.h"
@@ -43,7 +44,10 @@ int main(int argc, char** argv) {
 
     const std::string file = argc > 1 ? argv[1] : "";
     std::unique_ptr<cOpening> opening;
-    if (!file.empty()) opening = std::make_unique<cOpening>(file);
+    if (!file.empty()) {
+        // The slow part of a large picture's first view at 1:1 first, then the picture.
+        opening = std::make_unique<cOpening>(file, cOpening::Loader{}, mFirstView::Prepare(file));
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixmoor"));

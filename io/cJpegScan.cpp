@@ -173,6 +173,7 @@ struct cJpegScan::cChunk {
         std::int32_t Dc[kMaxComponents] = {};
     };
     std::uint64_t Begin = 0, End = 0; // bits; restart intervals with restart markers
+    bool Exact = false;               // begins at a state known
     std::vector<cMark> Marks;         // the first block boundaries passed
     std::vector<cState> States;       // every kStride-th MCU start, counted from the chunk's
     cMark Last;                       // where the decode stopped
@@ -185,12 +186,7 @@ std::uint32_t cJpegScan::Bits(std::uint64_t At, int N) const {
     return std::uint32_t((Load(m_data.data() + (At >> 3)) << (At & 7)) >> (64 - N));
 }
 
-bool cJpegScan::Open(const cByteSource& Bytes, std::string& Error, int UpToRow) {
-    std::size_t at = 0;
-    return ReadHeaders(Bytes, at, Error) && ReadData(Bytes, at, UpToRow, Error);
-}
-
-bool cJpegScan::ReadHeaders(const cByteSource& Bytes, std::size_t& At, std::string& Error) {
+bool cJpegScan::ReadHeaders(const cByteSource& Bytes, std::string& Error) {
     auto refuse = [&](const char* why) {
         Error = why;
         return false;
@@ -298,7 +294,7 @@ bool cJpegScan::ReadHeaders(const cByteSource& Bytes, std::size_t& At, std::stri
                 return refuse("not a sequential scan");
             for (const cComponent& c : m_components)
                 if (!m_quant[c.Quant].Defined) return refuse("a quantisation table missing");
-            At = pos;
+            m_dataStart = pos;
             // The MCUs: one block of a lone component, else every component's blocks.
             if (n == 1) {
                 m_mcuW = m_mcuH = 8;
@@ -333,14 +329,13 @@ bool cJpegScan::ReadHeaders(const cByteSource& Bytes, std::size_t& At, std::stri
     }
 }
 
-bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, int UpToRow,
-                         std::string& Error) {
-    m_fileData = Bytes.Size() - At;
+bool cJpegScan::ReadData(const cByteSource& Bytes, int UpToRow, std::string& Error) {
+    m_fileData = Bytes.Size() - m_dataStart;
     const double share = double(std::max(UpToRow, 0)) / m_height * 1.25;
     const std::size_t n =
         share >= 1 ? m_fileData
                    : std::min(m_fileData, std::size_t(share * double(m_fileData)) + (256 << 10));
-    const std::uint8_t* raw = Bytes.Data() ? Bytes.Data() + At : nullptr;
+    const std::uint8_t* raw = Bytes.Data() ? Bytes.Data() + m_dataStart : nullptr;
     cBigBuffer copy;
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     const int pieces = int((n + kPiece - 1) / kPiece);
@@ -353,7 +348,7 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, std::size_t At, int UpToRow,
         mParallel::ForRows(pieces, [&](int p0, int p1) {
             const std::size_t from = std::size_t(p0) * kPiece;
             const std::size_t to = std::min(n, std::size_t(p1) * kPiece);
-            if (!Bytes.ReadAt(At + from, copy.data() + from, to - from)) failed = true;
+            if (!Bytes.ReadAt(m_dataStart + from, copy.data() + from, to - from)) failed = true;
         });
         if (failed) {
             Error = "read failed";
@@ -540,7 +535,7 @@ void cJpegScan::Speculate(cChunk& Chunk) const {
             r.pos > m_bits) {
             // Early on in a chunk after the first, most likely a guess that hasn't found the
             // blocks yet: guess again a bit further on.
-            if (Chunk.Begin > 0 && Chunk.Marks.size() < kMarks && at + 1 < Chunk.End) {
+            if (!Chunk.Exact && Chunk.Marks.size() < kMarks && at + 1 < Chunk.End) {
                 Chunk.Marks.clear();
                 Chunk.States.clear();
                 m = cChunk::cMark();
@@ -653,49 +648,60 @@ bool cJpegScan::Index(int UpToRow, int Chunks) {
             if ((failed = c.Failed)) break;
         }
     } else {
-        // The data before the rows wanted, guessed from their share of the picture with room to
-        // spare (RowStart walks on from the index's end when it falls short).
-        const double share = std::min(1.0, double(want) / double(m_mcus) * 1.15);
-        const std::uint64_t bytes = std::min<std::uint64_t>(
-            m_bits / 8, std::uint64_t(share * double(m_fileData)) + (64 << 10));
-        const std::uint64_t n = Chunks > 0 ? std::uint64_t(Chunks)
-                                           : std::clamp<std::uint64_t>(bytes * 8 / kMinChunkBits, 1,
-                                                                       std::uint64_t(most));
-        chunks.resize(n);
-        for (std::uint64_t k = 0; k < n; ++k)
-            chunks[k].Begin = bytes * k / n * 8, chunks[k].End = bytes * (k + 1) / n * 8;
-        chunks.back().End = std::max(chunks.back().End, std::uint64_t(1));
-        mParallel::ForRows(int(n), [&](int c0, int c1) {
-            for (int c = c0; c < c1; ++c) Speculate(chunks[std::size_t(c)]);
-        });
-        // The first chunk started where the data starts, so it is right throughout; the chunk
-        // each met is right from where they met, counted from the first one's counts there.
-        mParallel::ForRows(int(n) - 1, [&](int c0, int c1) {
-            for (int c = c0; c < c1; ++c) RunOn(chunks, c);
-        });
-        std::int64_t mcus = 0;
-        std::uint32_t dc[kMaxComponents] = {};
-        std::uint64_t from = 0;
-        for (std::size_t k = 0;;) {
-            const cChunk& c = chunks[k];
-            for (cState s : c.States) {
-                if (s.Bit < from) continue;
-                s.Mcu += mcus;
-                if (s.Mcu >= m_mcus) break;
+        // Rounds from the last state known: each over the data the rows still wanted take,
+        // guessed from their share of the picture, the next going on where one falls short.
+        cState start;
+        for (bool last = false; !failed && !last && m_indexedTo < want;) {
+            const double share = double(want - start.Mcu) / double(m_mcus) * 1.05;
+            const std::uint64_t end = std::min(
+                m_bits, start.Bit + std::uint64_t(share * double(m_fileData) + (64 << 10)) * 8);
+            last = end == m_bits;
+            const std::uint64_t bytes = (end - start.Bit) / 8;
+            const std::uint64_t n =
+                Chunks > 0
+                    ? std::uint64_t(Chunks)
+                    : std::clamp<std::uint64_t>(bytes * 8 / kMinChunkBits, 1, std::uint64_t(most));
+            chunks.assign(n, cChunk());
+            for (std::uint64_t k = 0; k < n; ++k)
+                chunks[k].Begin = start.Bit + bytes * k / n * 8,
+                chunks[k].End = k + 1 < n ? start.Bit + bytes * (k + 1) / n * 8 : end;
+            chunks[0].Begin = start.Bit;
+            chunks[0].Exact = true;
+            mParallel::ForRows(int(n), [&](int c0, int c1) {
+                for (int c = c0; c < c1; ++c) Speculate(chunks[std::size_t(c)]);
+            });
+            // The first chunk starts at a state known, so it is right throughout; the chunk
+            // each met is right from where they met, counted from the first one's counts there.
+            mParallel::ForRows(int(n) - 1, [&](int c0, int c1) {
+                for (int c = c0; c < c1; ++c) RunOn(chunks, c);
+            });
+            std::int64_t mcus = start.Mcu;
+            std::uint32_t dc[kMaxComponents];
+            std::copy(std::begin(start.Dc), std::end(start.Dc), dc);
+            std::uint64_t from = start.Bit;
+            for (std::size_t k = 0;;) {
+                const cChunk& c = chunks[k];
+                for (cState s : c.States) {
+                    if (s.Bit < from) continue;
+                    s.Mcu += mcus;
+                    if (s.Mcu >= m_mcus) break;
+                    for (int i = 0; i < kMaxComponents; ++i)
+                        s.Dc[i] = std::int32_t(std::uint32_t(s.Dc[i]) + dc[i]);
+                    if (m_index.empty() || s.Mcu > m_index.back().Mcu) m_index.push_back(s);
+                }
+                if (c.Met < 0) {
+                    m_indexedTo = std::min(m_mcus, c.Last.Mcu + mcus);
+                    failed = c.Failed;
+                    break;
+                }
+                mcus += c.MetOwn.Mcu - c.MetOther.Mcu;
                 for (int i = 0; i < kMaxComponents; ++i)
-                    s.Dc[i] = std::int32_t(std::uint32_t(s.Dc[i]) + dc[i]);
-                m_index.push_back(s);
+                    dc[i] += std::uint32_t(c.MetOwn.Dc[i]) - std::uint32_t(c.MetOther.Dc[i]);
+                from = c.MetOwn.Bit;
+                k = std::size_t(c.Met);
             }
-            if (c.Met < 0) {
-                m_indexedTo = std::min(m_mcus, c.Last.Mcu + mcus);
-                failed = c.Failed;
-                break;
-            }
-            mcus += c.MetOwn.Mcu - c.MetOther.Mcu;
-            for (int i = 0; i < kMaxComponents; ++i)
-                dc[i] += std::uint32_t(c.MetOwn.Dc[i]) - std::uint32_t(c.MetOther.Dc[i]);
-            from = c.MetOwn.Bit;
-            k = std::size_t(c.Met);
+            if (m_index.empty()) break;
+            start = m_index.back();
         }
     }
     return m_indexedTo >= want || !failed;

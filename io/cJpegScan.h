@@ -81,7 +81,12 @@ class cJpegScan {
     // Reads the markers up to the scan and the scan's data: all of it, or about as much as the
     // picture's rows [0, UpToRow) take, with room to spare. False with a reason when the file
     // is not of the kind this reads or can't be read.
-    bool Open(const cByteSource& Bytes, std::string& Error, int UpToRow = INT32_MAX);
+    bool Open(const cByteSource& Bytes, std::string& Error, int UpToRow = INT32_MAX) {
+        return ReadHeaders(Bytes, Error) && ReadData(Bytes, UpToRow, Error);
+    }
+    // Open's two halves, for a caller that sizes the second by the frame.
+    bool ReadHeaders(const cByteSource& Bytes, std::string& Error);
+    bool ReadData(const cByteSource& Bytes, int UpToRow, std::string& Error);
     // Whether the data read reaches the scan's end (else walks past what was read fail).
     bool Whole() const { return m_whole; }
 
@@ -120,8 +125,6 @@ class cJpegScan {
 
   private:
     struct cChunk;
-    bool ReadHeaders(const cByteSource& Bytes, std::size_t& At, std::string& Error);
-    bool ReadData(const cByteSource& Bytes, std::size_t At, int UpToRow, std::string& Error);
     void Speculate(cChunk& Chunk) const;
     void RunOn(std::vector<cChunk>& Chunks, int K) const;
     void Intervals(cChunk& Chunk) const;
@@ -140,7 +143,8 @@ class cJpegScan {
     cBigBuffer m_data;        // unstuffed, with zero bytes after it
     std::uint64_t m_bits = 0; // its length in bits
     bool m_whole = false;
-    std::size_t m_fileData = 0; // bytes from the scan's start to the file's end
+    std::size_t m_dataStart = 0; // the scan's first byte in the file
+    std::size_t m_fileData = 0;  // bytes from there to the file's end
     std::vector<std::uint64_t>
         m_intervals;              // byte where each restart interval after the first starts
     std::vector<cState> m_index;  // states at MCU starts, in order

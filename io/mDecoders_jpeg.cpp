@@ -331,13 +331,14 @@ int ReadPart(jpeg_decompress_struct* cinfo, ErrorManager* err, int left, int top
 
 // The part as ReadPart reads it, from a file of its MCU rows and columns alone with an MCU of
 // margin on each side (mJpegRestream): the rows above it are only walked, on every core, not
-// decoded. False when the file is not one the scan reads or its data fails (the caller then
-// reads the part from the file itself, which says why).
-bool ReadRestreamed(const cByteSource& Bytes, J_COLOR_SPACE Space, int Scale, int left, int top,
-                    int width, int height, std::uint8_t* out) try {
-    cJpegScan scan;
+// decoded (Scan, when given, already opened). False when the file is not one the scan reads or
+// its data fails (the caller then reads the part from the file itself, which says why).
+bool ReadRestreamed(const cByteSource& Bytes, cJpegScan* Scan, J_COLOR_SPACE Space, int Scale,
+                    int left, int top, int width, int height, std::uint8_t* out) try {
+    cJpegScan own;
+    cJpegScan& scan = Scan ? *Scan : own;
     std::string error;
-    if (!scan.Open(Bytes, error, (top + height) * Scale + 32)) return false; // and an MCU row
+    if (!Scan && !scan.Open(Bytes, error, (top + height) * Scale + 32)) return false;
     const int mw = scan.McuWidth(), mh = scan.McuHeight();
     const int r0 = std::max(0, top * Scale / mh - 1);
     const int r1 = std::min(scan.McuRows(), ((top + height) * Scale + mh - 1) / mh + 1);
@@ -455,7 +456,7 @@ bool mDecoders::JPEGFrame(const cByteSource& Bytes, cFrame& Frame, std::string& 
 }
 
 bool mDecoders::JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& Out,
-                         std::string& Error) {
+                         std::string& Error, cJpegScan* Scan) {
     Out = cPicture();
     cDecompressor d;
     jpeg_decompress_struct& cinfo = d.cinfo;
@@ -495,8 +496,9 @@ bool mDecoders::JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& 
         Error = "out of memory";
         return false;
     }
-    const bool restreamed = ReadRestreamed(Bytes, cinfo.jpeg_color_space, Part.Scale, int(left),
-                                           int(top), int(width), int(height), Out.Bits.data());
+    const bool restreamed =
+        ReadRestreamed(Bytes, Scan, cinfo.jpeg_color_space, Part.Scale, int(left), int(top),
+                       int(width), int(height), Out.Bits.data());
     const int read = restreamed ? 1
                                 : ReadPart(&cinfo, &d.err, int(left), int(top), int(width),
                                            int(height), row.data(), Out.Bits.data());

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -59,6 +61,37 @@ TEST(FirstView, OneToOneIsTheCentredPartOfTheWholeDecode) {
                     return;
                 }
     }
+}
+
+// Prepared on a thread beforehand (the scan indexed to below the middle), the view is the same;
+// a preparation for another file, or one dropped without running, leaves Make as it was.
+TEST(FirstView, APreparedViewIsTheViewMadeWithoutIt) {
+    mTestFiles::cTempDir dir;
+    const std::string path = WriteJpeg(dir, 1203, 801);
+    mFirstView::cFirstView plain;
+    ASSERT_TRUE(mFirstView::Make(path, 300, 200, false, plain));
+    const auto same = [&](const mFirstView::cFirstView& view) {
+        if (view.Left != plain.Left || view.Top != plain.Top ||
+            view.Picture.Width() != plain.Picture.Width() ||
+            view.Picture.Height() != plain.Picture.Height())
+            return false;
+        for (int y = 0; y < plain.Picture.Height(); ++y)
+            for (int x = 0; x < plain.Picture.Width(); ++x)
+                if (view.Picture.GetPixel(x, y) != plain.Picture.GetPixel(x, y)) return false;
+        return true;
+    };
+    for (const std::string& prepared : {path, dir / "other.jpg"}) {
+        SCOPED_TRACE(prepared);
+        std::thread job(mFirstView::Prepare(prepared, 0));
+        mFirstView::cFirstView view;
+        ASSERT_TRUE(mFirstView::Make(path, 300, 200, false, view));
+        job.join();
+        EXPECT_TRUE(same(view));
+    }
+    { const std::function<void()> dropped = mFirstView::Prepare(path, 0); }
+    mFirstView::cFirstView view;
+    ASSERT_TRUE(mFirstView::Make(path, 300, 200, false, view));
+    EXPECT_TRUE(same(view));
 }
 
 TEST(FirstView, FittedIsTheCachedThumbnailOverTheFittedPlace) {

@@ -203,7 +203,7 @@ Bytes NoisyTop(int w, int h) {
 }
 
 // Read to about where the rows wanted end, the scan walks as far as it read and no further;
-// read whole, it walks to the end.
+// read whole, it walks to the end, and indexes rows whose data is denser than the rest.
 TEST(cJpegScan, DataReadInPartIsWalkedAsFarAsItGoes) {
     const Bytes file = NoisyTop(1000, 800);
     cJpegScan whole, part;
@@ -220,6 +220,13 @@ TEST(cJpegScan, DataReadInPartIsWalkedAsFarAsItGoes) {
     EXPECT_FALSE(part.RowStart(part.McuRows() - 1, s));
     EXPECT_FALSE(part.Index(part.McuRows(), 8));
     ASSERT_TRUE(whole.RowStart(whole.McuRows() - 1, s));
+    // Guessed from the rows' share, the data of the noisy rows is found in several rounds.
+    const int rows = whole.McuRows() * 2 / 5;
+    ASSERT_TRUE(whole.Index(rows, 8));
+    ASSERT_FALSE(whole.Indexed().empty());
+    EXPECT_GE(whole.Indexed().back().Mcu + 40, std::int64_t(rows) * whole.McuCols());
+    for (const cJpegScan::cState& state : whole.Indexed())
+        ExpectSame(state, walk[std::size_t(state.Mcu)], 3);
 }
 
 // Read from the file, the data is unstuffed where it was read: the same states as from the
