@@ -12,24 +12,25 @@ constexpr int kPassPixels[cDecodeProgress::kMaxPasses] = {1, 1, 2, 4, 8, 16, 32}
 void cDecodeProgress::Begin(const cDIB& Cells, bool FromBottom, int Passes) {
     std::lock_guard lock(m_mutex);
     m_cells = &Cells;
+    m_begun = true;
     m_height = std::max(Cells.Height(), 1);
     m_passes = std::clamp(Passes, 1, kMaxPasses);
     m_fromBottom = FromBottom;
     m_reached.store(0, std::memory_order_release);
-    m_begun.notify_all();
+    m_offered.notify_all();
 }
 
 void cDecodeProgress::Close() {
     std::lock_guard lock(m_mutex);
     m_cells = nullptr;
     m_closed = true;
-    m_begun.notify_all();
+    m_offered.notify_all();
 }
 
 bool cDecodeProgress::WaitForCells() {
     std::unique_lock lock(m_mutex);
-    m_begun.wait(lock, [this] { return m_cells || m_closed; });
-    return m_cells != nullptr;
+    m_offered.wait(lock, [this] { return m_begun || m_closed; });
+    return m_begun;
 }
 
 void cDecodeProgress::SetLooks(std::vector<std::uint8_t> Icc, bool Turned) {

@@ -1,8 +1,10 @@
 // cDecodeProgress: how far a decode into a picture's cells has got, for a viewer on another
 // thread that shows the picture as it comes.
 //
-// The decoder's target begins it with the cells (Begin) and ends it before the cells are freed,
-// made again or changed by anything but the reader (End). Between the two the reader publishes
+// A reader that publishes its rows begins it once it has the cells (Begin, through its
+// target), and the target ends it before the cells are freed, made again or changed by anything
+// but the reader (End); a reader that never begins it is shown once done. Between the two the
+// reader publishes
 // how far it has got: Publish(rows, pass), a release store made after those rows are written,
 // rows counted in the order the file gives them (from the top, or from the bottom for a
 // bottom-up file). An interlaced file writes its passes over the whole picture, each coarse
@@ -75,14 +77,14 @@ class cDecodeProgress {
     // published.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(m_mutex); }
     cShown Shown() const;
-    // Waits until the cells are begun or the load has closed; true when the cells are being
-    // written.
+    // Waits until the reader has offered its cells (Begin) or the load has closed; true when it
+    // offered them (they may have ended since: Shown says).
     bool WaitForCells();
 
   private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_begun; // Begin or Close
-    bool m_closed = false;
+    std::condition_variable m_offered; // Begin or Close
+    bool m_begun = false, m_closed = false;
     const cDIB* m_cells = nullptr;
     int m_height = 1;
     int m_passes = 1;

@@ -26,7 +26,6 @@ std::uint8_t* cDecodeTarget::TrueColour(int Width, int Height, bool EveryCell) {
         EndShown();
         const bool made =
             EveryCell ? m_dib->CreateUnfilled(Width, Height) : m_dib->Create(Width, Height, 0);
-        if (made && Shown()) m_shown->Begin(*m_dib, false);
         return made ? m_dib->lpBits() : nullptr;
     }
     try {

@@ -40,12 +40,13 @@ class cDecodeTarget {
     // cleared unless the decoder says it writes every cell (EveryCell): the contents are then
     // undefined, which spares the image a pass over its memory.
     std::uint8_t* TrueColour(int Width, int Height, bool EveryCell = false);
-    // For a viewer of the true-colour cells (cDecodeProgress): the order the rows come in, when
-    // not top row first in one pass (said after TrueColour), and how far they have come, once
-    // written. A reader that writes rows already published holds Rewrite() meanwhile. Nothing
+    // For a viewer of the true-colour cells (cDecodeProgress): a reader that publishes its rows
+    // says so once it has the cells, with the order they come in (ShowsRows), then how far they
+    // have come, once written (Publish); one that writes rows already published holds
+    // Rewrite() meanwhile. A reader that never says so is not shown until it is done. Nothing
     // of this costs anything without a viewer (Shown() null).
     cDecodeProgress* Shown() const { return m_dib ? m_shown : nullptr; }
-    void RowOrder(bool FromBottom, int Passes) {
+    void ShowsRows(bool FromBottom = false, int Passes = 1) {
         if (Shown() && m_dib->hDIB()) m_shown->Begin(*m_dib, FromBottom, Passes);
     }
     void Publish(int Rows, int Pass = 0) {

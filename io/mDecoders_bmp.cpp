@@ -310,7 +310,7 @@ bool ReadTrueColour(const cFetch& fetch, std::size_t size, const Header& h, cDec
     std::atomic<bool> unread{false};
     // A viewer follows the rows in the file's order, bottom row first unless the file is
     // top-down.
-    target.RowOrder(!h.topDown, 1);
+    target.ShowsRows(!h.topDown);
     std::function<void(int)> shown;
     if (target.Shown())
         shown = [&](int row) {

@@ -403,6 +403,7 @@ bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Er
         return false;
     }
     for (int y = 0; y < h; ++y) rows[y] = cells + std::size_t(h - 1 - y) * w * 4;
+    Target.ShowsRows();
     const int bands =
         !isCmyk && !jpeg_has_multiple_scans(&cinfo) && std::int64_t{w} * h >= kBandedPixels
             ? mParallel::PipelineDepth(kMaxBands)

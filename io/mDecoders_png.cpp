@@ -228,7 +228,7 @@ bool DecodeWithLibpng(const cByteSource& bytes, const std::vector<cChunk>& chunk
     if (ok) {
         const std::size_t w = layout.w, h = layout.h;
         for (std::size_t y = 0; y < h; ++y) rows[y] = cells + (h - 1 - y) * w * 4;
-        Target.RowOrder(false, layout.passes);
+        Target.ShowsRows(false, layout.passes);
         ok = ReadRows(png, rows.data(), layout, Target);
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -516,6 +516,7 @@ int DecodePlain(const cByteSource& src, const std::vector<cChunk>& chunks, cDeco
         Error = "out of memory";
         return -1;
     }
+    target.ShowsRows();
     if (png.hasTrns || png.channels == 2 || png.channels == 4) target.NoteTransparency();
 
     const std::size_t rowBytes = ring.line - 1;

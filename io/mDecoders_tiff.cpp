@@ -171,6 +171,7 @@ bool mDecoders::TIFFFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::s
         Error = "out of memory";
         return false;
     }
+    Target.ShowsRows();
     try {
         const int W = static_cast<int>(w), H = static_cast<int>(h);
         if (IsPlainRGB(tif.get()) ? ReadPlainRGB(tif.get(), cells, W, H, Target)

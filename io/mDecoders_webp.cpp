@@ -129,6 +129,7 @@ bool mDecoders::WEBPFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::s
     int frames = 1;
     bool decoded = false, seeThrough = false;
     if (!features.has_animation) {
+        Target.ShowsRows();
         decoded = DecodeStill(Bytes, cells, w, h, features.has_alpha, Target, seeThrough);
     } else if (Bytes.Data()) {
         decoded = DecodeFirstFrame(Bytes.Data(), Bytes.Size(), cells, w, h, frames);

@@ -303,6 +303,27 @@ TEST(DecodeProgress, EveryFixtureShowsOnlyRowsOfItsWholeDecode) {
     EXPECT_GE(followed, 20);
 }
 
+TEST(DecodeProgress, OnlyReadersThatGiveRowsOfferTheirCells) {
+    // Whether a viewer was offered the cells of the file's decode.
+    const auto offered = [](const std::string& path) {
+        cDecodeProgress progress;
+        cDIB dib;
+        cDIBPal pal;
+        cDIBDither dither;
+        std::string error;
+        mImageFile::LoadImageFile(path, dib, pal, dither, error, nullptr, false, &progress);
+        progress.Close();
+        return progress.WaitForCells();
+    };
+    // libheif, libjxl and libavif give the picture whole: a viewer waits for the end rather
+    // than show an empty view.
+    for (const char* name : {"heic-8bit.heic", "jxl-lossy.jxl", "avif-8bit-420.avif"})
+        EXPECT_FALSE(offered(kDir + name)) << name;
+    for (const char* name : {"png-rgb-8bit.png", "png-rgb-interlaced.png", "tiff-rgb-lzw.tif",
+                             "webp-lossy.webp", "jpeg-baseline-420.jpg", "bmp-24bit.bmp"})
+        EXPECT_TRUE(offered(kDir + name)) << name;
+}
+
 TEST(DecodeProgress, TheShareDoneWeighsEachPassByItsPixels) {
     cDIB cells;
     ASSERT_TRUE(cells.Create(10, 100, 0));
