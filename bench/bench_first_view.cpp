@@ -1,9 +1,9 @@
 // The first sight of a picture: what the window shows of a 216-megapixel JPEG (18000 x 12000,
 // a stitched panorama, quality 90) before its whole decode, against the whole decode of a
 // 2-megapixel one (1732 x 1155), which a window shows at once. Fitted, the thumbnail cache's
-// picture: at most 1.5 x. At 1:1, the rows and columns of a fresh, centred 1016 x 660 view: a
-// figure here (libjpeg entropy-decodes every row above the view), its bar is the whole
-// process's in bench/peers/startup.sh. The whole 216-megapixel decode is there for scale (what
+// picture: at most 1.5 x. At 1:1, the rows and columns of a fresh, centred 1016 x 660 view,
+// the scan read and indexed here too (the window has that done while it is built): a figure
+// here, its bar is the whole process's in bench/peers/startup.sh. The whole 216-megapixel decode is there for scale (what
 // a fitted view without a cached thumbnail waits for).
 #include "app/mDocumentFile.h"
 #include "app/mFirstView.h"
