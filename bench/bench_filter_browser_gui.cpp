@@ -19,6 +19,7 @@
 #include "view/ucCanvas.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -42,6 +43,7 @@ QString PhotoFile() {
     static QTemporaryDir dir;
     static const QString file = [] {
         qputenv("PIXMOOR_INI", dir.filePath(QStringLiteral("Pixmoor.ini")).toUtf8());
+        qputenv("tmp", QFile::encodeName(dir.path())); // the windows' undo snapshots
         const QString f = dir.filePath(QStringLiteral("photo.bmp"));
         cDocument doc;
         mBench::CopyPhoto(doc.DIB);

@@ -8,7 +8,8 @@
 // stops changing; that picture is the goal. Points of the
 // screen where the goal differs from the empty screen are then watched in each timed run,
 // from just before the program starts until every one of them shows the goal's colour. The
-// program is ended after each run, and the next waits for the empty screen again.
+// program is ended after each run (its temporary folder, one of its own, removed), and the
+// next waits for the empty screen again.
 //
 // Prints "median S runs S S S ..." on standard output, a line per command in their order; exit
 // code 2 for usage, 3 when a program never draws anything or never reaches its goal.
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,24 +64,45 @@ bool Near(unsigned long a, unsigned long b) {
     return true;
 }
 
-pid_t Start(char** argv) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+// A started command and the temporary folder of its own it was given (tmp and TMPDIR), so
+// that what an ended program keeps there (a viewer's undo snapshots, kept for a restart after
+// a crash) goes with the run.
+struct cRun {
+    pid_t pid = -1;
+    std::string tmp;
+};
+
+cRun Start(char** argv) {
+    cRun run;
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base && *base ? base : "/tmp") + "/startup-time-XXXXXX";
+    if (mkdtemp(folder.data())) run.tmp = folder;
+    run.pid = fork();
+    if (run.pid == 0) {
         setpgid(0, 0);
+        if (!run.tmp.empty()) {
+            setenv("tmp", run.tmp.c_str(), 1);
+            setenv("TMPDIR", run.tmp.c_str(), 1);
+        }
         execvp(argv[0], argv);
         _exit(127);
     }
-    return pid;
+    return run;
 }
 
-void Stop(pid_t pid) {
-    kill(-pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+void Stop(const cRun& run) {
+    kill(-run.pid, SIGTERM);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        ended = waitpid(run.pid, nullptr, WNOHANG) == run.pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(-pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (!ended) {
+        kill(-run.pid, SIGKILL);
+        waitpid(run.pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!run.tmp.empty()) std::filesystem::remove_all(run.tmp, ignored);
 }
 
 // Waits (up to limit) until a grab of the screen has not changed for `still`.
@@ -123,10 +147,10 @@ std::vector<cPoint> Goal(const cScreen& screen, const std::vector<unsigned long>
     // so the goal is what every later run shows.
     std::vector<unsigned long> goal;
     for (int pass = 0; pass < 2; ++pass) {
-        const pid_t pid = Start(command);
+        const cRun run = Start(command);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         goal = Settle(screen, std::chrono::milliseconds(1500), std::chrono::seconds(30));
-        Stop(pid);
+        Stop(run);
         WaitForEmpty(screen, empty);
     }
     std::vector<cPoint> changed;
@@ -145,7 +169,7 @@ std::vector<cPoint> Goal(const cScreen& screen, const std::vector<unsigned long>
 double TimeOnce(const cScreen& screen, const std::vector<unsigned long>& empty, char** command,
                 const std::vector<cPoint>& points) {
     const Clock::time_point t0 = Clock::now();
-    const pid_t pid = Start(command);
+    const cRun run = Start(command);
     bool reached = false;
     while (Clock::now() - t0 < std::chrono::seconds(30)) {
         if (AllAtGoal(screen, points)) {
@@ -154,7 +178,7 @@ double TimeOnce(const cScreen& screen, const std::vector<unsigned long>& empty, 
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    Stop(pid);
+    Stop(run);
     WaitForEmpty(screen, empty);
     return reached ? seconds : -1;
 }

@@ -297,9 +297,13 @@ void tst_pixmoorOnWayland::ShowsCopiesWalksPastesAndExits() {
         f.write("[Forms]\nMainWidth=9000\nMainHeight=7500\nMainTop=1515\nMainLeft=3030\n");
     }
 
+    // Its undo snapshots in a folder of the test's own (not the walked one), gone with it.
+    QTemporaryDir snapshots;
+    QVERIFY(snapshots.isValid());
     QProcess pixmoor;
     QProcessEnvironment env = weston.Environment();
     env.insert("PIXMOOR_INI", ini);
+    env.insert("tmp", snapshots.path());
     pixmoor.setProcessEnvironment(env);
     pixmoor.setProcessChannelMode(QProcess::MergedChannels);
     pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {sample});

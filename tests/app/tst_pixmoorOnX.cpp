@@ -124,6 +124,16 @@ QString FindWindow() {
     return QString::fromLatin1(search.readAllStandardOutput()).split('\n').first().trimmed();
 }
 
+// The window's environment on this X server: its settings and its undo snapshots in Dir, so a
+// window the test ends (or that outlives a failed check) leaves nothing elsewhere.
+QProcessEnvironment WindowEnvironment(const QTemporaryDir& Dir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PIXMOOR_INI", Dir.filePath("Pixmoor.ini"));
+    env.insert("tmp", Dir.path());
+    env.remove("QT_QPA_PLATFORM");
+    return env;
+}
+
 } // namespace
 
 class tst_pixmoorOnX : public QObject {
@@ -155,10 +165,7 @@ void tst_pixmoorOnX::ShowsThePictureCopiesPastesAndExits() {
     QVERIFY(picture.save(file));
 
     QProcess pixmoor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
-    env.remove("QT_QPA_PLATFORM");
-    pixmoor.setProcessEnvironment(env);
+    pixmoor.setProcessEnvironment(WindowEnvironment(dir));
     pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
     QVERIFY(pixmoor.waitForStarted());
 
@@ -224,10 +231,8 @@ void tst_pixmoorOnX::ShowsAP3PictureConvertedOnePixelPerPixelAtScaleTwo() {
     }
     QVERIFY(shown.pixel(0, 0) != stored.pixel(0, 0));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
+    QProcessEnvironment env = WindowEnvironment(dir);
     env.insert("QT_SCALE_FACTOR", "2");
-    env.remove("QT_QPA_PLATFORM");
     QSize first;
     for (int run = 0; run < 2; ++run) {
         QProcess pixmoor;
@@ -265,10 +270,8 @@ void tst_pixmoorOnX::CatchesTheStopSignals() {
     const QString file = dir.filePath("quadrants.png");
     QVERIFY(Quadrants(16, 10).save(file));
     QProcess pixmoor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
+    QProcessEnvironment env = WindowEnvironment(dir);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("tmp", dir.path()); // the undo snapshots
     pixmoor.setProcessEnvironment(env);
     pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
     QVERIFY(pixmoor.waitForStarted());
@@ -304,11 +307,8 @@ void tst_pixmoorOnX::FitModeShowsTheAreaAverage() {
     QGuiApplication::clipboard()->clear();
 
     QProcess pixmoor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PIXMOOR_INI", dir.filePath("Pixmoor.ini"));
-    env.insert("tmp", dir.path()); // no snapshots of another test's pixmoor to offer back
-    env.remove("QT_QPA_PLATFORM");
-    pixmoor.setProcessEnvironment(env);
+    pixmoor.setProcessEnvironment(
+        WindowEnvironment(dir)); // no other window's snapshots offered back
     pixmoor.start(QStringLiteral(PIXMOOR_BINARY_DIR "/bin/pixmoor"), {file});
     QVERIFY(pixmoor.waitForStarted());
     const QString window = FindWindow();
