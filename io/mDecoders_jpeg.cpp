@@ -303,6 +303,59 @@ bool ReadBands(const cByteSource& bytes, JSAMPROW* rows, int h, int bands, cDeco
     return ok;
 }
 
+// The header of a file mJpegRestream made, read to be decoded as the file it came from (whose
+// colour space it keeps, not the markers that told it).
+bool ReadRestreamHeader(cDecompressor& d, const cByteSource& Part, J_COLOR_SPACE Space) {
+    if (!ReadHeader(&d.cinfo, &d.err, &d.progress, &d.source, &Part)) return false;
+    d.cinfo.jpeg_color_space = Space;
+    d.cinfo.out_color_space = JCS_EXT_BGRX;
+    return true;
+}
+
+// The decode in bands of MCU rows, each decoded from a file of its own made of its rows and an
+// MCU row of margin either side (cJpegScan, mJpegRestream): as many bands as the pool takes,
+// each as much work as its rows, published in order as they end. False when the file is not one
+// the scan reads or a band failed (the caller then decodes it another way). Every core works
+// on it from the start.
+constexpr int kBandsPerThread = 2;
+
+bool ReadRestreamedBands(const cByteSource& Bytes, J_COLOR_SPACE Space, JSAMPROW* rows, int h,
+                         cDecodeTarget& Target) try {
+    cJpegScan scan;
+    std::string error;
+    if (!scan.Open(Bytes, error) || !scan.Index(scan.McuRows())) return false;
+    const int mcuRows = scan.McuRows(), mh = scan.McuHeight();
+    const int n = std::min(mcuRows, kBandsPerThread * mParallel::ThreadCount());
+    std::atomic<bool> ok{true};
+    auto first = [&](int k) { return int(std::int64_t{mcuRows} * k / n); };
+    mParallel::ForRows(
+        n,
+        [&](int k0, int k1) {
+            for (int k = k0; k < k1 && ok; ++k) {
+                const int r0 = first(k), r1 = first(k + 1);
+                const int from = std::max(0, r0 - 1), to = std::min(mcuRows, r1 + 1);
+                std::vector<std::uint8_t> file;
+                std::string why;
+                if (!mJpegRestream::Make(scan, from, to, 0, scan.McuCols(), file, why)) {
+                    ok = false;
+                    break;
+                }
+                cDecompressor d;
+                const cByteSource part(file.data(), file.size());
+                if (!ReadRestreamHeader(d, part, Space) ||
+                    ReadBand(&d.cinfo, &d.err, rows + std::size_t(from) * mh, (r0 - from) * mh,
+                             std::min(h, r1 * mh) - from * mh, nullptr) != 1)
+                    ok = false;
+            }
+        },
+        [&](int k) {
+            if (ok) Target.Publish(std::min(h, first(k + 1) * mh));
+        });
+    return ok;
+} catch (const std::bad_alloc&) {
+    return false;
+}
+
 // Rows [top, top + height) of the scaled picture, its columns cropped to an iMCU-aligned span
 // holding [left, left + width), each read into row and copied from there into out (rows of
 // width * 4 bytes, the first the bottom one). 1 done, 0 cut short, -1 failed.
@@ -352,9 +405,7 @@ bool ReadRestreamed(const cByteSource& Bytes, cJpegScan* Scan, J_COLOR_SPACE Spa
     if (!restream() && (scan.Whole() || !scan.Open(Bytes, error) || !restream())) return false;
     const cByteSource part(file.data(), file.size());
     cDecompressor d;
-    if (!ReadHeader(&d.cinfo, &d.err, &d.progress, &d.source, &part)) return false;
-    d.cinfo.jpeg_color_space = Space;
-    d.cinfo.out_color_space = JCS_EXT_BGRX;
+    if (!ReadRestreamHeader(d, part, Space)) return false;
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = unsigned(Scale);
     jpeg_calc_output_dimensions(&d.cinfo);
@@ -404,10 +455,17 @@ bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Er
     }
     for (int y = 0; y < h; ++y) rows[y] = cells + std::size_t(h - 1 - y) * w * 4;
     Target.ShowsRows();
-    const int bands =
-        !isCmyk && !jpeg_has_multiple_scans(&cinfo) && std::int64_t{w} * h >= kBandedPixels
-            ? mParallel::PipelineDepth(kMaxBands)
-            : 1;
+    const bool banded =
+        !isCmyk && !jpeg_has_multiple_scans(&cinfo) && std::int64_t{w} * h >= kBandedPixels;
+    // A decode the window follows (a first view or its rows on the screen) keeps to the bands
+    // below, which leave cores to the window: re-streamed, it held the first paint up by 15 to
+    // 20 ms.
+    if (banded && !Target.Shown() && mParallel::ThreadCount() > 1 &&
+        ReadRestreamedBands(Bytes, cinfo.jpeg_color_space, rows.data(), h, Target)) {
+        Target.Publish(h);
+        return true;
+    }
+    const int bands = banded ? mParallel::PipelineDepth(kMaxBands) : 1;
     if (bands > 1 && ReadBands(Bytes, rows.data(), h, bands, Target)) {
         Target.Publish(h);
         return true;
