@@ -268,6 +268,9 @@ void fMain::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    // Closed while the picture named at start decodes, the process ends without waiting for it
+    // (main), and so without this window's destructor: its settings are written now.
+    if (Decoding()) SaveMainSettings();
     event->accept();
 }
 

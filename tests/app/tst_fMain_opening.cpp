@@ -7,6 +7,7 @@
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
 #include "app/mFirstView.h"
+#include "app/mSettings.h"
 #include "image/mMath.h"
 #include "tests/cWindowFixture.h"
 #include "tests/mTestPictures.h"
@@ -247,9 +248,17 @@ class tst_fMain_opening : public QObject {
         cHeldOpening held(file);
         fMain& w = m_fixture.NewWindow();
         QVERIFY(w.ShowWhileOpening(held.Opening));
+        // The process then ends without the window's destructor: its settings are written
+        // as it closes.
+        w.resize(640, 480);
+        QFile::remove(m_fixture.Ini());
         w.Action("Exit")->trigger();
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(w.Decoding());
+        mSettings::cMain stored;
+        mSettings::LoadMainSettings(stored, 1e6f, 1e6f);
+        QCOMPARE(stored.Width, 640 * mSettings::kTwipsPerPixel);
+        QCOMPARE(stored.Height, 480 * mSettings::kTwipsPerPixel);
     }
 
     void NothingToShowAtOnceLeavesTheOpeningToTheCaller() {
