@@ -117,6 +117,9 @@ bool Build(cJpegScan::cHuffman& h, bool Dc) {
     int code = 0, k = 0;
     for (int len = 1; len <= 16; ++len) {
         const int n = h.Counts[len - 1];
+        // More codes than the length holds (its all-ones code never one): refused before any
+        // is put in the table, which has room for those a length holds only.
+        if (code + n >= (1 << len)) return false;
         h.Offset[len] = k - code;
         for (int i = 0; i < n; ++i, ++code, ++k) {
             if (Dc && h.Values[k] > 15) return false;
@@ -125,7 +128,6 @@ bool Build(cJpegScan::cHuffman& h, bool Dc) {
                             std::uint16_t((h.Values[k] << 8) | len));
         }
         h.MaxCode[len] = n ? code - 1 : -1;
-        if (code >= (1 << len)) return false;
         code <<= 1;
     }
     // A symbol's bits with its value's and the coefficients it moves on.

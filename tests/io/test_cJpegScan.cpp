@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -118,6 +119,20 @@ TEST(cJpegScan, BlocksTileTheData) {
     }
 }
 
+// A file whose first Huffman table has three codes of one bit, its values the same (taken from
+// its longest codes): no decoder takes it, and nothing is written for the codes that can't be.
+Bytes TooManyShortCodes() {
+    Bytes file = EncodeColour(40, 24, 2, 2, JCS_YCbCr, 0);
+    for (std::size_t i = 0; i + 21 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC4) {
+            std::uint8_t* counts = file.data() + i + 5;
+            *std::max_element(counts + 1, counts + 16) -= 3;
+            counts[0] += 3;
+            break;
+        }
+    return file;
+}
+
 TEST(cJpegScan, FilesOfOtherKindsAreRefused) {
     constexpr int w = 40, h = 24;
     Bytes rgb(std::size_t(w) * h * 3, 128);
@@ -132,6 +147,7 @@ TEST(cJpegScan, FilesOfOtherKindsAreRefused) {
                           [](jpeg_compress_struct&) {})},
         {"not a JPEG", Bytes{'B', 'M', 0, 0}},
         {"markers cut", Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00}},
+        {"a Huffman table with more short codes than there are", TooManyShortCodes()},
     };
     for (const auto& c : cases) {
         cJpegScan scan;
