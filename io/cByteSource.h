@@ -19,6 +19,7 @@ class cByteSource {
     // Reads n bytes from offset At; false when they are not all there (or can't be read).
     bool ReadAt(std::size_t At, std::uint8_t* Into, std::size_t n) const {
         if (At > m_size || n > m_size - At) return false;
+        if (n == 0) return true; // Into may be null then (an empty vector's data)
         if (m_file) return m_file->ReadAt(At, Into, n);
         std::memcpy(Into, m_data + At, n);
         return true;

@@ -119,6 +119,20 @@ TEST(cJpegScan, BlocksTileTheData) {
     }
 }
 
+// An empty segment (a comment of no bytes) is passed over like any other.
+TEST(cJpegScan, AnEmptySegmentIsPassedOver) {
+    const Bytes plain = EncodeColour(64, 48, 2, 2, JCS_YCbCr, 0);
+    Bytes file = plain;
+    file.insert(file.begin() + 2, {0xFF, 0xFE, 0x00, 0x02});
+    cJpegScan a, b;
+    std::string error;
+    ASSERT_TRUE(a.Open(cByteSource(plain.data(), plain.size()), error)) << error;
+    ASSERT_TRUE(b.Open(cByteSource(file.data(), file.size()), error)) << error;
+    const std::vector<cJpegScan::cState> walkA = Walk(a), walkB = Walk(b);
+    ASSERT_EQ(walkB.size(), walkA.size());
+    ExpectSame(walkB.back(), walkA.back(), 3);
+}
+
 // A file whose first Huffman table has three codes of one bit, its values the same (taken from
 // its longest codes): no decoder takes it, and nothing is written for the codes that can't be.
 Bytes TooManyShortCodes() {
