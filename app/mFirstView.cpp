@@ -172,6 +172,10 @@ std::function<void()> mFirstView::Prepare(const std::string& Path, std::int64_t 
     };
 }
 
+void mFirstView::Forget() {
+    TakePrepared(std::string());
+}
+
 bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit,
                       cFirstView& View, const cPlace& Before) {
     const std::unique_ptr<cJpegScan> prepared = TakePrepared(Path);

@@ -55,6 +55,10 @@ void Place(int ViewWidth, int ViewHeight, bool Fit, const cPlace& Before, cFirst
 std::function<void()> Prepare(const std::string& Path,
                               std::int64_t FromPixels = std::int64_t{32} << 20);
 
+// Drops what Prepare made, once its job is done, when no Make took it (main.cpp: the window
+// opened without a first view).
+void Forget();
+
 // The first view of the file at Path in a ViewWidth x ViewHeight view (device pixels), at 1:1
 // from the place Before or fitted, into a fresh View. False when there is none to be had
 // quickly (View then holds nothing to show).

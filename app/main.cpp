@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
             needed = report.NeededMemory;
             if (!failed) window.OpenLoaded(loaded);
             opening.reset();
+            mFirstView::Forget(); // prepared for a first view that wasn't made
         }
     }
     window.show();

@@ -88,6 +88,9 @@ TEST(FirstView, APreparedViewIsTheViewMadeWithoutIt) {
         job.join();
         EXPECT_TRUE(same(view));
     }
+    // Made and forgotten, the next Make finds nothing waiting.
+    std::thread(mFirstView::Prepare(path, 0)).join();
+    mFirstView::Forget();
     { const std::function<void()> dropped = mFirstView::Prepare(path, 0); }
     mFirstView::cFirstView view;
     ASSERT_TRUE(mFirstView::Make(path, 300, 200, false, view));

@@ -88,6 +88,7 @@ TEST(mJpegRestream, APartDecodesToTheWholeDecodesPixels) {
         {"4:4:4", EncodeColour(w, h, 1, 1, JCS_YCbCr, 0)},
         {"4:4:0", EncodeColour(w, h, 1, 2, JCS_YCbCr, 0)},
         {"grey", EncodeColour(w, h, 1, 1, JCS_GRAYSCALE, 0)},
+        {"grey, sampled 2 x 2", EncodeColour(w, h, 2, 2, JCS_GRAYSCALE, 0)},
         {"RGB", EncodeColour(w, h, 1, 1, JCS_RGB, 0)},
         {"4:2:0, a restart every row", EncodeColour(w, h, 2, 2, JCS_YCbCr, 1)},
         {"4:2:2, a restart every 7 MCUs", WithRestartMcus(w, h, 2, 1, 7)},
