@@ -15,8 +15,11 @@
 // decoder of each chunk goes on past its end until it meets a block boundary the next chunk's
 // decoder also passed, in the same place of the MCU. From there on the two agree; the MCU counts
 // and DC predictors of the later chunk are its own sums plus the earlier chunk's state at that
-// boundary. A chunk no decoder meets is decoded again, in order: never wrong, sequential at worst.
-// With restart markers every interval's state is known and the chunks start at intervals.
+// boundary. A chunk whose first boundaries the decoder before it passes without meeting one is
+// decoded by that decoder on its way: never wrong, sequential at worst. The data the rows wanted
+// take is guessed from their share of the picture, in rounds from the last state known until
+// they are reached. With restart markers every interval's state is known and the chunks start
+// at intervals.
 //
 // Files of other kinds (progressive, arithmetic-coded, 12-bit, CMYK, several scans) are refused
 // by Open; data that doesn't decode as libjpeg would decode it (bad codes, too short, restart
