@@ -55,6 +55,9 @@ class cDecodeTarget {
     std::unique_lock<std::mutex> Rewrite() {
         return Shown() ? m_shown->Lock() : std::unique_lock<std::mutex>();
     }
+    // The rows published are to be written again from the start (a decode begun afresh after
+    // one that failed): the viewer is shown no more of them.
+    void HidesRows() { EndShown(); }
 
     // An all-zero palette picture (indices and table) to fill; null when it can't be had.
     cPicture* PalettePicture(int Width, int Height, int Bpp);

@@ -470,6 +470,8 @@ bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Er
         Target.Publish(h);
         return true;
     }
+    // The bands failed: the one pass that says why writes the rows they showed again.
+    if (bands > 1) Target.HidesRows();
     const int read = ReadRows(&cinfo, &d.err, rows.data(), cmyk.data(), isCmyk, &Target);
     if (read < 0) {
         Error = std::string("damaged JPEG file (") + d.err.message + ")";

@@ -14,9 +14,13 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -286,6 +290,55 @@ TEST(DecodeProgress, AViewerOnAnotherThreadSeesOnlyRowsOfTheWholeDecode) {
         viewer.join();
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+// A banded JPEG whose data fails near its end: the first band's rows are shown before a later
+// band fails, and the decode that then says why writes them again; rows the viewer was shown
+// are never written again while it may read them.
+TEST(DecodeProgress, RowsShownAreNotWrittenAgainAfterALaterBandFails) {
+    ThreadCountScope threads(4);
+    mTestImages::cTempDir dir;
+    cDIB picture;
+    RandomPicture(picture, 1503, 997, 5);
+    const std::string path = dir / "damaged.jpg";
+    WriteJpeg(path, picture);
+    std::vector<char> file;
+    {
+        std::ifstream in(path, std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string_view bytes(file.data(), file.size());
+    const std::size_t sos = bytes.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string_view::npos);
+    const std::size_t at = sos + (file.size() - sos) * 9 / 10; // an end marker there
+    file[at] = char(0xFF), file[at + 1] = char(0xD9);
+    std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+
+    cDecodeProgress progress;
+    std::vector<std::uint32_t> seen; // the rows shown, as they were shown
+    int seenRows = 0, shownReports = 0, rewritten = 0;
+    progress.Observe([&](const cDecodeProgress& p) {
+        const cDecodeProgress::cShown shown = p.Shown();
+        if (!shown.Cells) return;
+        ++shownReports;
+        const int w = shown.Cells->Width(), h = shown.Cells->Height();
+        seen.resize(std::size_t(w) * h);
+        for (int y = shown.Top; y < shown.Bottom; ++y) {
+            const std::uint32_t* row = shown.Cells->Row(h - 1 - y);
+            std::uint32_t* kept = seen.data() + std::size_t(y) * w;
+            if (y < seenRows && !std::equal(row, row + w, kept)) ++rewritten;
+            std::copy(row, row + w, kept);
+        }
+        seenRows = std::max(seenRows, shown.Bottom);
+    });
+    cDIB dib;
+    cDIBPal pal;
+    cDIBDither dither;
+    std::string error;
+    EXPECT_EQ(mImageFile::LoadImageFile(path, dib, pal, dither, error, nullptr, false, &progress),
+              0);
+    EXPECT_GT(shownReports, 0);
+    EXPECT_EQ(rewritten, 0);
 }
 
 TEST(DecodeProgress, EveryFixtureShowsOnlyRowsOfItsWholeDecode) {
