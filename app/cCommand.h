@@ -35,7 +35,7 @@ struct cCommand {
     // Changes nothing of the picture (zoom, panes, full screen): an animation plays on. Any
     // other command stops it first, on the frame shown.
     bool ViewOnly = false;
-    // Runs at once while the picture named at start still decodes (Exit); any other command
-    // waits for the whole picture.
+    // Runs at once while a picture still decodes (Exit; an Open, whose picture takes the
+    // place of that one); any other command waits for the whole picture.
     bool AtOnce = false;
 };

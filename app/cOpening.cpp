@@ -1,5 +1,7 @@
 #include "app/cOpening.h"
 
+#include <utility>
+
 cOpening::cOpening(std::string Filename, Loader Load, std::function<void()> Before)
     : m_filename(std::move(Filename)) {
     if (!Load)
@@ -13,14 +15,13 @@ cOpening::cOpening(std::string Filename, Loader Load, std::function<void()> Befo
         m_loaded =
             Load(m_doc, m_filename, {.KeepFrames = true, .Shown = &m_progress}, m_error, m_report);
         m_progress.Close();
-        std::function<void()> done;
         {
+            // Told under the lock, so that once WhenDone({}) has returned nothing is told.
             std::lock_guard lock(m_mutex);
             m_done = true;
-            done = std::move(m_whenDone);
+            if (m_whenDone) std::exchange(m_whenDone, {})();
         }
         m_changed.notify_all();
-        if (done) done();
     });
 }
 
@@ -39,14 +40,11 @@ bool cOpening::WaitFor(std::chrono::milliseconds For) const {
 }
 
 void cOpening::WhenDone(std::function<void()> Done) {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_done) {
-            m_whenDone = std::move(Done);
-            return;
-        }
-    }
-    if (Done) Done();
+    std::lock_guard lock(m_mutex);
+    if (!m_done)
+        m_whenDone = std::move(Done);
+    else if (Done)
+        Done();
 }
 
 bool cOpening::Take(cDocument& Doc, std::string& Error, mDocumentFile::cOpenReport& Report) {

@@ -5,8 +5,9 @@
 //   opening.WhenDone([&] { post "take it" });     // on the loading thread, or at once if done
 //   cDocument doc; ... opening.Take(doc, error, report);  // waits for the end
 //
-// The destructor waits for the load; a process that ends while one runs ends without
-// waiting (std::_Exit after its settings are written: nothing else has started then).
+// The destructor waits for the load; a process that ends while one runs leaves it running
+// (the window forgets it, told nothing more) and ends without waiting: std::_Exit once the
+// window is gone, its settings written.
 #pragma once
 
 #include "app/cDocument.h"
@@ -42,7 +43,9 @@ class cOpening {
     // Waits until the decode has made its true-colour cells or the load has ended; true when
     // it is still decoding into cells a viewer may follow.
     bool WaitForCells() { return m_progress.WaitForCells() && !Done(); }
-    // Done runs once the load has ended: on the loading thread, or here when it already has.
+    // Done runs once the load has ended: on the loading thread, or here when it already has;
+    // in either case holding the opening's lock (Done must not call back into it). A later call
+    // replaces it: WhenDone({}) returns when nothing more will be told.
     void WhenDone(std::function<void()> Done);
     // Waits for the load. True with Doc the picture; false with Error (and Report's
     // NeededMemory when the memory failed it). Once only.

@@ -106,23 +106,33 @@ class fMain : public QMainWindow, public cDialogHost {
     // The picture (from the clipboard or an undo snapshot) becomes the working image. False,
     // nothing changed, when there is no picture or the image can't be made of it.
     bool LoadPictureToCanvas(const cPicture& Picture);
-    // Opens a file as File > Open does once a name is chosen (also for a dropped file and
-    // the file named at start): asks first about unsaved changes. False when it was not
-    // opened (a refused question or a load failure, which shows its message).
-    bool OpenFile(const QString& sFilename);
+    // Opens a file as File > Open does once a name is chosen (also for a dropped file, a
+    // recent file, the photo tools): asks first about unsaved changes. A picture the window can
+    // show part of at once decodes on its thread while the window stays live (ShowWhileOpening);
+    // a newer open takes the place of one still decoding. Then, when given, is told at the end
+    // whether it was opened (not when a newer open took its place). False when it was not
+    // opened (a refused question or a load failure, which shows its message); true when it
+    // was, or still decodes.
+    bool OpenFile(const QString& sFilename, std::function<void(bool Opened)> Then = {});
     // The two ends of OpenFile, also for the file named at start, which is loaded while the
     // window is built: a loaded document (mDocumentFile::Open) becomes the window's new
     // document, with a fresh undo history; a failed load says so (with what the picture
     // needs, when the memory was what failed it).
     void OpenLoaded(cDocument& Loaded);
     void ReportLoadFailure(const QString& sFilename = {}, std::uint64_t NeededMemory = 0);
-    // The file named at start when its decode outlasts the window's making (fMain_opening.cpp):
-    // when the window can show part of it at once (mFirstView) it takes Opening over, shows that
-    // part and takes the document when the decode ends; commands, keys and opens given meanwhile
-    // wait for it, then run on the whole picture. False, Opening left, when it has nothing to
-    // show. Decoding: that decode is still running (the window may close without it).
+    // A file decoding (named at start, or opened in the window; fMain_opening.cpp): when the
+    // window can show part of it at once (mFirstView, or its rows as they come) it takes Opening
+    // over, shows that part and takes the document when the decode ends; commands and keys
+    // given meanwhile wait for it, then run on the whole picture. False, Opening left, when it
+    // has nothing to show. Decoding: the picture shown that way is not yet the document.
     bool ShowWhileOpening(std::unique_ptr<cOpening>& Opening);
-    bool Decoding() const { return m_opening && !m_opening->Done(); }
+    bool Decoding() const { return m_opening != nullptr; }
+    // Closed while files still decode: the window forgets them, told nothing more, so that it
+    // can be destroyed at once. True when one was left running: the process then ends with
+    // std::_Exit, without waiting for it.
+    bool LeaveOpenings();
+    // The load of every open from the window: mDocumentFile::Open unless a test holds it back.
+    void SetOpeningLoader(cOpening::Loader Load) { m_openingLoader = std::move(Load); }
 
     // Undo history (the command table's).
     void Undo() override;
@@ -391,9 +401,16 @@ class fMain : public QMainWindow, public cDialogHost {
     mSettings::cBrowsing m_browsing; // the recent files, the panel, Copy/Move's folder
     int m_ownQuality = 90;           // the JPEG quality last used for this picture
     bool m_recentToSave = false;     // the recent files changed, not yet written
-    // The start-up decode (fMain_opening.cpp): its first view, what waits for it, and the
+    // The decode shown (fMain_opening.cpp): its first view, what waits for it, and the
     // decode itself, last so that it ends first.
+    // Tells the window (queued) when Opening's load has ended: the one shown is then taken,
+    // one a newer open replaced is let go.
+    void WatchOpening(cOpening& Opening);
+    void OpeningEnded(const cOpening* Opening);
     void FinishOpening();
+    // A newer open takes the place of the decode shown: its view goes, what waited for it is
+    // dropped, the decode is let go once it ends (it can't be stopped midway).
+    void AbandonOpening();
     // Runs Call now, or once the decode has ended; true when it was kept for then.
     bool WaitsForOpening(std::function<void()> Call);
     // The first view of a file being decoded over the canvas (none at other zooms than 1:1 and
@@ -411,5 +428,8 @@ class fMain : public QMainWindow, public cDialogHost {
     void DropFirstView();
     ucFirstView* m_firstView = nullptr;
     std::vector<std::function<void()>> m_waiting;
+    std::function<void(bool)> m_opened; // the open's Then
+    cOpening::Loader m_openingLoader;
+    std::vector<std::unique_ptr<cOpening>> m_abandoned; // replaced, still decoding
     std::unique_ptr<cOpening> m_opening;
 };

@@ -44,13 +44,14 @@ const std::vector<cCommand>& fMain::Commands() {
                         .Caption = "",
                         .Run = [index](fMain& w) { w.OpenRecent(index); },
                         .Label = [index](const fMain& w) { return w.RecentCaption(index); },
-                        .ViewOnly = true};
+                        .ViewOnly = true,
+                        .AtOnce = true};
     };
     // One entry to a line or two.
     // clang-format off
     static const std::vector<cCommand> table = {
         {.Name = "Open", .Menu = "&File", .Caption = "&Open...", .Shortcut = "Ctrl+O", .Button = 1,
-         .Run = &fMain::Open, .ViewOnly = true},
+         .Run = &fMain::Open, .ViewOnly = true, .AtOnce = true},
         {.Name = "Save", .Menu = "&File", .Caption = "&Save", .Shortcut = "Ctrl+S",
          .Run = &fMain::Save, .Enabled = picture},
         {.Name = "SaveAs", .Menu = "&File", .Caption = "Save &as...", .Shortcut = "Ctrl+A",

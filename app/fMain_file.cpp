@@ -14,7 +14,6 @@
 #include "io/mNameTail.h"
 #include "io/mPixelLimit.h"
 #include "view/mDrawDIB.h"
-#include "view/ucFirstView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +27,6 @@
 #include <QMimeData>
 #include <QPrinterInfo>
 
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -59,7 +57,8 @@ QString DroppedFile(const QMimeData* data) {
 } // namespace
 
 bool fMain::HasUnsavedChanges() const {
-    return m_doc.HasImage() && !m_saved;
+    // While another picture decodes, the changes have been let go for it.
+    return m_doc.HasImage() && !m_saved && !m_opening;
 }
 
 bool fMain::AskToSaveChanges(const QString& sQuestion) {
@@ -89,34 +88,30 @@ void fMain::Open() {
     OpenFile(chosen);
 }
 
-bool fMain::OpenFile(const QString& sFilename) {
-    if (WaitsForOpening([this, sFilename] { OpenFile(sFilename); })) return false;
-    if (!AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return false;
+bool fMain::OpenFile(const QString& sFilename, std::function<void(bool)> Then) {
+    // The changes were let go already for a picture still decoding: this one takes its place.
+    if (!m_opening && !AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return false;
+    AbandonOpening();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Decoded on a thread; in a window on the screen the view it opens in decoded alone and
+    // drawn, or its rows drawn as they come, while the window stays live. A picture with
+    // neither is taken once decoded.
+    auto opening = std::make_unique<cOpening>(sFilename.toStdString(), m_openingLoader);
+    if (isVisible() && ShowWhileOpening(opening)) {
+        QApplication::restoreOverrideCursor();
+        m_opened = std::move(Then);
+        return true;
+    }
     cDocument loaded;
     std::string error;
     mDocumentFile::cOpenReport report;
-    bool ok;
-    {
-        // Decoded on a thread while the view it opens in is decoded alone and drawn, or while
-        // its rows are drawn as they come.
-        cOpening opening(sFilename.toStdString());
-        if (ShowFirstView(opening.Filename())) {
-            m_firstView->repaint();
-        } else if (ShowRowsView(opening)) {
-            while (!opening.WaitFor(std::chrono::milliseconds(40))) m_firstView->Refresh();
-        }
-        ok = opening.Take(loaded, error, report);
-        // The picture in before the view over it goes, so the one before never shows between;
-        // the picture is whole, so its first snapshot needn't wait for it to be painted.
-        ucFirstView* const shown = std::exchange(m_firstView, nullptr);
-        if (ok) OpenLoaded(loaded);
-        m_firstView = shown;
-        if (m_firstView) DropFirstView();
-    }
+    const bool ok = opening->Take(loaded, error, report);
+    opening.reset();
+    if (ok) OpenLoaded(loaded);
     QApplication::restoreOverrideCursor();
     if (!ok) ReportLoadFailure(sFilename, report.NeededMemory);
+    if (Then) Then(ok);
     return ok;
 }
 
@@ -268,9 +263,6 @@ void fMain::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    // Closed while the picture named at start decodes, the process ends without waiting for it
-    // (main), and so without this window's destructor: its settings are written now.
-    if (Decoding()) SaveMainSettings();
     event->accept();
 }
 

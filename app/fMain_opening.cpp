@@ -1,6 +1,6 @@
 // A picture shown while it decodes: its first view over the canvas, or its rows as they come
-// with the bar showing the decode; for the file named at start, the commands given meanwhile
-// kept until the whole picture is the document.
+// with the bar showing the decode; the commands given meanwhile kept until the whole picture is
+// the document; a decode a newer open replaced let go once it ends.
 #include "app/fMain.h"
 #include "app/mFirstView.h"
 #include "app/mZoomSteps.h"
@@ -12,6 +12,8 @@
 #include "view/ucProgress.h"
 
 #include <QMetaObject>
+
+#include <utility>
 
 namespace {
 
@@ -104,11 +106,47 @@ bool fMain::ShowWhileOpening(std::unique_ptr<cOpening>& Opening) {
     m_opening = std::move(Opening);
     RefreshFileText();
     UpdateActions();
-    m_opening->WhenDone([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { FinishOpening(); }, Qt::QueuedConnection);
-    });
+    WatchOpening(*m_opening);
     return true;
+}
+
+void fMain::WatchOpening(cOpening& Opening) {
+    // An opening is freed only here, once told, so no address told of is taken by another.
+    Opening.WhenDone([this, opening = &Opening] {
+        QMetaObject::invokeMethod(
+            this, [this, opening] { OpeningEnded(opening); }, Qt::QueuedConnection);
+    });
+}
+
+void fMain::OpeningEnded(const cOpening* Opening) {
+    if (Opening == m_opening.get()) {
+        FinishOpening();
+        return;
+    }
+    std::erase_if(m_abandoned, [Opening](const auto& o) { return o.get() == Opening; });
+}
+
+void fMain::AbandonOpening() {
+    if (!m_opening) return;
+    DropFirstView();
+    m_waiting.clear();
+    m_opened = {};
+    m_abandoned.push_back(std::move(m_opening));
+}
+
+bool fMain::LeaveOpenings() {
+    AbandonOpening();
+    bool left = false;
+    for (std::unique_ptr<cOpening>& opening : m_abandoned) {
+        opening->WhenDone({});
+        // Left to run on its own memory until the process ends.
+        if (!opening->Done()) {
+            (void)opening.release();
+            left = true;
+        }
+    }
+    m_abandoned.clear();
+    return left;
 }
 
 bool fMain::WaitsForOpening(std::function<void()> Call) {
@@ -131,8 +169,12 @@ void fMain::FinishOpening() {
         UpdateActions();
         ReportLoadFailure(QString::fromStdString(opening->Filename()), report.NeededMemory);
     }
-    // What was asked meanwhile, in order, on the whole picture (each as its rules now allow).
-    const std::vector<std::function<void()>> waiting = std::move(m_waiting);
+    // What was asked meanwhile, in order, on the whole picture (each as its rules now allow),
+    // after the open's own sequel, which may open another (and what waits then waits for it).
+    // Asked of a picture that never came, it is dropped.
+    std::vector<std::function<void()>> waiting = std::move(m_waiting);
     m_waiting.clear();
+    if (!ok) waiting.clear();
+    if (const std::function<void(bool)> then = std::exchange(m_opened, {})) then(ok);
     for (const auto& call : waiting) call();
 }

@@ -59,8 +59,14 @@ bool fMain::AskToDropChanges(const QString& sWhat) {
 
 void fMain::ShowAfterRemoval(const std::string& Next, const std::string& Previous) {
     m_saved = true; // the changes went with the file, as asked
-    for (const std::string& f : {Next, Previous})
-        if (!f.empty() && OpenFile(QString::fromStdString(f))) return;
+    // The next one, else the previous one once the next has failed (it may decode first).
+    if (Next.empty() && !Previous.empty()) return ShowAfterRemoval(Previous, {});
+    if (!Next.empty()) {
+        OpenFile(QString::fromStdString(Next), [this, Previous](bool opened) {
+            if (!opened) ShowAfterRemoval(Previous, {});
+        });
+        return;
+    }
     cDocument none;
     TakeLoadedDocument(none);
     DeleteUndoSnapshots();

@@ -26,6 +26,8 @@ void fMain::WalkFolder(int Direction) {
 
 void fMain::WalkTo(const std::string& next) {
     if (!AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return;
+    // A slideshow's next picture takes the place of one still decoding.
+    AbandonOpening();
     cDocument loaded;
     std::string snapshot, error;
     bool ok = false;

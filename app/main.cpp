@@ -55,37 +55,40 @@ int main(int argc, char** argv) {
     // the icon and the name through it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.pixmoor.Pixmoor"));
     if (!mPlacement::ClientPlaces()) mSettings::KeepStoredPlaces(true);
-    fMain window;
+    auto window = std::make_unique<fMain>();
     // While the file decodes: the native window made and every text and icon drawn once
     // (into a throw-away picture), so the first real paint only has the picture left to do.
-    window.winId();
-    window.grab();
+    window->winId();
+    window->grab();
     // A picture decoded by now is there at the first paint: no empty frame comes before it. One
     // still decoding that the window can show part of at once goes on behind that part.
     std::uint64_t needed = 0;
     bool failed = false;
     if (opening) {
         // The next Open starts beside the file, as after opening it through the dialog.
-        window.SetLastPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
-        if (opening->Done() || !window.ShowWhileOpening(opening)) {
+        window->SetLastPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
+        if (opening->Done() || !window->ShowWhileOpening(opening)) {
             cDocument loaded;
             std::string error;
             mDocumentFile::cOpenReport report;
             failed = !opening->Take(loaded, error, report);
             needed = report.NeededMemory;
-            if (!failed) window.OpenLoaded(loaded);
+            if (!failed) window->OpenLoaded(loaded);
             opening.reset();
             mFirstView::Forget(); // prepared for a first view that wasn't made
         }
     }
-    window.show();
-    if (failed) window.ReportLoadFailure(QString::fromStdString(file), needed);
+    window->show();
+    if (failed) window->ReportLoadFailure(QString::fromStdString(file), needed);
     // A picture named on the command line is what the user asked for; the offer waits for a
     // start without one.
-    if (file.empty()) window.OfferRecovery();
+    if (file.empty()) window->OfferRecovery();
     const int code = app.exec();
-    // Closed before its picture was decoded: nothing else has started, so nothing waits.
-    if (window.Decoding()) {
+    // Closed before its picture was decoded: the window goes as ever (its settings written, its
+    // snapshots deleted), and the process ends without waiting for the decode.
+    const bool decoding = window->LeaveOpenings();
+    window.reset();
+    if (decoding) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -3,7 +3,8 @@
 // SetUp, from initTestCase, gives the settings file (PIXMOOR_INI) and the undo snapshots
 // (tmp) a folder of the test's own, so nothing of another test, worktree or program is near.
 // NewWindow makes a main window in place of the last one, shown and exposed; Close, from
-// cleanup, drops it, answering No should anything ask about changes.
+// cleanup, drops it, answering No should anything ask about changes. OpenWhole opens a file and
+// waits for the whole picture.
 #pragma once
 
 #include "app/fMain.h"
@@ -15,6 +16,13 @@
 #include <QTest>
 
 #include <memory>
+
+// Opens File as the window does and waits until a picture decoding behind its first view or its
+// rows is the document, painted and its first snapshot taken.
+inline bool OpenWhole(fMain& Window, const QString& File) {
+    return Window.OpenFile(File) &&
+           QTest::qWaitFor([&] { return !Window.Decoding() && Window.UndoPos() > 0; });
+}
 
 class cWindowFixture {
   public:

@@ -333,7 +333,7 @@ void tst_fMain_commands::ZoomLimits() {
 // for the nearest step above and below it.
 void tst_fMain_commands::ZoomFromFitMode() {
     fMain& w = m_fixture.NewWindow();
-    QVERIFY(w.OpenFile(Picture(QStringLiteral("a.bmp"), 4000, 3000)));
+    QVERIFY(OpenWhole(w, Picture(QStringLiteral("a.bmp"), 4000, 3000)));
     w.Action("FitMode")->trigger();
     const double fitted = w.Canvas().ScaleFactor();
     QVERIFY(fitted < 0.5);
@@ -526,7 +526,7 @@ void tst_fMain_commands::EveryEnabledCommandRunsOnTheSamplePicture() {
     QFile::remove(sample);
     QVERIFY(QFile::copy(QStringLiteral(PIXMOOR_SOURCE_DIR "/resources/sample.jpg"), sample));
     fMain& w = m_fixture.NewWindow();
-    QVERIFY(w.OpenFile(sample));
+    QVERIFY(OpenWhole(w, sample));
     const QStringList harmless{"Sorry, no printers installed."};
     cCloseEvery closer;
     int ran = 0;

@@ -2,7 +2,8 @@
 // the same pixels the whole picture then shows there, or a large picture's rows as they come;
 // a command and a key given meanwhile wait and then run on the whole picture, but Exit closes
 // at once; a failed decode says so; an open in the window decodes first the view where the
-// canvas then shows the picture.
+// canvas then shows the picture, and goes on as the file named at start does, a newer open
+// taking its place.
 #include "app/cOpening.h"
 #include "app/fMain.h"
 #include "app/mDocumentFile.h"
@@ -10,6 +11,7 @@
 #include "app/mSettings.h"
 #include "image/mMath.h"
 #include "tests/cWindowFixture.h"
+#include "tests/mAnswerFileDialog.h"
 #include "tests/mTestPictures.h"
 #include "view/ucCanvas.h"
 #include "view/ucProgress.h"
@@ -18,7 +20,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <array>
+#include <atomic>
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -27,29 +32,59 @@ bool WriteJpeg(const QString& path, int w, int h) {
     return WritePicture(path, w, h, 24, 7);
 }
 
-// An opening whose decode waits until Release.
-struct cHeldOpening {
-    std::promise<void> Go;
-    std::unique_ptr<cOpening> Opening;
-    explicit cHeldOpening(const QString& file) {
-        std::shared_future<void> gate = Go.get_future().share();
-        Opening = std::make_unique<cOpening>(
-            file.toStdString(), [gate](cDocument& Doc, const std::string& Name,
-                                       const mDocumentFile::cOpenOptions& Options,
-                                       std::string& Error, mDocumentFile::cOpenReport& Report) {
-                gate.wait();
-                return mDocumentFile::Open(Doc, Name, Error, Options, &Report);
-            });
+// Loads that each wait until released, the first asked for at gate 0, the next at gate 1.
+struct cHeldLoads {
+    std::array<std::promise<void>, 2> Go;
+    std::array<std::shared_future<void>, 2> Gates{Go[0].get_future().share(),
+                                                  Go[1].get_future().share()};
+    std::atomic<int> Asked{0};
+    ~cHeldLoads() {
+        for (int i = 0; i < 2; ++i) Release(i);
     }
-    ~cHeldOpening() { Release(); }
-    void Release() {
-        if (!m_released) Go.set_value();
-        m_released = true;
+    void Release(int Gate = 0) {
+        if (!m_released[Gate]) Go[Gate].set_value();
+        m_released[Gate] = true;
     }
+    // Every copy goes with the thread that ran it: once none is left (the window's own copy
+    // dropped), each load has ended and told its window.
+    cOpening::Loader Loader() {
+        auto alive = std::make_shared<int>();
+        m_alive = alive;
+        return [this, alive](cDocument& Doc, const std::string& Name,
+                             const mDocumentFile::cOpenOptions& Options, std::string& Error,
+                             mDocumentFile::cOpenReport& Report) {
+            Gates[std::size_t(Asked++)].wait();
+            return mDocumentFile::Open(Doc, Name, Error, Options, &Report);
+        };
+    }
+    bool AllEnded() const { return m_alive.expired(); }
 
   private:
-    bool m_released = false;
+    std::array<bool, 2> m_released{};
+    std::weak_ptr<int> m_alive;
 };
+
+// An opening whose decode waits until Release.
+struct cHeldOpening {
+    cHeldLoads Loads;
+    std::unique_ptr<cOpening> Opening;
+    explicit cHeldOpening(const QString& file)
+        : Opening(std::make_unique<cOpening>(file.toStdString(), Loads.Loader())) {}
+    void Release() { Loads.Release(); }
+};
+
+// The window given the decode of File held back, as named at start or chosen in File > Open;
+// true when it shows the picture while it decodes.
+bool StartHeld(fMain& w, cHeldLoads& loads, const QString& file, bool fromOpen) {
+    if (!fromOpen) {
+        auto opening = std::make_unique<cOpening>(file.toStdString(), loads.Loader());
+        return w.ShowWhileOpening(opening) && !opening;
+    }
+    w.SetOpeningLoader(loads.Loader());
+    const std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(file));
+    w.Action("Open")->trigger();
+    return answer->Answered() && w.Decoding();
+}
 
 // An opening whose decode, once released, stops when it has published half the picture's rows,
 // until Finish.
@@ -109,15 +144,18 @@ class tst_fMain_opening : public QObject {
         QTRY_COMPARE(w.Canvas().grab().toImage(), first);
     }
 
+    void ACommandAndAKeyWaitAndRunOnTheWholePicture_data() { HowOpened(); }
     void ACommandAndAKeyWaitAndRunOnTheWholePicture() {
+        QFETCH(bool, fromOpen);
         const QString file = m_fixture.Path(QStringLiteral("big.jpg"));
         QVERIFY(WriteJpeg(file, 2400, 1800));
         cDocument whole;
         std::string error;
         QVERIFY(mDocumentFile::Open(whole, file.toStdString(), error));
-        cHeldOpening held(file);
+        cHeldLoads held;
         fMain& w = m_fixture.NewWindow();
-        QVERIFY(w.ShowWhileOpening(held.Opening));
+        QVERIFY(StartHeld(w, held, file, fromOpen));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pixmoor - big.jpg"));
 
         // Given during the decode: enabled, kept, nothing run yet.
         QAction* negative = w.Action("Negative");
@@ -203,19 +241,19 @@ class tst_fMain_opening : public QObject {
         QVERIFY(WriteJpeg(first, 2400, 1800));
         QVERIFY(WriteJpeg(second, 3001, 1203));
         fMain& w = m_fixture.NewWindow();
-        QVERIFY(w.OpenFile(first));
+        QVERIFY(OpenWhole(w, first));
         struct cCase {
             int H, V; // the first picture's view, scrolled there
         };
         for (const cCase c : {cCase{0, 0}, cCase{37, 11}, cCase{1 << 20, 1 << 20}}) {
-            QVERIFY(w.OpenFile(first));
+            QVERIFY(OpenWhole(w, first));
             w.Canvas().SetScrollInfo(c.H, c.V);
             mFirstView::cPlace before;
             w.Canvas().GetScrollInfo(before.HMax, before.VMax, before.HPos, before.VPos);
             mFirstView::cFirstView view;
             QVERIFY(mFirstView::Make(second.toStdString(), w.Canvas().width(), w.Canvas().height(),
                                      false, view, before));
-            QVERIFY(w.OpenFile(second));
+            QVERIFY(OpenWhole(w, second));
             int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
             w.Canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
             QCOMPARE(hPos, view.Left);
@@ -223,12 +261,20 @@ class tst_fMain_opening : public QObject {
         }
     }
 
+    // Named at start, into the empty window; opened in the window, over a picture it keeps.
+    void AFailedDecodeSaysSoAndDropsWhatWaited_data() { HowOpened(); }
     void AFailedDecodeSaysSoAndDropsWhatWaited() {
+        QFETCH(bool, fromOpen);
+        const QString previous = m_fixture.Path(QStringLiteral("previous.bmp"));
+        QVERIFY(WritePicture(previous, 40, 30));
         const QString file = m_fixture.Path(QStringLiteral("cut.jpg"));
         QVERIFY(WriteJpeg(file, 2400, 1800));
-        cHeldOpening held(file);
+        cHeldLoads held;
         fMain& w = m_fixture.NewWindow();
-        QVERIFY(w.ShowWhileOpening(held.Opening));
+        if (fromOpen) QVERIFY(OpenWhole(w, previous));
+        const Pixels before = PixelsOf(w.Document().DIB);
+        QTRY_COMPARE(w.UndoPos(), int(fromOpen));
+        QVERIFY(StartHeld(w, held, file, fromOpen));
         // No longer a picture by the time the decode reads it.
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("not a picture") > 0);
@@ -236,29 +282,71 @@ class tst_fMain_opening : public QObject {
         w.Action("Negative")->trigger();
         cModalAnswer ok(QMessageBox::Ok);
         held.Release();
-        // Once the window has taken the end, the commands follow the empty document.
-        QTRY_VERIFY(!w.Action("Negative")->isEnabled());
-        QVERIFY(!w.Decoding());
-        QVERIFY(!w.Document().HasImage());
+        QTRY_VERIFY(!w.Decoding());
+        QCOMPARE(ok.Text(), QStringLiteral("Unexpected error loading image"));
+        // The picture before, as it was (the negative asked of the other one dropped), and the
+        // commands follow it.
+        QCOMPARE(w.Document().HasImage(), fromOpen);
+        QVERIFY(PixelsOf(w.Document().DIB) == before);
+        QCOMPARE(w.UndoPos(), int(fromOpen));
+        QCOMPARE(w.Action("Negative")->isEnabled(), fromOpen);
+        QCOMPARE(w.windowTitle(),
+                 fromOpen ? QStringLiteral("Pixmoor - previous.bmp") : QStringLiteral("Pixmoor"));
     }
 
+    void ASecondOpenEndsOnTheSecondPicture() {
+        const QString first = m_fixture.Path(QStringLiteral("first.jpg"));
+        const QString second = m_fixture.Path(QStringLiteral("second.jpg"));
+        QVERIFY(WriteJpeg(first, 2400, 1800));
+        QVERIFY(WriteJpeg(second, 3001, 1203));
+        cHeldLoads held;
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(StartHeld(w, held, first, true));
+        QTRY_COMPARE(held.Asked.load(), 1); // the first load holds gate 0
+        w.Action("Negative")->trigger();    // asked of the first picture: it goes with it
+        {
+            const std::unique_ptr<cModalAnswer> answer(AnswerFileDialog(second));
+            w.Action("Open")->trigger();
+            QVERIFY(answer->Answered());
+        }
+        QVERIFY(w.Decoding());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pixmoor - second.jpg"));
+        w.SetOpeningLoader({});
+        held.Release(1);
+        QTRY_VERIFY(!w.Decoding() && w.Document().HasImage());
+        QCOMPARE(w.Document().DIB.Width(), 3001);
+        // The first one ending later changes nothing.
+        held.Release(0);
+        QTRY_VERIFY(held.AllEnded());
+        QCoreApplication::processEvents();
+        QCOMPARE(w.Document().DIB.Width(), 3001);
+        QCOMPARE(w.LastFilename(), second);
+        QTRY_COMPARE(w.UndoPos(), 1);
+        QVERIFY(w.Saved());
+    }
+
+    // Closed, the window goes at once, its settings written, the decode left to run.
+    void ExitDoesNotWait_data() { HowOpened(); }
     void ExitDoesNotWait() {
+        QFETCH(bool, fromOpen);
         const QString file = m_fixture.Path(QStringLiteral("big.jpg"));
         QVERIFY(WriteJpeg(file, 2400, 1800));
-        cHeldOpening held(file);
+        cHeldLoads held;
         fMain& w = m_fixture.NewWindow();
-        QVERIFY(w.ShowWhileOpening(held.Opening));
-        // The process then ends without the window's destructor: its settings are written
-        // as it closes.
+        QVERIFY(StartHeld(w, held, file, fromOpen));
         w.resize(640, 480);
         QFile::remove(m_fixture.Ini());
         w.Action("Exit")->trigger();
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(w.Decoding());
+        QVERIFY(w.LeaveOpenings());
+        m_fixture.Close();
         mSettings::cMain stored;
         mSettings::LoadMainSettings(stored, 1e6f, 1e6f);
         QCOMPARE(stored.Width, 640 * mSettings::kTwipsPerPixel);
         QCOMPARE(stored.Height, 480 * mSettings::kTwipsPerPixel);
+        held.Release();
+        QTRY_VERIFY(held.AllEnded());
     }
 
     void NothingToShowAtOnceLeavesTheOpeningToTheCaller() {
@@ -274,6 +362,11 @@ class tst_fMain_opening : public QObject {
     }
 
   private:
+    static void HowOpened() {
+        QTest::addColumn<bool>("fromOpen");
+        QTest::newRow("named at start") << false;
+        QTest::newRow("File > Open") << true;
+    }
     cWindowFixture m_fixture;
 };
 

@@ -70,7 +70,7 @@ void tst_fTexturize::initTestCase() {
 void tst_fTexturize::init() {
     QFile::remove(m_fixture.Ini());
     m_main = &m_fixture.NewWindow();
-    QVERIFY(m_main->OpenFile(kSample));
+    QVERIFY(OpenWhole(*m_main, kSample));
 }
 
 void tst_fTexturize::cleanup() {
