@@ -325,6 +325,8 @@ class fMain : public QMainWindow, public cDialogHost {
     // The info panel and the strip as their options say.
     void ShowPhotoViews();
 
+    // OpenFile once the changes are let go.
+    bool OpenAsked(const QString& sFilename, std::function<void(bool Opened)> Then);
     // Unsaved changes: Yes runs Save; false when the user cancels or that save fails.
     bool AskToSaveChanges(const QString& sQuestion);
     bool HasUnsavedChanges() const;

@@ -91,6 +91,10 @@ void fMain::Open() {
 bool fMain::OpenFile(const QString& sFilename, std::function<void(bool)> Then) {
     // The changes were let go already for a picture still decoding: this one takes its place.
     if (!m_opening && !AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return false;
+    return OpenAsked(sFilename, std::move(Then));
+}
+
+bool fMain::OpenAsked(const QString& sFilename, std::function<void(bool)> Then) {
     AbandonOpening();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);

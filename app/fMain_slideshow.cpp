@@ -56,8 +56,9 @@ void fMain::TogglePause() {
 
 void fMain::SlideshowTick() {
     if (!SlideshowRunning()) return;
-    // Not under a modal window: a tool dialog works on the picture it was opened on.
-    if (QApplication::activeModalWidget()) {
+    // Not under a modal window: a tool dialog works on the picture it was opened on; nor
+    // before the picture still decoding is whole.
+    if (QApplication::activeModalWidget() || Decoding()) {
         m_slideshowTimer->start(kModalRetryMs);
         return;
     }

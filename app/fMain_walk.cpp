@@ -9,7 +9,6 @@
 
 #include "app/mFolderWalk.h"
 
-#include <QApplication>
 #include <QTimer>
 
 std::string fMain::WalkFrom() const {
@@ -26,30 +25,32 @@ void fMain::WalkFolder(int Direction) {
 
 void fMain::WalkTo(const std::string& next) {
     if (!AskToSaveChanges(QStringLiteral("Save changes before Open ?"))) return;
-    // A slideshow's next picture takes the place of one still decoding.
+    // The picture walked to takes the place of one still decoding.
     AbandonOpening();
-    cDocument loaded;
-    std::string snapshot, error;
-    bool ok = false;
-    switch (m_preloader.Take(next, loaded, snapshot, error)) {
-    case cPreloader::Taken::Loaded:
-        ok = true;
-        break;
-    case cPreloader::Taken::Failed:
-        break;
-    case cPreloader::Taken::NotPreloaded:
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ok = mDocumentFile::Open(loaded, next, error, {.KeepFrames = true});
-        QApplication::restoreOverrideCursor();
-        break;
-    }
-    if (!ok) {
+    // A damaged file is remembered, so that the walk goes on past it.
+    const auto walked = [this, next](bool opened) {
+        if (opened) {
+            m_walkFailed.clear();
+            return;
+        }
         m_walkFailed = next;
         m_walkFailedFrom = m_doc.Filename;
+    };
+    cDocument loaded;
+    std::string snapshot, error;
+    switch (m_preloader.Take(next, loaded, snapshot, error)) {
+    case cPreloader::Taken::Loaded:
+        break;
+    case cPreloader::Taken::Failed:
+        walked(false);
         ReportLoadFailure();
         return;
+    case cPreloader::Taken::NotPreloaded:
+        // As an open: a large picture shows while it decodes.
+        OpenAsked(QString::fromStdString(next), walked);
+        return;
     }
-    m_walkFailed.clear();
+    walked(true);
     m_pendingSnapshot = snapshot;
     OpenLoaded(loaded);
     m_pendingSnapshot.clear();

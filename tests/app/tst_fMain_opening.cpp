@@ -17,6 +17,7 @@
 #include "view/ucProgress.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -323,6 +324,28 @@ class tst_fMain_opening : public QObject {
         QCOMPARE(w.LastFilename(), second);
         QTRY_COMPARE(w.UndoPos(), 1);
         QVERIFY(w.Saved());
+    }
+
+    // Page Down given while a picture decodes walks on from it, the next one shown as it decodes.
+    void PageDownWaitsThenWalksFromThePictureOpened() {
+        const QString folder = m_fixture.Path(QStringLiteral("walk"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString first = folder + QStringLiteral("/p1.jpg");
+        const QString second = folder + QStringLiteral("/p2.jpg");
+        QVERIFY(WriteJpeg(first, 2400, 1800));
+        QVERIFY(WriteJpeg(second, 3001, 1203));
+        cHeldLoads held;
+        fMain& w = m_fixture.NewWindow();
+        QVERIFY(StartHeld(w, held, first, true));
+        QTest::keyClick(w.Canvas().ImageWindow(), Qt::Key_PageDown);
+        held.Release(0);
+        QTRY_VERIFY(w.Decoding() && held.Asked == 2);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pixmoor - p2.jpg"));
+        QCOMPARE(w.Document().DIB.Width(), 2400);
+        held.Release(1);
+        QTRY_VERIFY(!w.Decoding());
+        QCOMPARE(w.Document().DIB.Width(), 3001);
+        QCOMPARE(w.LastFilename(), second);
     }
 
     // Closed, the window goes at once, its settings written, the decode left to run.
