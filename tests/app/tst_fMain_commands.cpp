@@ -554,6 +554,10 @@ void tst_fMain_commands::EveryEnabledCommandRunsOnTheSamplePicture() {
         w.Quick().ButtonClick(b, 0, 0);
         check(QStringLiteral("button %1").arg(b));
     }
+    // The recent file opened again may still decode behind its first view: what was given
+    // since runs on the whole picture once it is in.
+    QTRY_VERIFY(!w.Decoding());
+    check(QStringLiteral("after the open"));
     QCOMPARE(w.DIBbpp(), 24); // "True color" came last among the Colors items
     QVERIFY(ran > 60);
     QVERIFY(w.UndoPos() > 1);
