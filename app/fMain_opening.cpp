@@ -132,6 +132,9 @@ void fMain::AbandonOpening() {
     m_waiting.clear();
     m_opened = {};
     m_abandoned.push_back(std::move(m_opening));
+    // The document's again, should the newer open fail.
+    RefreshFileText();
+    UpdateActions();
 }
 
 bool fMain::LeaveOpenings() {
