@@ -2,16 +2,16 @@
 
 #include <utility>
 
-cOpening::cOpening(std::string Filename, Loader Load, std::function<void()> Before)
+cOpening::cOpening(std::string Filename, Loader Load, cDecodeProgress::cFirstRows First)
     : m_filename(std::move(Filename)) {
+    m_progress.ShowFirst(std::move(First));
     if (!Load)
         Load = [](cDocument& Doc, const std::string& File,
                   const mDocumentFile::cOpenOptions& Options, std::string& Error,
                   mDocumentFile::cOpenReport& Report) {
             return mDocumentFile::Open(Doc, File, Error, Options, &Report);
         };
-    m_thread = std::thread([this, Load = std::move(Load), Before = std::move(Before)] {
-        if (Before) Before();
+    m_thread = std::thread([this, Load = std::move(Load)] {
         m_loaded =
             Load(m_doc, m_filename, {.KeepFrames = true, .Shown = &m_progress}, m_error, m_report);
         m_progress.Close();

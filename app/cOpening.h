@@ -12,6 +12,7 @@
 
 #include "app/cDocument.h"
 #include "app/mDocumentFile.h"
+#include "io/cDecodeProgress.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -26,9 +27,10 @@ class cOpening {
     using Loader = std::function<bool(cDocument& Doc, const std::string& Filename,
                                       const mDocumentFile::cOpenOptions& Options,
                                       std::string& Error, mDocumentFile::cOpenReport& Report)>;
-    // Before, when given, runs on the loading thread ahead of the load: work the load would
-    // slow down (the first view's preparation).
-    explicit cOpening(std::string Filename, Loader Load = {}, std::function<void()> Before = {});
+    // First, when given, says which rows the window will show first, for the decode to give
+    // them ahead of the others (cDecodeProgress::ShowFirst).
+    explicit cOpening(std::string Filename, Loader Load = {},
+                      cDecodeProgress::cFirstRows First = {});
     ~cOpening();
     cOpening(const cOpening&) = delete;
     cOpening& operator=(const cOpening&) = delete;

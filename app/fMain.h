@@ -415,13 +415,16 @@ class fMain : public QMainWindow, public cDialogHost {
     void AbandonOpening();
     // Runs Call now, or once the decode has ended; true when it was kept for then.
     bool WaitsForOpening(std::function<void()> Call);
-    // The first view of a file being decoded over the canvas (none at other zooms than 1:1 and
-    // fit, or when mFirstView has none), and the status bar's size as it will be; false when
-    // none is shown. DropFirstView takes it away, the status bar the document's again.
+    // The fitted first view of a file being decoded over the canvas (none when mFirstView has
+    // none), and the status bar's size as it will be; false when none is shown. DropFirstView
+    // takes it away, the status bar the document's again.
     bool ShowFirstView(const std::string& Filename);
     // Else, for a large true-colour picture, its rows as they are decoded (the bar showing the
     // decode); false when there are none to show (the decode then may have ended).
     bool ShowRowsView(cOpening& Opening);
+    // The rows of a picture the view will show at 1:1, for the decode to give first (none at
+    // other zooms).
+    cDecodeProgress::cFirstRows FirstRows() const;
     // The view a first view is laid out in (device pixels) and where it stood; false at a zoom
     // with none.
     bool FirstViewPlace(mFirstView::cPlace& Before, int& ViewW, int& ViewH) const;

@@ -98,10 +98,11 @@ bool fMain::OpenAsked(const QString& sFilename, std::function<void(bool)> Then) 
     AbandonOpening();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Decoded on a thread; in a window on the screen the view it opens in decoded alone and
-    // drawn, or its rows drawn as they come, while the window stays live. A picture with
+    // Decoded on a thread; in a window on the screen its fitted first view drawn, or its rows
+    // drawn as they come (at 1:1 the view's first), while the window stays live. A picture with
     // neither is taken once decoded.
-    auto opening = std::make_unique<cOpening>(sFilename.toStdString(), m_openingLoader);
+    auto opening =
+        std::make_unique<cOpening>(sFilename.toStdString(), m_openingLoader, FirstRows());
     if (isVisible() && ShowWhileOpening(opening)) {
         QApplication::restoreOverrideCursor();
         m_opened = std::move(Then);

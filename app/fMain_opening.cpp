@@ -1,6 +1,7 @@
-// A picture shown while it decodes: its first view over the canvas, or its rows as they come
-// with the bar showing the decode; the commands given meanwhile kept until the whole picture is
-// the document; a decode a newer open replaced let go once it ends.
+// A picture shown while it decodes: its fitted first view over the canvas, or its rows as they
+// come (at 1:1 the view's rows first) with the bar showing the decode; the commands given
+// meanwhile kept until the whole picture is the document; a decode a newer open replaced let go
+// once it ends.
 #include "app/fMain.h"
 #include "app/mFirstView.h"
 #include "app/mZoomSteps.h"
@@ -48,14 +49,21 @@ void fMain::ShowFirstViewTexts(const mFirstView::cFirstView& First, bool Colour)
 bool fMain::ShowFirstView(const std::string& Filename) {
     mFirstView::cPlace before;
     int viewW = 0, viewH = 0;
-    if (!FirstViewPlace(before, viewW, viewH)) return false;
+    if (!m_canvas->FitMode() || !FirstViewPlace(before, viewW, viewH)) return false;
     mFirstView::cFirstView first;
-    if (!mFirstView::Make(Filename, viewW, viewH, m_canvas->FitMode(), first, before)) return false;
+    if (!mFirstView::Make(Filename, viewW, viewH, first)) return false;
     m_firstView = new ucFirstView(m_canvas, first.Picture,
                                   QRect(first.DstX, first.DstY, first.DstW, first.DstH), first.Icc,
                                   m_canvas->MarginColor());
     ShowFirstViewTexts(first, first.Colour);
     return true;
+}
+
+cDecodeProgress::cFirstRows fMain::FirstRows() const {
+    mFirstView::cPlace before;
+    int viewW = 0, viewH = 0;
+    if (m_canvas->FitMode() || !FirstViewPlace(before, viewW, viewH)) return {};
+    return mFirstView::Rows(before, viewH);
 }
 
 bool fMain::ShowRowsView(cOpening& Opening) {

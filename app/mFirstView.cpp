@@ -1,10 +1,7 @@
 #include "app/mFirstView.h"
 
-#include "image/cDIBDither.h"
-#include "image/cDIBPal.h"
 #include "image/mMath.h"
 #include "io/cInputFile.h"
-#include "io/cJpegScan.h"
 #include "io/mDecoders.h"
 #include "io/mFileBytes.h"
 #include "io/mMetadata.h"
@@ -12,71 +9,10 @@
 
 #include <sys/stat.h>
 
-#include <climits>
-#include <condition_variable>
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
-#include <new>
 
 namespace {
-
-// Prepare's work: the rows a fresh view kTallestView pixels tall can reach (device pixels: a 4K
-// screen's height).
-constexpr int kTallestView = 2160;
-
-std::unique_ptr<cJpegScan> PreparedScan(const std::string& Path, std::int64_t FromPixels) {
-    cInputFile file;
-    std::string error;
-    if (!file.Open(Path, error)) return nullptr;
-    const cByteSource bytes(file);
-    auto scan = std::make_unique<cJpegScan>();
-    if (!scan->ReadHeaders(bytes, error) ||
-        std::int64_t{scan->Width()} * scan->Height() < FromPixels)
-        return nullptr;
-    const int bottom = (scan->Height() + kTallestView) / 2 + scan->McuHeight();
-    if (!scan->ReadData(bytes, bottom, error) ||
-        !scan->Index((bottom + scan->McuHeight() - 1) / scan->McuHeight() + 1))
-        return nullptr;
-    return scan;
-}
-
-// Prepare's job and its result; Busy while the job runs.
-struct cPrepared {
-    std::mutex Mutex;
-    std::condition_variable Done;
-    std::string Path;
-    bool Busy = false;
-    std::unique_ptr<cJpegScan> Scan;
-};
-
-cPrepared& Prepared() {
-    static cPrepared prepared;
-    return prepared;
-}
-
-// The end of Prepare's job for Path.
-void Finish(const std::string& Path, std::unique_ptr<cJpegScan> Scan) {
-    cPrepared& p = Prepared();
-    {
-        std::lock_guard lock(p.Mutex);
-        if (p.Path == Path) p.Scan = std::move(Scan);
-        p.Busy = false;
-    }
-    p.Done.notify_all();
-}
-
-// The scan Prepare made for Path, once its job is done; none for another file (what was made
-// for that is dropped).
-std::unique_ptr<cJpegScan> TakePrepared(const std::string& Path) {
-    cPrepared& p = Prepared();
-    std::unique_lock lock(p.Mutex);
-    p.Done.wait(lock, [&] { return !p.Busy; });
-    std::unique_ptr<cJpegScan> scan = std::move(p.Scan);
-    const bool same = p.Path == Path;
-    p.Path.clear();
-    return same ? std::move(scan) : nullptr;
-}
 
 // One axis of a 1:1 view, as the canvas lays it out: the picture's extent shown and where that
 // starts in the picture (the fraction of the range the view had before, or the middle when it
@@ -92,21 +28,6 @@ void Axis(int Size, int Client, int BeforePos, int BeforeMax, int& Shown, int& P
         Shown = Size;
         Pos = 0;
     }
-}
-
-bool OneToOne(const cByteSource& Bytes, cJpegScan* Scan, const mDecoders::cFrame& Frame, int ViewW,
-              int ViewH, const mFirstView::cPlace& Before, mFirstView::cFirstView& View) {
-    // A stored turn puts the view elsewhere in the stored rows.
-    if (Frame.Metadata.Orientation > 1) return false;
-    mFirstView::Place(ViewW, ViewH, false, Before, View);
-    const mDecoders::cPart part{
-        .Left = View.Left, .Top = View.Top, .Width = View.DstW, .Height = View.DstH};
-    cPicture picture;
-    std::string error;
-    if (!mDecoders::JPEGPart(Bytes, part, picture, error, Scan)) return false;
-    cDIBPal pal;
-    cDIBDither dither;
-    return View.Picture.CreateFromStdPicture(picture, pal, dither) != 0;
 }
 
 bool Fitted(const std::string& Path, int ViewW, int ViewH, mFirstView::cFirstView& View) {
@@ -142,43 +63,18 @@ void mFirstView::Place(int ViewWidth, int ViewHeight, bool Fit, const cPlace& Be
     View.DstY = (ViewHeight - View.DstH) / 2;
 }
 
-std::function<void()> mFirstView::Prepare(const std::string& Path, std::int64_t FromPixels) {
-    cPrepared& p = Prepared();
-    {
-        std::unique_lock lock(p.Mutex);
-        p.Done.wait(lock, [&] { return !p.Busy; }); // an earlier job's end
-        p.Path = Path;
-        p.Busy = true;
-        p.Scan.reset();
-    }
-    // The job ends the wait even when it is dropped without running.
-    struct cJob {
-        std::string Path;
-        bool Ran = false;
-        ~cJob() {
-            if (!Ran) Finish(Path, nullptr);
-        }
-    };
-    auto job = std::make_shared<cJob>();
-    job->Path = Path;
-    return [job, FromPixels] {
-        job->Ran = true;
-        std::unique_ptr<cJpegScan> scan;
-        try {
-            scan = PreparedScan(job->Path, FromPixels);
-        } catch (const std::bad_alloc&) {
-        }
-        Finish(job->Path, std::move(scan));
+cDecodeProgress::cFirstRows mFirstView::Rows(const cPlace& Before, int ViewHeight,
+                                             std::int64_t FromPixels) {
+    return [Before, ViewHeight, FromPixels](int Width, int Height, int& Top, int& Bottom) {
+        if (std::int64_t{Width} * Height < FromPixels) return false;
+        int shown = 0;
+        Axis(Height, ViewHeight, Before.VPos, Before.VMax, shown, Top);
+        Bottom = Top + shown;
+        return true;
     };
 }
 
-void mFirstView::Forget() {
-    TakePrepared(std::string());
-}
-
-bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit,
-                      cFirstView& View, const cPlace& Before) {
-    const std::unique_ptr<cJpegScan> prepared = TakePrepared(Path);
+bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, cFirstView& View) {
     if (ViewWidth <= 0 || ViewHeight <= 0) return false;
     cInputFile file;
     std::string error;
@@ -199,6 +95,5 @@ bool mFirstView::Make(const std::string& Path, int ViewWidth, int ViewHeight, bo
     if (View.Width <= ViewWidth && View.Height <= ViewHeight) return false;
     View.Icc = frame.Metadata.Icc;
     View.Colour = frame.Components == 3;
-    return Fit ? Fitted(Path, ViewWidth, ViewHeight, View)
-               : OneToOne(bytes, prepared.get(), frame, ViewWidth, ViewHeight, Before, View);
+    return Fitted(Path, ViewWidth, ViewHeight, View);
 }

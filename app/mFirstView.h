@@ -1,23 +1,22 @@
-// mFirstView: what the window can show of a file before its whole picture is decoded.
+// mFirstView: what the window can show of a file before its whole picture is decoded, and
+// where.
 //
-// At 1:1 a large JPEG's view opens where the canvas will put it (centred in a fresh view); the
-// rows and columns of that view are decoded alone (mDecoders::JPEGPart), which for a picture many
-// times the window's size takes a fraction of the whole decode, and are the very pixels the whole
-// decode will put there. Fitted, the picture's thumbnail from the thumbnail cache stands in,
-// stretched over the fitted place: coarser, never wrong. Nothing comes of a file that is not a
-// colour or greyscale JPEG, a view the whole picture fits in, or (at 1:1) a picture stored turned.
+// Fitted, a colour or greyscale JPEG's thumbnail from the thumbnail cache stands in, stretched
+// over the fitted place: coarser, never wrong. At 1:1 the window shows the rows of the picture
+// as they are decoded (cDecodeProgress), and Rows tells the decode which rows the view will
+// show, for it to decode those first.
 //
-//   std::thread(mFirstView::Prepare(path));      // at start, before the window is built
 //   mFirstView::cFirstView first;
-//   if (mFirstView::Make(path, viewW, viewH, fit, first)) ... draw first.Picture over first.Dst
+//   if (mFirstView::Make(path, viewW, viewH, first)) ... draw first.Picture over first.Dst
+//   progress.ShowFirst(mFirstView::Rows(before, viewH));
 //
 // No Qt; runs on any thread.
 #pragma once
 
 #include "image/cDIB.h"
+#include "io/cDecodeProgress.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,23 +45,16 @@ struct cPlace {
 // fitted, the whole picture stretched over Dst.
 void Place(int ViewWidth, int ViewHeight, bool Fit, const cPlace& Before, cFirstView& View);
 
-// The slow part of a 1:1 first view of the file at Path in a fresh view, whatever its size, as
-// a job for the caller to run on a thread (main.cpp: before the load, which would slow it down):
-// for a large one-scan JPEG, its scan read and indexed to below the middle rows, where such a
-// view opens. The next Make takes it for Path (waiting for the job to end), or drops it for
-// another file. A picture of fewer than FromPixels pixels (which decodes about as fast as the
-// window comes up) or another kind of file costs the job a look at its header.
-std::function<void()> Prepare(const std::string& Path,
-                              std::int64_t FromPixels = std::int64_t{32} << 20);
+// A view ViewHeight device pixels tall (by default a 4K screen's, which holds any view) at 1:1
+// from the place Before: the rows it shows of a picture, as Place lays them out; none of a
+// picture of fewer than FromPixels pixels, which decodes whole about as soon.
+constexpr int kTallestView = 2160;
+cDecodeProgress::cFirstRows Rows(const cPlace& Before, int ViewHeight = kTallestView,
+                                 std::int64_t FromPixels = std::int64_t{32} << 20);
 
-// Drops what Prepare made, once its job is done, when no Make took it (main.cpp: the window
-// opened without a first view).
-void Forget();
-
-// The first view of the file at Path in a ViewWidth x ViewHeight view (device pixels), at 1:1
-// from the place Before or fitted, into a fresh View. False when there is none to be had
-// quickly (View then holds nothing to show).
-bool Make(const std::string& Path, int ViewWidth, int ViewHeight, bool Fit, cFirstView& View,
-          const cPlace& Before = {});
+// The fitted first view of the file at Path in a ViewWidth x ViewHeight view (device pixels),
+// into a fresh View. False when there is none to be had quickly (View then holds nothing to
+// show).
+bool Make(const std::string& Path, int ViewWidth, int ViewHeight, cFirstView& View);
 
 } // namespace mFirstView

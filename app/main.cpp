@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,8 +46,16 @@ int main(int argc, char** argv) {
     const std::string file = argc > 1 ? argv[1] : "";
     std::unique_ptr<cOpening> opening;
     if (!file.empty()) {
-        // The slow part of a large picture's first view at 1:1 first, then the picture.
-        opening = std::make_unique<cOpening>(file, cOpening::Loader{}, mFirstView::Prepare(file));
+        // A fresh view opens centred: a large picture's middle rows are decoded first, as many
+        // as the window last stood tall (its view is no taller, but for a screen's scale; the
+        // decode grows out from them), all a screen holds when it was maximised.
+        mSettings::cMain stored;
+        mSettings::LoadMainSettings(stored, 1e6f, 1e6f);
+        const int viewH = stored.WindowState == 2
+                              ? mFirstView::kTallestView
+                              : std::clamp(int(stored.Height / mSettings::kTwipsPerPixel), 1,
+                                           mFirstView::kTallestView);
+        opening = std::make_unique<cOpening>(file, cOpening::Loader{}, mFirstView::Rows({}, viewH));
     }
 
     QApplication app(argc, argv);
@@ -75,7 +84,6 @@ int main(int argc, char** argv) {
             needed = report.NeededMemory;
             if (!failed) window->OpenLoaded(loaded);
             opening.reset();
-            mFirstView::Forget(); // prepared for a first view that wasn't made
         }
     }
     window->show();

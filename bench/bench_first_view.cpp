@@ -1,10 +1,10 @@
 // The first sight of a picture: what the window shows of a 216-megapixel JPEG (18000 x 12000,
 // a stitched panorama, quality 90) before its whole decode, against the whole decode of a
 // 2-megapixel one (1732 x 1155), which a window shows at once. Fitted, the thumbnail cache's
-// picture: at most 1.5 x. At 1:1, the rows and columns of a fresh, centred 1016 x 660 view,
-// the scan read and indexed here too (the window has that done while it is built): a figure
-// here, its bar is the whole process's in bench/peers/startup.sh. The whole 216-megapixel decode is there for scale (what
-// a fitted view without a cached thumbnail waits for).
+// picture: at most 1.5 x. At 1:1, the window's decode until the rows of a fresh, centred
+// 1016 x 660 view are in the cells, full width (the scan read and indexed first): a figure here,
+// its bar is the whole process's in bench/peers/startup.sh. The whole 216-megapixel decode is
+// there for scale (what a fitted view without a cached thumbnail waits for).
 #include "app/mDocumentFile.h"
 #include "app/mFirstView.h"
 #include "bench/mBench.h"
@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -75,22 +76,36 @@ void BM_OpenJpeg2MP(benchmark::State& state) {
     Open(state, Files().Small);
 }
 
-void FirstView(benchmark::State& state, bool Fit) {
+void BM_FirstView216MP_Fit(benchmark::State& state) {
     if (!Files().Made) return state.SkipWithError("photos not made");
     for (auto _ : state) {
         mFirstView::cFirstView view;
-        if (!mFirstView::Make(Files().Large, kViewW, kViewH, Fit, view))
+        if (!mFirstView::Make(Files().Large, kViewW, kViewH, view))
             state.SkipWithError("no first view");
         benchmark::DoNotOptimize(view.Picture.lpBits());
     }
 }
 
-void BM_FirstView216MP_OneToOne(benchmark::State& state) {
-    FirstView(state, false);
-}
-
-void BM_FirstView216MP_Fit(benchmark::State& state) {
-    FirstView(state, true);
+// At 1:1, the window's decode until it publishes the rows of a fresh view (timed to then; the
+// rest of the decode goes on outside the figure).
+void BM_FirstRows216MP_OneToOne(benchmark::State& state) {
+    if (!Files().Made) return state.SkipWithError("photos not made");
+    for (auto _ : state) {
+        cDecodeProgress progress;
+        progress.ShowFirst(mFirstView::Rows({}, kViewH));
+        const auto start = std::chrono::steady_clock::now();
+        double seconds = 0;
+        progress.Observe([&](const cDecodeProgress&) {
+            if (seconds == 0)
+                seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        cDocument doc;
+        std::string error;
+        if (!mDocumentFile::Open(doc, Files().Large, error, {.Shown = &progress}))
+            state.SkipWithError(error.c_str());
+        state.SetIterationTime(seconds);
+    }
 }
 
 void BM_OpenJpeg216MP(benchmark::State& state) {
@@ -100,8 +115,10 @@ void BM_OpenJpeg216MP(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_OpenJpeg2MP)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_FirstView216MP_OneToOne)
+BENCHMARK(BM_FirstRows216MP_OneToOne)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_FirstView216MP_Fit)

@@ -16,6 +16,7 @@ void cDecodeProgress::Begin(const cDIB& Cells, bool FromBottom, int Passes) {
     m_height = std::max(Cells.Height(), 1);
     m_passes = std::clamp(Passes, 1, kMaxPasses);
     m_fromBottom = FromBottom;
+    m_top.store(0, std::memory_order_relaxed);
     m_reached.store(0, std::memory_order_release);
     m_offered.notify_all();
 }
@@ -63,8 +64,11 @@ cDecodeProgress::cShown cDecodeProgress::Shown() const {
     const std::int64_t reached = Reached();
     const int rows = reached >= m_height ? m_height : int(reached);
     s.Cells = m_cells;
-    s.Top = m_fromBottom ? m_height - rows : 0;
-    s.Bottom = m_fromBottom ? m_height : rows;
+    // The span's first row is stored before its length: read after it, it is that row or one
+    // above, written before it was stored.
+    const int top = rows < m_height ? m_top.load(std::memory_order_acquire) : 0;
+    s.Top = m_fromBottom ? m_height - rows : top;
+    s.Bottom = m_fromBottom ? m_height : top + rows;
     s.Passes = m_passes;
     s.Icc = &m_icc;
     return s;

@@ -7,7 +7,8 @@
 // reader publishes
 // how far it has got: Publish(rows, pass), a release store made after those rows are written,
 // rows counted in the order the file gives them (from the top, or from the bottom for a
-// bottom-up file). An interlaced file writes its passes over the whole picture, each coarse
+// bottom-up file); or a span growing out from the rows the viewer wants first (ShowFirst,
+// PublishPart). An interlaced file writes its passes over the whole picture, each coarse
 // pass replicated into its blocks, so once the first pass is through every row shows (coarser);
 // a reader that writes rows already shown does so holding Lock(), which keeps the viewer out.
 //
@@ -46,6 +47,17 @@ class cDecodeProgress {
         m_reached.store(reached, std::memory_order_release);
         if (m_observer) m_observer(*this);
     }
+    // Rows [Top, Bottom) written, for a reader that writes them from some row out (the rows a
+    // viewer wants first, FirstRows): each call spans those of the call before.
+    void PublishPart(int Top, int Bottom) {
+        m_top.store(Top, std::memory_order_release);
+        Publish(Bottom - Top);
+    }
+    // The rows [Top, Bottom) of a Width x Height picture that the viewer wants first, when it
+    // wants any (ShowFirst).
+    bool FirstRows(int Width, int Height, int& Top, int& Bottom) const {
+        return m_first && m_first(Width, Height, Top, Bottom) && Top < Bottom;
+    }
     // Called on the decoding thread after every Publish, before the reader goes on (and maybe
     // while it holds Lock()): what a test sees at each step. Set before the decode starts.
     void Observe(std::function<void(const cDecodeProgress&)> Observer) {
@@ -60,6 +72,11 @@ class cDecodeProgress {
     void Close();
 
     // ---- the viewer's side ----
+
+    // The rows [Top, Bottom) the viewer shows first of a Width x Height picture, for a reader
+    // that can decode them ahead of the others (false: none); set before the decode starts.
+    using cFirstRows = std::function<bool(int Width, int Height, int& Top, int& Bottom)>;
+    void ShowFirst(cFirstRows Rows) { m_first = std::move(Rows); }
 
     // Grows as the decode goes (0 before Begin): a changed value means more to show.
     std::int64_t Reached() const { return m_reached.load(std::memory_order_acquire); }
@@ -92,5 +109,7 @@ class cDecodeProgress {
     bool m_turned = false;
     std::vector<std::uint8_t> m_icc;
     std::atomic<std::int64_t> m_reached{0};
+    std::atomic<int> m_top{0}; // the span's first row (PublishPart)
+    cFirstRows m_first;
     std::function<void(const cDecodeProgress&)> m_observer;
 };

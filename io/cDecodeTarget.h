@@ -52,6 +52,9 @@ class cDecodeTarget {
     void Publish(int Rows, int Pass = 0) {
         if (Shown()) m_shown->Publish(Rows, Pass);
     }
+    void PublishPart(int Top, int Bottom) {
+        if (Shown()) m_shown->PublishPart(Top, Bottom);
+    }
     std::unique_lock<std::mutex> Rewrite() {
         return Shown() ? m_shown->Lock() : std::unique_lock<std::mutex>();
     }

@@ -332,6 +332,8 @@ bool cJpegScan::ReadHeaders(const cByteSource& Bytes, std::string& Error) {
 }
 
 bool cJpegScan::ReadData(const cByteSource& Bytes, int UpToRow, std::string& Error) {
+    // All of the data after a part of it read before: the states indexed lie in that part.
+    const bool readOn = m_bits > 0 && !m_whole;
     m_fileData = Bytes.Size() - m_dataStart;
     const double share = double(std::max(UpToRow, 0)) / m_height * 1.25;
     const std::size_t n =
@@ -485,8 +487,10 @@ bool cJpegScan::ReadData(const cByteSource& Bytes, int UpToRow, std::string& Err
         for (int k = 0; k < pieces; ++k) piece(std::size_t(k));
     std::memset(data + clean, 0, kTail);
     m_bits = std::uint64_t(clean) * 8;
-    m_index.clear();
-    m_indexedTo = 0;
+    if (!readOn || n < m_fileData) {
+        m_index.clear();
+        m_indexedTo = 0;
+    }
     return true;
 }
 
@@ -624,12 +628,12 @@ void cJpegScan::Intervals(cChunk& Chunk) const {
 bool cJpegScan::Index(int UpToRow, int Chunks) {
     const std::int64_t want = std::min(m_mcus, std::int64_t(std::max(UpToRow, 0)) * m_mcuCols);
     if (want <= m_indexedTo) return true;
-    m_index.clear();
-    m_indexedTo = 0;
     bool failed = false;
     std::vector<cChunk> chunks;
     const int most = Chunks > 0 ? Chunks : 4 * mParallel::ThreadCount();
     if (m_restart) {
+        m_index.clear();
+        m_indexedTo = 0;
         // Interval starts are known: an index is needed only where intervals are long.
         if (m_restart <= kStride) {
             m_indexedTo = want;
@@ -651,8 +655,9 @@ bool cJpegScan::Index(int UpToRow, int Chunks) {
         }
     } else {
         // Rounds from the last state known: each over the data the rows still wanted take,
-        // guessed from their share of the picture, the next going on where one falls short.
-        cState start;
+        // guessed from their share of the picture, the next going on where one falls short (or
+        // where an earlier Index ended).
+        cState start = m_index.empty() ? cState() : m_index.back();
         for (bool last = false; !failed && !last && m_indexedTo < want;) {
             const double share = double(want - start.Mcu) / double(m_mcus) * 1.05;
             const std::uint64_t end = std::min(

@@ -87,15 +87,16 @@ class cJpegScan {
     bool Open(const cByteSource& Bytes, std::string& Error, int UpToRow = INT32_MAX) {
         return ReadHeaders(Bytes, Error) && ReadData(Bytes, UpToRow, Error);
     }
-    // Open's two halves, for a caller that sizes the second by the frame.
+    // Open's two halves, for a caller that sizes the second by the frame. ReadData of all the
+    // data after a part of it keeps the index made so far, for Index to go on from.
     bool ReadHeaders(const cByteSource& Bytes, std::string& Error);
     bool ReadData(const cByteSource& Bytes, int UpToRow, std::string& Error);
     // Whether the data read reaches the scan's end (else walks past what was read fail).
     bool Whole() const { return m_whole; }
 
     // Indexes the states of MCU rows [0, UpToRow) (at least; the whole picture for
-    // McuRows()), on the pool, the data cut into Chunks (0: by its size and the cores); false
-    // when the data fails before them.
+    // McuRows()), going on from where an earlier Index reached, on the pool, the data cut into
+    // Chunks (0: by its size and the cores); false when the data fails before them.
     bool Index(int UpToRow, int Chunks = 0);
     // The states indexed, in order: every few MCUs up to where Index reached.
     const std::vector<cState>& Indexed() const { return m_index; }

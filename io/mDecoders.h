@@ -11,8 +11,6 @@
 #include "io/mFileBytes.h"
 #include "io/mMetadata.h"
 
-class cJpegScan;
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,26 +27,9 @@ bool JPEG(const std::uint8_t* data, std::size_t size, cDecodeTarget& Target, std
 // comes with the picture (cDecodeTarget::Metadata).
 bool JPEGFrom(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Error);
 
-// A part of a JPEG decoded alone, for a view that shows only it: the picture reduced to 1/Scale
-// of its size (the DCT's own scaling, Scale 1, 2, 4 or 8; a side of n pixels becomes n / Scale
-// rounded up), and of that the Width x Height rectangle at (Left, Top), rows counted from the
-// top, clipped to the picture. A one-scan Huffman file has the MCU rows above the part walked on
-// every core (cJpegScan) and the part's MCUs made a file of their own (mJpegRestream) that
-// libjpeg decodes; other files have libjpeg decode only the iMCU columns that hold the part and
-// skip the rows above it. Either way its pixels are those of the same rectangle of the whole
-// picture decoded at that scale, byte for byte. Scan, when given, is the file's scan already
-// opened, used instead of opening one. Out is a 32-bit picture (cells, bottom row first).
-// False, with a reason, for a damaged file, a CMYK one (decode it whole) or a part outside the
-// picture.
-struct cPart {
-    int Scale = 1;
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-};
-bool JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& Out, std::string& Error,
-              cJpegScan* Scan = nullptr);
 // A JPEG's size and colour components as its frame header gives them, and the metadata of the
 // segments before the first scan (orientation, ICC profile), nothing decoded: what a caller
-// needs to choose the part to ask for. False, with a reason, for a damaged file.
+// needs to lay it out. False, with a reason, for a damaged file.
 struct cFrame {
     int Width = 0, Height = 0, Components = 0;
     mMetadata::cMetadata Metadata;

@@ -7,12 +7,12 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -312,31 +312,37 @@ bool ReadRestreamHeader(cDecompressor& d, const cByteSource& Part, J_COLOR_SPACE
     return true;
 }
 
-// The decode in bands of MCU rows, each decoded from a file of its own made of its rows and an
-// MCU row of margin either side (cJpegScan, mJpegRestream): as many bands as the pool takes,
-// each as much work as its rows, published in order as they end. False when the file is not one
-// the scan reads or a band failed (the caller then decodes it another way). Every core works
-// on it from the start.
-constexpr int kBandsPerThread = 2;
+// Bands of MCU rows [R0, R1) around the rows [C0, C1) already decoded (which lie within; an
+// empty span where the decode starts), about Rows rows each, in the order that grows the rows
+// decoded outward: the nearest below, the nearest above, and so on.
+struct cBand {
+    int R0, R1;
+};
+std::vector<cBand> Outward(int R0, int R1, int C0, int C1, int Rows) {
+    std::vector<cBand> bands;
+    for (int up = C0, down = C1; up > R0 || down < R1;) {
+        if (down < R1) bands.push_back({down, std::min(R1, down + Rows)}), down = bands.back().R1;
+        if (up > R0) bands.push_back({std::max(R0, up - Rows), up}), up = bands.back().R0;
+    }
+    return bands;
+}
 
-bool ReadRestreamedBands(const cByteSource& Bytes, J_COLOR_SPACE Space, JSAMPROW* rows, int h,
-                         cDecodeTarget& Target) try {
-    cJpegScan scan;
-    std::string error;
-    if (!scan.Open(Bytes, error) || !scan.Index(scan.McuRows())) return false;
-    const int mcuRows = scan.McuRows(), mh = scan.McuHeight();
-    const int n = std::min(mcuRows, kBandsPerThread * mParallel::ThreadCount());
+// Bands of Scan decoded into rows on the pool, each from a file of its own made of its rows and
+// an MCU row of margin either side (mJpegRestream), as much work as its rows; Ended(k) is called
+// in order once bands 0 .. k have ended. False when a band failed.
+bool DecodeBands(const cJpegScan& Scan, J_COLOR_SPACE Space, JSAMPROW* rows, int h,
+                 const std::vector<cBand>& Bands, const std::function<void(int K)>& Ended) {
+    const int mcuRows = Scan.McuRows(), mh = Scan.McuHeight();
     std::atomic<bool> ok{true};
-    auto first = [&](int k) { return int(std::int64_t{mcuRows} * k / n); };
     mParallel::ForRows(
-        n,
+        int(Bands.size()),
         [&](int k0, int k1) {
             for (int k = k0; k < k1 && ok; ++k) {
-                const int r0 = first(k), r1 = first(k + 1);
+                const int r0 = Bands[k].R0, r1 = Bands[k].R1;
                 const int from = std::max(0, r0 - 1), to = std::min(mcuRows, r1 + 1);
                 std::vector<std::uint8_t> file;
                 std::string why;
-                if (!mJpegRestream::Make(scan, from, to, 0, scan.McuCols(), file, why)) {
+                if (!mJpegRestream::Make(Scan, from, to, 0, Scan.McuCols(), file, why)) {
                     ok = false;
                     break;
                 }
@@ -349,69 +355,48 @@ bool ReadRestreamedBands(const cByteSource& Bytes, J_COLOR_SPACE Space, JSAMPROW
             }
         },
         [&](int k) {
-            if (ok) Target.Publish(std::min(h, first(k + 1) * mh));
+            if (ok) Ended(k);
         });
     return ok;
-} catch (const std::bad_alloc&) {
-    return false;
 }
 
-// Rows [top, top + height) of the scaled picture, its columns cropped to an iMCU-aligned span
-// holding [left, left + width), each read into row and copied from there into out (rows of
-// width * 4 bytes, the first the bottom one). 1 done, 0 cut short, -1 failed.
-int ReadPart(jpeg_decompress_struct* cinfo, ErrorManager* err, int left, int top, int width,
-             int height, JSAMPROW row, std::uint8_t* out) {
-    if (setjmp(err->jump)) return -1;
-    jpeg_start_decompress(cinfo);
-    // An iMCU column more on either side: smooth upsampling of the chroma takes its neighbours'
-    // samples, which a crop at the very edge of the part would lack.
-    const int margin = cinfo->max_h_samp_factor * cinfo->min_DCT_scaled_size;
-    const int x0 = std::max(0, left - margin);
-    const int x1 = std::min(int(cinfo->output_width), left + width + margin);
-    JDIMENSION x = JDIMENSION(x0), w = JDIMENSION(x1 - x0);
-    jpeg_crop_scanline(cinfo, &x, &w);
-    if (top > 0 && jpeg_skip_scanlines(cinfo, JDIMENSION(top)) != JDIMENSION(top)) return 0;
-    const std::size_t bytes = std::size_t(width) * 4, from = std::size_t(JDIMENSION(left) - x) * 4;
-    for (int r = 0; r < height; ++r) {
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return 0;
-        std::uint8_t* to = out + std::size_t(height - 1 - r) * bytes;
-        std::memcpy(to, row + from, bytes);
-        ClearRows(to, std::size_t(width));
-    }
-    jpeg_abort_decompress(cinfo);
-    return 1;
-}
+// The decode in re-streamed bands (cJpegScan, DecodeBands) on every core from the start,
+// published as it grows: given rows [Top, Bottom) to give first (what a viewer wants,
+// cDecodeProgress::FirstRows), from the middle of those out, once the scan is indexed as far as
+// they go, then from them out over the rest; given none, from the top down. False when the file is
+// not one the scan reads or a band failed (the caller then decodes it another way).
+constexpr int kBandsPerThread = 2;
 
-// The part as ReadPart reads it, from a file of its MCU rows and columns alone with an MCU of
-// margin on each side (mJpegRestream): the rows above it are only walked, on every core, not
-// decoded (Scan, when given, already opened). False when the file is not one the scan reads or
-// its data fails (the caller then reads the part from the file itself, which says why).
-bool ReadRestreamed(const cByteSource& Bytes, cJpegScan* Scan, J_COLOR_SPACE Space, int Scale,
-                    int left, int top, int width, int height, std::uint8_t* out) try {
-    cJpegScan own;
-    cJpegScan& scan = Scan ? *Scan : own;
+bool ReadRestreamedBands(const cByteSource& Bytes, J_COLOR_SPACE Space, JSAMPROW* rows, int h,
+                         int Top, int Bottom, cDecodeTarget& Target) try {
+    cJpegScan scan;
     std::string error;
-    if (!Scan && !scan.Open(Bytes, error, (top + height) * Scale + 32)) return false;
-    const int mw = scan.McuWidth(), mh = scan.McuHeight();
-    const int r0 = std::max(0, top * Scale / mh - 1);
-    const int r1 = std::min(scan.McuRows(), ((top + height) * Scale + mh - 1) / mh + 1);
-    const int c0 = std::max(0, left * Scale / mw - 1);
-    const int c1 = std::min(scan.McuCols(), ((left + width) * Scale + mw - 1) / mw + 1);
-    std::vector<std::uint8_t> file;
-    // The data is read to about where the part ends; all of it when that falls short.
-    auto restream = [&] {
-        return scan.Index(r1) && mJpegRestream::Make(scan, r0, r1, c0, c1, file, error);
+    if (!scan.ReadHeaders(Bytes, error)) return false;
+    const int mcuRows = scan.McuRows(), mh = scan.McuHeight();
+    const int bands = kBandsPerThread * mParallel::ThreadCount();
+    const int f0 = std::clamp(Top / mh, 0, mcuRows);
+    const int f1 = std::clamp((Bottom + mh - 1) / mh, f0, mcuRows);
+    // The data as far as the rows first take it, then all of it: the index goes on from where
+    // it reached.
+    const auto indexed = [&](int Rows) {
+        cJpegScan::cState at;
+        const auto reached = [&] { return scan.Index(Rows) && scan.RowStart(Rows, at); };
+        return reached() || (!scan.Whole() && scan.ReadData(Bytes, INT32_MAX, error) && reached());
     };
-    if (!restream() && (scan.Whole() || !scan.Open(Bytes, error) || !restream())) return false;
-    const cByteSource part(file.data(), file.size());
-    cDecompressor d;
-    if (!ReadRestreamHeader(d, part, Space)) return false;
-    d.cinfo.scale_num = 1;
-    d.cinfo.scale_denom = unsigned(Scale);
-    jpeg_calc_output_dimensions(&d.cinfo);
-    std::vector<JSAMPLE> row(std::size_t(d.cinfo.output_width) * 4);
-    return ReadPart(&d.cinfo, &d.err, left - c0 * mw / Scale, top - r0 * mh / Scale, width, height,
-                    row.data(), out) == 1;
+    if (!scan.ReadData(Bytes, f1 > f0 ? (f1 + 2) * mh : INT32_MAX, error)) return false;
+    // The rows decoded so far, published after each band.
+    int done0 = (f0 + f1) / 2, done1 = done0;
+    const auto grow = [&](const std::vector<cBand>& Bands) {
+        return DecodeBands(scan, Space, rows, h, Bands, [&](int k) {
+            done0 = std::min(done0, Bands[k].R0), done1 = std::max(done1, Bands[k].R1);
+            Target.PublishPart(done0 * mh, std::min(h, done1 * mh));
+        });
+    };
+    const int firstRows = std::max(1, (f1 - f0 + bands - 1) / bands);
+    const int restRows = std::max(1, (mcuRows - (f1 - f0) + bands - 1) / bands);
+    return (f1 == f0 || (indexed(std::min(mcuRows, f1 + 1)) &&
+                         grow(Outward(f0, f1, done0, done0, firstRows)))) &&
+           indexed(mcuRows) && grow(Outward(0, mcuRows, f0, f1, restRows));
 } catch (const std::bad_alloc&) {
     return false;
 }
@@ -457,13 +442,18 @@ bool DecodeJpeg(const cByteSource& Bytes, cDecodeTarget& Target, std::string& Er
     Target.ShowsRows();
     const bool banded =
         !isCmyk && !jpeg_has_multiple_scans(&cinfo) && std::int64_t{w} * h >= kBandedPixels;
-    // A decode the window follows (a first view or its rows on the screen) keeps to the bands
-    // below, which leave cores to the window: re-streamed, it held the first paint up by 15 to
-    // 20 ms.
-    if (banded && !Target.Shown() && mParallel::ThreadCount() > 1 &&
-        ReadRestreamedBands(Bytes, cinfo.jpeg_color_space, rows.data(), h, Target)) {
-        Target.Publish(h);
-        return true;
+    // A viewer that wants no rows first (a picture it would show about as soon whole) has the
+    // bands below, which hold neither the scan's data nor a decompressor a core beside the cells.
+    int top = 0, bottom = 0;
+    const bool first = Target.Shown() && Target.Shown()->FirstRows(w, h, top, bottom);
+    if (banded && (first || !Target.Shown()) && mParallel::ThreadCount() > 1) {
+        if (ReadRestreamedBands(Bytes, cinfo.jpeg_color_space, rows.data(), h, top, bottom,
+                                Target)) {
+            Target.Publish(h);
+            return true;
+        }
+        // Failed after showing rows (damaged data): the decodes below write them again.
+        if (Target.Shown() && Target.Shown()->Reached() > 0) Target.HidesRows();
     }
     const int bands = banded ? mParallel::PipelineDepth(kMaxBands) : 1;
     if (bands > 1 && ReadBands(Bytes, rows.data(), h, bands, Target)) {
@@ -513,64 +503,5 @@ bool mDecoders::JPEGFrame(const cByteSource& Bytes, cFrame& Frame, std::string& 
     const std::vector<std::uint8_t> headers = HeadersOf(Bytes);
     Frame.Metadata = {};
     if (!headers.empty()) mMetadata::Read(headers.data(), headers.size(), Frame.Metadata);
-    return true;
-}
-
-bool mDecoders::JPEGPart(const cByteSource& Bytes, const cPart& Part, cPicture& Out,
-                         std::string& Error, cJpegScan* Scan) {
-    Out = cPicture();
-    cDecompressor d;
-    jpeg_decompress_struct& cinfo = d.cinfo;
-    if (!ReadHeader(&cinfo, &d.err, &d.progress, &d.source, &Bytes)) {
-        Error = std::string("damaged JPEG file (") + d.err.message + ")";
-        return false;
-    }
-    if (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_YCbCr &&
-        cinfo.jpeg_color_space != JCS_RGB) {
-        Error = "a part is decoded only from a greyscale or colour JPEG";
-        return false;
-    }
-    if (Part.Scale != 1 && Part.Scale != 2 && Part.Scale != 4 && Part.Scale != 8) {
-        Error = "a part is decoded at 1/1, 1/2, 1/4 or 1/8";
-        return false;
-    }
-    cinfo.out_color_space = JCS_EXT_BGRX;
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = unsigned(Part.Scale);
-    jpeg_calc_output_dimensions(&cinfo);
-    const std::int64_t W = cinfo.output_width, H = cinfo.output_height;
-    const std::int64_t left = std::clamp<std::int64_t>(Part.Left, 0, W);
-    const std::int64_t top = std::clamp<std::int64_t>(Part.Top, 0, H);
-    const std::int64_t width =
-        std::clamp<std::int64_t>(std::int64_t{Part.Left} + Part.Width, 0, W) - left;
-    const std::int64_t height =
-        std::clamp<std::int64_t>(std::int64_t{Part.Top} + Part.Height, 0, H) - top;
-    if (width <= 0 || height <= 0) {
-        Error = "the part lies outside the picture";
-        return false;
-    }
-    std::vector<JSAMPLE> row;
-    try {
-        row.resize(std::size_t(W) * 4);
-        Out.Bits.resize(std::size_t(width) * 4 * std::size_t(height));
-    } catch (const std::bad_alloc&) {
-        Error = "out of memory";
-        return false;
-    }
-    const bool restreamed =
-        ReadRestreamed(Bytes, Scan, cinfo.jpeg_color_space, Part.Scale, int(left), int(top),
-                       int(width), int(height), Out.Bits.data());
-    const int read = restreamed ? 1
-                                : ReadPart(&cinfo, &d.err, int(left), int(top), int(width),
-                                           int(height), row.data(), Out.Bits.data());
-    if (read != 1) {
-        Error = read < 0 ? std::string("damaged JPEG file (") + d.err.message + ")"
-                         : std::string("truncated JPEG file");
-        Out = cPicture();
-        return false;
-    }
-    Out.Width = int(width);
-    Out.Height = int(height);
-    Out.Bpp = 32;
     return true;
 }

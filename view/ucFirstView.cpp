@@ -10,8 +10,10 @@
 
 namespace {
 
-// How often the rows being decoded are looked at: a modest rate, enough to see them come.
+// How often the rows being decoded are looked at: a modest rate, enough to see them come; until
+// the first come (at 1:1 the view's own, all the picture the window will show), often.
 constexpr int kPollMs = 40;
+constexpr int kFirstPollMs = 4;
 
 // How many of the Dst rows scaled from Src sample the first Rows rows of Src (the nearest
 // sample, centred: destination row i shows source row (2i + 1) * SrcH div 2 DstH).
@@ -36,7 +38,7 @@ ucFirstView::ucFirstView(QWidget* Canvas, cDecodeProgress& Progress, Placer Plac
       m_advanced(std::move(Advanced)) {
     m_place(m_dst, m_src);
     connect(&m_poll, &QTimer::timeout, this, &ucFirstView::Refresh);
-    m_poll.start(kPollMs);
+    m_poll.start(kFirstPollMs);
     Cover(Canvas);
 }
 
@@ -55,6 +57,7 @@ void ucFirstView::Refresh() {
     const std::int64_t reached = m_progress->Reached();
     if (reached == m_seen) return;
     m_seen = reached;
+    if (reached > 0) m_poll.setInterval(kPollMs);
     if (m_advanced) m_advanced(m_progress->Permille());
     repaint();
 }

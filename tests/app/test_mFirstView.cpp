@@ -1,18 +1,16 @@
-// The window's first view of a picture still decoding: at 1:1 the centred part of a large JPEG,
-// pixel for pixel that part of the whole decode, where the canvas puts a fresh view; fitted,
-// the cached thumbnail over the fitted place; nothing where there is nothing to win or the
-// part would be wrong.
+// The window's first view of a picture still decoding: at 1:1 the view's rows decoded first,
+// those of the whole decode; fitted, the cached thumbnail over the fitted place; nothing where
+// there is nothing to win.
 #include "app/mDocumentFile.h"
 #include "app/mFirstView.h"
-#include "image/mMath.h"
 #include "io/mThumbnailCache.h"
 #include "tests/app/mTestDocument.h"
+#include "tests/mThreadCount.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 
 namespace {
 
@@ -25,76 +23,62 @@ std::string WriteJpeg(const mTestFiles::cTempDir& dir, int w, int h) {
     return path;
 }
 
-TEST(FirstView, OneToOneIsTheCentredPartOfTheWholeDecode) {
+// The window's decode of a large JPEG at 1:1: the rows the view shows (centred in a fresh view,
+// or at the fraction of the range the view had) come first, the rows shown growing out from
+// their middle, every row shown that row of the decode in one pass; so is the whole picture.
+TEST(FirstView, TheViewsRowsComeFirstAndAreTheWholeDecodes) {
     mTestFiles::cTempDir dir;
-    const int W = 1203, H = 801;
+    const int W = 1203, H = 1801;
     const std::string path = WriteJpeg(dir, W, H);
-    cDocument whole;
+    cDocument sequential;
     std::string error;
-    ASSERT_TRUE(mDocumentFile::Open(whole, path, error)) << error;
+    {
+        ThreadCountScope one(1);
+        ASSERT_TRUE(mDocumentFile::Open(sequential, path, error)) << error;
+    }
+    int top = 0, bottom = 0;
+    EXPECT_FALSE(mFirstView::Rows({}, 300, std::int64_t{W} * H + 1)(W, H, top, bottom))
+        << "a smaller picture decodes whole about as soon";
+    ThreadCountScope threads(4);
+    constexpr int kMcu = 16; // the largest MCU's height: the view's rows rounded out to MCUs
     struct cCase {
-        int ViewW, ViewH;
+        mFirstView::cPlace Before;
+        int ViewH;
     };
-    // Both sides cut, one side whole (the part centred in the view), odd ranges (halves to
-    // even, as the canvas rounds).
-    for (const cCase c : {cCase{300, 200}, cCase{1500, 201}, cCase{401, 900}, cCase{1202, 800}}) {
-        SCOPED_TRACE(std::to_string(c.ViewW) + " x " + std::to_string(c.ViewH));
-        mFirstView::cFirstView view;
-        ASSERT_TRUE(mFirstView::Make(path, c.ViewW, c.ViewH, false, view));
-        EXPECT_EQ(view.Width, W);
-        EXPECT_EQ(view.Height, H);
-        EXPECT_TRUE(view.Colour);
-        const int shownW = std::min(W, c.ViewW), shownH = std::min(H, c.ViewH);
-        EXPECT_EQ(view.Left, W > c.ViewW ? mMath::RoundHalfEven((W - c.ViewW) / 2.0) : 0);
-        EXPECT_EQ(view.Top, H > c.ViewH ? mMath::RoundHalfEven((H - c.ViewH) / 2.0) : 0);
-        EXPECT_EQ(view.DstX, (c.ViewW - shownW) / 2);
-        EXPECT_EQ(view.DstY, (c.ViewH - shownH) / 2);
-        ASSERT_EQ(view.Picture.Width(), shownW);
-        ASSERT_EQ(view.Picture.Height(), shownH);
-        EXPECT_EQ(view.DstW, shownW);
-        EXPECT_EQ(view.DstH, shownH);
-        for (int y = 0; y < shownH; ++y)
-            for (int x = 0; x < shownW; ++x)
-                if (view.Picture.GetPixel(x, y) !=
-                    whole.DIB.GetPixel(view.Left + x, view.Top + y)) {
-                    ADD_FAILURE() << "differs at " << x << ", " << y;
-                    return;
-                }
+    for (const cCase& c :
+         {cCase{{}, 300}, cCase{{0, 0, 37, 400}, 201}, cCase{{0, 0, 9, 9}, 64}, cCase{{}, 1801}}) {
+        SCOPED_TRACE(std::to_string(c.Before.VPos) + " of " + std::to_string(c.Before.VMax) + ", " +
+                     std::to_string(c.ViewH) + " rows");
+        ASSERT_TRUE(mFirstView::Rows(c.Before, c.ViewH, 0)(W, H, top, bottom));
+        cDecodeProgress progress;
+        progress.ShowFirst(mFirstView::Rows(c.Before, c.ViewH, 0));
+        cDecodeProgress::cShown last, covering;
+        int wrong = 0, shrunk = 0;
+        progress.Observe([&](const cDecodeProgress& p) {
+            const cDecodeProgress::cShown shown = p.Shown();
+            ASSERT_TRUE(shown.Cells);
+            if (last.Cells && (shown.Top > last.Top || shown.Bottom < last.Bottom)) ++shrunk;
+            if (!last.Cells) {
+                EXPECT_GE(shown.Top, top - kMcu) << "the first rows shown are the view's";
+                EXPECT_LE(shown.Bottom, bottom + kMcu);
+            }
+            if (!covering.Cells && shown.Top <= top && shown.Bottom >= bottom) covering = shown;
+            for (int y = shown.Top; y < shown.Bottom; ++y)
+                wrong += !std::equal(shown.Cells->Row(H - 1 - y), shown.Cells->Row(H - 1 - y) + W,
+                                     sequential.DIB.Row(H - 1 - y));
+            last = shown;
+        });
+        cDocument doc;
+        ASSERT_TRUE(mDocumentFile::Open(doc, path, error, {.Shown = &progress})) << error;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(shrunk, 0);
+        ASSERT_TRUE(covering.Cells);
+        EXPECT_GE(covering.Top, top - kMcu) << "the view's rows shown before any others";
+        EXPECT_LE(covering.Bottom, bottom + kMcu);
+        EXPECT_TRUE(last.Top == 0 && last.Bottom == H);
+        EXPECT_TRUE(std::equal(doc.DIB.lpBits(), doc.DIB.lpBits() + std::size_t(W) * H * 4,
+                               sequential.DIB.lpBits()));
     }
-}
-
-// Prepared on a thread beforehand (the scan indexed to below the middle), the view is the same;
-// a preparation for another file, or one dropped without running, leaves Make as it was.
-TEST(FirstView, APreparedViewIsTheViewMadeWithoutIt) {
-    mTestFiles::cTempDir dir;
-    const std::string path = WriteJpeg(dir, 1203, 801);
-    mFirstView::cFirstView plain;
-    ASSERT_TRUE(mFirstView::Make(path, 300, 200, false, plain));
-    const auto same = [&](const mFirstView::cFirstView& view) {
-        if (view.Left != plain.Left || view.Top != plain.Top ||
-            view.Picture.Width() != plain.Picture.Width() ||
-            view.Picture.Height() != plain.Picture.Height())
-            return false;
-        for (int y = 0; y < plain.Picture.Height(); ++y)
-            for (int x = 0; x < plain.Picture.Width(); ++x)
-                if (view.Picture.GetPixel(x, y) != plain.Picture.GetPixel(x, y)) return false;
-        return true;
-    };
-    for (const std::string& prepared : {path, dir / "other.jpg"}) {
-        SCOPED_TRACE(prepared);
-        std::thread job(mFirstView::Prepare(prepared, 0));
-        mFirstView::cFirstView view;
-        ASSERT_TRUE(mFirstView::Make(path, 300, 200, false, view));
-        job.join();
-        EXPECT_TRUE(same(view));
-    }
-    // Made and forgotten, the next Make finds nothing waiting.
-    std::thread(mFirstView::Prepare(path, 0)).join();
-    mFirstView::Forget();
-    { const std::function<void()> dropped = mFirstView::Prepare(path, 0); }
-    mFirstView::cFirstView view;
-    ASSERT_TRUE(mFirstView::Make(path, 300, 200, false, view));
-    EXPECT_TRUE(same(view));
 }
 
 TEST(FirstView, FittedIsTheCachedThumbnailOverTheFittedPlace) {
@@ -102,12 +86,12 @@ TEST(FirstView, FittedIsTheCachedThumbnailOverTheFittedPlace) {
     setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     const std::string path = WriteJpeg(dir, 1200, 600);
     mFirstView::cFirstView none;
-    EXPECT_FALSE(mFirstView::Make(path, 400, 400, true, none)) << "no thumbnail cached yet";
+    EXPECT_FALSE(mFirstView::Make(path, 400, 400, none)) << "no thumbnail cached yet";
     cDIB thumb;
     std::string error;
     ASSERT_TRUE(mThumbnailCache::Get(path, mThumbnailCache::Size::Large, thumb, error)) << error;
     mFirstView::cFirstView view;
-    ASSERT_TRUE(mFirstView::Make(path, 400, 400, true, view));
+    ASSERT_TRUE(mFirstView::Make(path, 400, 400, view));
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(view.Picture.Width(), thumb.Width());
     EXPECT_EQ(view.Picture.Height(), thumb.Height());
@@ -120,7 +104,7 @@ TEST(FirstView, FittedIsTheCachedThumbnailOverTheFittedPlace) {
     setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     ASSERT_TRUE(mThumbnailCache::Get(path, mThumbnailCache::Size::Large, thumb, error)) << error;
     mFirstView::cFirstView turned;
-    ASSERT_TRUE(mFirstView::Make(path, 400, 400, true, turned));
+    ASSERT_TRUE(mFirstView::Make(path, 400, 400, turned));
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ((std::array{turned.Width, turned.Height}), (std::array{600, 1200}));
     EXPECT_EQ((std::array{turned.DstX, turned.DstY, turned.DstW, turned.DstH}),
@@ -150,7 +134,7 @@ TEST(FirstView, NoneWhereNothingIsWonOrItCouldBeWrong) {
           cCase{"a damaged JPEG", dir / "garbage.jpg", 100, 100},
           cCase{"no such file", dir / "missing.jpg", 100, 100}, cCase{"no view", jpeg, 0, 0}}) {
         mFirstView::cFirstView view;
-        EXPECT_FALSE(mFirstView::Make(c.Path, c.ViewW, c.ViewH, false, view)) << c.Why;
+        EXPECT_FALSE(mFirstView::Make(c.Path, c.ViewW, c.ViewH, view)) << c.Why;
     }
 }
 

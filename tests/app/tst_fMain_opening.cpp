@@ -1,5 +1,5 @@
-// A picture still decoding when the window comes up: the window shows its first view at once,
-// the same pixels the whole picture then shows there, or a large picture's rows as they come;
+// A picture still decoding when the window comes up: the window shows a large picture's rows as
+// they come, at 1:1 the view's first, the same pixels the whole picture then shows there;
 // a command and a key given meanwhile wait and then run on the whole picture, but Exit closes
 // at once; a failed decode says so; an open in the window decodes first the view where the
 // canvas then shows the picture, and goes on as the file named at start does, a newer open
@@ -33,8 +33,11 @@ bool WriteJpeg(const QString& path, int w, int h) {
     return WritePicture(path, w, h, 24, 7);
 }
 
-// Loads that each wait until released, the first asked for at gate 0, the next at gate 1.
+// Loads that each wait until released, the first asked for at gate 0, the next at gate 1: at
+// the first publication of rows that Until takes (any, by default), or at their end.
 struct cHeldLoads {
+    std::function<bool(const cDecodeProgress&)> Until;
+    std::atomic<bool> Holding{false}; // a load is held at its rows
     std::array<std::promise<void>, 2> Go;
     std::array<std::shared_future<void>, 2> Gates{Go[0].get_future().share(),
                                                   Go[1].get_future().share()};
@@ -54,8 +57,19 @@ struct cHeldLoads {
         return [this, alive](cDocument& Doc, const std::string& Name,
                              const mDocumentFile::cOpenOptions& Options, std::string& Error,
                              mDocumentFile::cOpenReport& Report) {
-            Gates[std::size_t(Asked++)].wait();
-            return mDocumentFile::Open(Doc, Name, Error, Options, &Report);
+            const std::shared_future<void> gate = Gates[std::size_t(Asked++)];
+            bool held = false;
+            if (Options.Shown)
+                Options.Shown->Observe([&](const cDecodeProgress& p) {
+                    if (held || (Until && !Until(p))) return;
+                    held = true;
+                    Holding = true;
+                    gate.wait();
+                    Holding = false;
+                });
+            const bool ok = mDocumentFile::Open(Doc, Name, Error, Options, &Report);
+            if (!held) gate.wait();
+            return ok;
         };
     }
     bool AllEnded() const { return m_alive.expired(); }
@@ -65,12 +79,17 @@ struct cHeldLoads {
     std::weak_ptr<int> m_alive;
 };
 
-// An opening whose decode waits until Release.
+// An opening whose decode waits until Release, at the first rows published (those First gives
+// come first, when given) that Until takes.
 struct cHeldOpening {
     cHeldLoads Loads;
     std::unique_ptr<cOpening> Opening;
-    explicit cHeldOpening(const QString& file)
-        : Opening(std::make_unique<cOpening>(file.toStdString(), Loads.Loader())) {}
+    explicit cHeldOpening(const QString& file,
+                          std::function<bool(const cDecodeProgress&)> Until = {},
+                          cDecodeProgress::cFirstRows First = {}) {
+        Loads.Until = std::move(Until);
+        Opening = std::make_unique<cOpening>(file.toStdString(), Loads.Loader(), std::move(First));
+    }
     void Release() { Loads.Release(); }
 };
 
@@ -131,12 +150,23 @@ class tst_fMain_opening : public QObject {
     void cleanup() { m_fixture.Close(); }
 
     void TheFirstViewIsWhatTheWholePictureShowsThere() {
+        // Held once the view's rows are published, before the whole.
         const QString file = m_fixture.Path(QStringLiteral("big.jpg"));
         QVERIFY(WriteJpeg(file, 2400, 1800));
-        cHeldOpening held(file);
         fMain& w = m_fixture.NewWindow();
+        int top = 0, bottom = 0;
+        QVERIFY(mFirstView::Rows({}, w.Canvas().height(), 0)(2400, 1800, top, bottom));
+        cHeldOpening held(
+            file,
+            [top, bottom](const cDecodeProgress& p) {
+                return p.Shown().Top <= top && p.Shown().Bottom >= bottom;
+            },
+            mFirstView::Rows({}, w.Canvas().height(), 0));
+        const cDecodeProgress& progress = held.Opening->Progress();
         QVERIFY(w.ShowWhileOpening(held.Opening));
         QVERIFY(!held.Opening);
+        QTRY_VERIFY(held.Loads.Holding);
+        QVERIFY(progress.Reached() < 1800);
         QVERIFY(w.Decoding());
         QVERIFY(!w.Document().HasImage());
         const QImage first = w.Canvas().grab().toImage();
@@ -252,8 +282,9 @@ class tst_fMain_opening : public QObject {
             mFirstView::cPlace before;
             w.Canvas().GetScrollInfo(before.HMax, before.VMax, before.HPos, before.VPos);
             mFirstView::cFirstView view;
-            QVERIFY(mFirstView::Make(second.toStdString(), w.Canvas().width(), w.Canvas().height(),
-                                     false, view, before));
+            view.Width = 3001;
+            view.Height = 1203;
+            mFirstView::Place(w.Canvas().width(), w.Canvas().height(), false, before, view);
             QVERIFY(OpenWhole(w, second));
             int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
             w.Canvas().GetScrollInfo(hMax, vMax, hPos, vPos);

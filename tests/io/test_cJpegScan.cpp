@@ -96,6 +96,16 @@ TEST(cJpegScan, TheIndexFoundInChunksIsTheWalkFromTheStart) {
                     ASSERT_TRUE(indexed.RowStart(row, s)) << "row " << row;
                     ExpectSame(s, walk[std::size_t(row) * scan.McuCols()], n);
                 }
+                // Indexed on to the end from there, as from the start.
+                ASSERT_TRUE(indexed.Index(scan.McuRows(), chunks));
+                for (const cJpegScan::cState& s : indexed.Indexed())
+                    ExpectSame(s, walk[std::size_t(s.Mcu)], n);
+                const auto& states = indexed.Indexed();
+                EXPECT_EQ(
+                    std::adjacent_find(states.begin(), states.end(),
+                                       [](const auto& a, const auto& b) { return a.Mcu >= b.Mcu; }),
+                    states.end())
+                    << "states in order, once each";
             }
     }
 }
