@@ -25,16 +25,18 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
-// A JPEG of random colours, many times the canvas's size.
+// A JPEG of random colours, many times the canvas's size (its rows shown as they come: 4 MP or
+// more).
 bool WriteJpeg(const QString& path, int w, int h) {
     return WritePicture(path, w, h, 24, 7);
 }
 
-// Loads that each wait until released, the first asked for at gate 0, the next at gate 1: at
-// the first publication of rows that Until takes (any, by default), or at their end.
+// Loads that each wait until released, the first asked for at gate 0, the next at gate 1: once
+// decoded, or at the first publication of rows made on the loading thread that Until takes.
 struct cHeldLoads {
     std::function<bool(const cDecodeProgress&)> Until;
     std::atomic<bool> Holding{false}; // a load is held at its rows
@@ -59,9 +61,11 @@ struct cHeldLoads {
                              mDocumentFile::cOpenReport& Report) {
             const std::shared_future<void> gate = Gates[std::size_t(Asked++)];
             bool held = false;
-            if (Options.Shown)
+            // Held on the loading thread only: a worker of the pool held would hold up others.
+            const std::thread::id loading = std::this_thread::get_id();
+            if (Options.Shown && Until)
                 Options.Shown->Observe([&](const cDecodeProgress& p) {
-                    if (held || (Until && !Until(p))) return;
+                    if (held || std::this_thread::get_id() != loading || !Until(p)) return;
                     held = true;
                     Holding = true;
                     gate.wait();
@@ -302,6 +306,7 @@ class tst_fMain_opening : public QObject {
         const QString file = m_fixture.Path(QStringLiteral("cut.jpg"));
         QVERIFY(WriteJpeg(file, 2400, 1800));
         cHeldLoads held;
+        held.Until = [](const cDecodeProgress&) { return true; }; // before the file is all read
         fMain& w = m_fixture.NewWindow();
         if (fromOpen) QVERIFY(OpenWhole(w, previous));
         const Pixels before = PixelsOf(w.Document().DIB);
@@ -330,7 +335,7 @@ class tst_fMain_opening : public QObject {
         const QString first = m_fixture.Path(QStringLiteral("first.jpg"));
         const QString second = m_fixture.Path(QStringLiteral("second.jpg"));
         QVERIFY(WriteJpeg(first, 2400, 1800));
-        QVERIFY(WriteJpeg(second, 3001, 1203));
+        QVERIFY(WriteJpeg(second, 3001, 1403));
         cHeldLoads held;
         fMain& w = m_fixture.NewWindow();
         QVERIFY(StartHeld(w, held, first, true));
@@ -364,7 +369,7 @@ class tst_fMain_opening : public QObject {
         const QString first = folder + QStringLiteral("/p1.jpg");
         const QString second = folder + QStringLiteral("/p2.jpg");
         QVERIFY(WriteJpeg(first, 2400, 1800));
-        QVERIFY(WriteJpeg(second, 3001, 1203));
+        QVERIFY(WriteJpeg(second, 3001, 1403));
         cHeldLoads held;
         fMain& w = m_fixture.NewWindow();
         QVERIFY(StartHeld(w, held, first, true));
