@@ -518,6 +518,28 @@ bool cJpegScan::Mcu(cState& State, cBlock* Blocks) const {
     return true;
 }
 
+template <class Reader, class Mark>
+bool cJpegScan::Step(Reader& R, Mark& M, std::vector<cState>& States) const {
+    if (M.Block == 0 && M.Mcu % kStride == 0) {
+        cState s;
+        s.Bit = R.pos, s.Mcu = M.Mcu;
+        std::copy(std::begin(M.Dc), std::end(M.Dc), s.Dc);
+        States.push_back(s);
+    }
+    const std::uint64_t at = R.pos;
+    const int c = m_blockComp[M.Block];
+    std::int32_t diff;
+    std::uint64_t ac;
+    if (!Block(R, m_dc[m_scan[std::size_t(c)].Dc], m_ac[m_scan[std::size_t(c)].Ac], diff, ac) ||
+        R.pos > m_bits) {
+        R.pos = at;
+        return false;
+    }
+    M.Dc[c] = std::int32_t(std::uint32_t(M.Dc[c]) + std::uint32_t(diff));
+    if (++M.Block == m_blocks) M.Block = 0, ++M.Mcu;
+    return true;
+}
+
 void cJpegScan::Speculate(cChunk& Chunk) const {
     cChunk::cMark m;
     m.Bit = Chunk.Begin;
@@ -527,33 +549,19 @@ void cJpegScan::Speculate(cChunk& Chunk) const {
             m.Bit = r.pos;
             Chunk.Marks.push_back(m);
         }
-        if (m.Block == 0 && m.Mcu % kStride == 0) {
-            cState s;
-            s.Bit = r.pos, s.Mcu = m.Mcu;
-            std::copy(std::begin(m.Dc), std::end(m.Dc), s.Dc);
-            Chunk.States.push_back(s);
-        }
-        const std::uint64_t at = r.pos;
-        const int c = m_blockComp[m.Block];
-        std::int32_t diff;
-        std::uint64_t ac;
-        if (!Block(r, m_dc[m_scan[std::size_t(c)].Dc], m_ac[m_scan[std::size_t(c)].Ac], diff, ac) ||
-            r.pos > m_bits) {
+        if (!Step(r, m, Chunk.States)) {
             // Early on in a chunk after the first, most likely a guess that hasn't found the
             // blocks yet: guess again a bit further on.
-            if (!Chunk.Exact && Chunk.Marks.size() < kMarks && at + 1 < Chunk.End) {
+            if (!Chunk.Exact && Chunk.Marks.size() < kMarks && r.pos + 1 < Chunk.End) {
                 Chunk.Marks.clear();
                 Chunk.States.clear();
                 m = cChunk::cMark();
-                r = cReader(m_data.data(), at + 1);
+                r = cReader(m_data.data(), r.pos + 1);
                 continue;
             }
-            r.pos = at;
             Chunk.Failed = true;
             break;
         }
-        m.Dc[c] = std::int32_t(std::uint32_t(m.Dc[c]) + std::uint32_t(diff));
-        if (++m.Block == m_blocks) m.Block = 0, ++m.Mcu;
     }
     m.Bit = r.pos;
     Chunk.Last = m;
@@ -585,24 +593,10 @@ void cJpegScan::RunOn(std::vector<cChunk>& Chunks, int K) const {
                 return;
             }
         }
-        if (m.Block == 0 && m.Mcu % kStride == 0) {
-            cState s;
-            s.Bit = r.pos, s.Mcu = m.Mcu;
-            std::copy(std::begin(m.Dc), std::end(m.Dc), s.Dc);
-            own.States.push_back(s);
-        }
-        const std::uint64_t at = r.pos;
-        const int c = m_blockComp[m.Block];
-        std::int32_t diff;
-        std::uint64_t ac;
-        if (!Block(r, m_dc[m_scan[std::size_t(c)].Dc], m_ac[m_scan[std::size_t(c)].Ac], diff, ac) ||
-            r.pos > m_bits) {
-            r.pos = at;
+        if (!Step(r, m, own.States)) {
             own.Failed = true;
             break;
         }
-        m.Dc[c] = std::int32_t(std::uint32_t(m.Dc[c]) + std::uint32_t(diff));
-        if (++m.Block == m_blocks) m.Block = 0, ++m.Mcu;
     }
     m.Bit = r.pos;
     own.Last = m;

@@ -129,6 +129,10 @@ class cJpegScan {
 
   private:
     struct cChunk;
+    // One block of a walk from M, the state noted first at every kStride-th MCU start; false,
+    // the reader back at the block, when it does not decode within the data.
+    template <class Reader, class Mark>
+    bool Step(Reader& R, Mark& M, std::vector<cState>& States) const;
     void Speculate(cChunk& Chunk) const;
     void RunOn(std::vector<cChunk>& Chunks, int K) const;
     void Intervals(cChunk& Chunk) const;
