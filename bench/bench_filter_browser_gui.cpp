@@ -67,7 +67,7 @@ class cMainWindow : cQt {
         const QString file = PhotoFile();
         Main.resize(1600, 1000);
         Main.show();
-        Main.OpenFile(file);
+        mBench::OpenWhole(Main, file);
         QCoreApplication::processEvents();
     }
     fMain Main;

@@ -65,7 +65,7 @@ void BM_WalkPageDown(benchmark::State& state) {
     w.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        if (!w.OpenFile(first) || !WaitForPreload(w)) {
+        if (!mBench::OpenWhole(w, first) || !WaitForPreload(w)) {
             state.SkipWithError("the next picture was not preloaded");
             break;
         }
@@ -96,7 +96,7 @@ void BM_SlideshowChange(benchmark::State& state) {
     w.show();
     double now = 0;
     w.SetSlideshowClock([&now] { return now; });
-    if (!w.OpenFile(photos.First)) return state.SkipWithError("no first picture");
+    if (!mBench::OpenWhole(w, photos.First)) return state.SkipWithError("no first picture");
     w.Action("Slideshow")->trigger();
     QCoreApplication::processEvents();
     for (auto _ : state) {

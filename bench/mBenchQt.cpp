@@ -1,6 +1,10 @@
 #include "bench/mBenchQt.h"
 
+#include "app/fMain.h"
+
 #include <QApplication>
+
+#include <optional>
 
 void mBench::StartQt() {
     static int argc = 1;
@@ -12,4 +16,11 @@ void mBench::StartQt() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);
     }();
+}
+
+bool mBench::OpenWhole(fMain& W, const QString& File) {
+    std::optional<bool> opened;
+    if (!W.OpenFile(File, [&opened](bool Opened) { opened = Opened; })) return false;
+    while (!opened) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return *opened;
 }

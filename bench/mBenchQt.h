@@ -6,9 +6,15 @@
 #include <QFile>
 #include <QString>
 
+class fMain;
+
 namespace mBench {
 
 void StartQt();
+
+// Opens File in W and runs the event loop until the whole picture is the document (an open
+// in a window on the screen goes on while a large picture decodes); false when it failed.
+bool OpenWhole(fMain& W, const QString& File);
 
 // Sets an environment variable for its lifetime, then puts back what was there.
 class cEnvironment {
